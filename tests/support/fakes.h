@@ -1,0 +1,52 @@
+// Stand-ins for the clock and the log.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "vesk_api/log.h"
+#include "vesk_api/support/clock.h"
+
+// The system's clock while it lives. Time passes only by Advance, and by waits that find nothing ready: those return
+// at once, with the clock moved to their end.
+class TFakeClock : public TClock {
+ public:
+  TFakeClock() { UseClock(this); }
+  ~TFakeClock() override { UseClock(nullptr); }
+
+  void Advance(int64_t hundredths) { Elapsed += hundredths * 10; }
+  void SetLocalTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+    tm local{second, minute, hour, day, month - 1, year - 1900};
+    local.tm_isdst = -1;
+    WallStart = mktime(&local) - Elapsed / 1000;
+  }
+
+  int64_t Milliseconds() override { return Elapsed; }
+  time_t WallTime() override { return WallStart + Elapsed / 1000; }
+  int Poll(std::span<pollfd> descriptors, int milliseconds) override {
+    const int ready = TClock::Poll(descriptors, 0);
+    if (ready == 0) Elapsed += milliseconds;
+    return ready;
+  }
+
+ private:
+  std::atomic<int64_t> Elapsed = 1000;
+  time_t WallStart = time(nullptr);
+};
+
+// Keeps the messages, each with its class character.
+class TRecordingLog : public TLog {
+ public:
+  std::vector<std::string> Messages;
+
+  // One message to a line.
+  std::string Text() const {
+    std::string text;
+    for (const std::string &message : Messages) text += message + '\n';
+    return text;
+  }
+
+ protected:
+  void Written() override { Messages.push_back(Message); }
+};

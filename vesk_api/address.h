@@ -1,0 +1,66 @@
+// FidoNet addresses: their text form, and the list with a current address.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/linux.h"
+#include "vesk_api/collect.h"
+
+inline constexpr uint16_t AddressWildcard = 0xFFFF;
+
+// "zone:net/node.point@domain"; a part that the text leaves out is 0.
+ADDR ParseAddress(std::string_view text);
+
+// The point is left out when it is 0, the domain when it is empty.
+std::string AddressText(const ADDR &address);
+std::string AddressNumbers(const ADDR &address);  // never with the domain
+
+// Compares the four numbers.
+inline bool SameAddress(const ADDR &a, const ADDR &b) {
+  return a.Zone == b.Zone && a.Net == b.Net && a.Node == b.Node && a.Point == b.Point;
+}
+
+// The four numbers as one, which orders addresses by zone, net, node and point.
+inline uint64_t AddressKey(const ADDR &address) {
+  return uint64_t{address.Zone} << 48 | uint64_t{address.Net} << 32 | uint64_t{address.Node} << 16 | address.Point;
+}
+
+// A list of addresses. The inherited fields and `String` show the current one.
+class TAddress : public ADDR {
+ public:
+  std::string String;
+
+  // False when an address with the same four numbers is listed. Only the text form changes the current fields.
+  bool Add(std::string_view text);
+  bool Add(uint16_t zone, uint16_t net, uint16_t node, uint16_t point = 0, std::string_view domain = {});
+  bool Add(const ADDR &address);
+  bool Add();
+
+  // Fills the current fields and adds nothing. A last part "all" or "*" gives AddressWildcard.
+  void Parse(std::string_view text);
+
+  bool First();
+  bool Next();
+  void Update();
+  void Delete();
+  void Clear();
+
+  // These work on address.dat in `directory`.
+  bool Load(std::string_view directory);
+  bool Merge(std::string_view directory);
+  [[nodiscard]] bool Save(std::string_view directory) const;
+
+  // These leave the cursor and the current fields alone.
+  bool Empty() const { return List.Empty(); }
+  bool Contains(const ADDR &address) const;
+  ADDR Main() const;                      // the first address; 0:0/0 when there is none
+  ADDR BestForZone(uint16_t zone) const;  // the first address in that zone, else the main one
+  auto begin() const { return List.begin(); }
+  auto end() const { return List.end(); }
+
+ private:
+  void Show(const ADDR &address);
+
+  TCollection<ADDR> List;
+};

@@ -1,0 +1,40 @@
+// The log file of one line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "vesk_api/support/file.h"
+#include "vesk_api/support/format.h"
+
+class TLog {
+ public:
+  bool Display = false;  // a console log also shows each line
+  std::string FileName;
+  std::string Message;  // the last message
+  std::string Line;     // and the line made from it
+
+  virtual ~TLog() = default;
+
+  virtual bool Open(std::string_view name);
+  virtual void Resume();
+  virtual void Suspend();
+  virtual void WriteBlank();
+
+  // Writes exactly one line, whatever the values hold. The first character classifies it: '+' an event or a step,
+  // ':' a detail, '!' an error, '*' a session, '#' an external command or a limit, ' ' transfer progress.
+  template <typename... Values>
+  void Write(std::string_view format, const Values &...values) {
+    Record(Format(format, values...));
+  }
+
+ protected:
+  // Called after each Write, with `Message` and `Line` set.
+  virtual void Written() {}
+
+ private:
+  void Record(std::string_view message);
+  void Append(std::string_view text);
+
+  TFile File;
+};

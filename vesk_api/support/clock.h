@@ -1,0 +1,47 @@
+// The one clock: timers, sleeping and the time of day. Durations are hundredths of a second.
+#pragma once
+
+#include <poll.h>
+
+#include <cstdint>
+#include <ctime>
+#include <span>
+#include <string_view>
+
+inline constexpr int64_t HundredthsPerSecond = 100;
+constexpr int64_t Seconds(int64_t count) { return count * HundredthsPerSecond; }
+
+// A moment on the monotonic clock. 0 has always expired, and TimerSet never returns it.
+using TDeadline = int64_t;
+
+TDeadline TimerSet(int64_t hundredths);
+bool TimeUp(TDeadline deadline);
+int64_t TimeLeft(TDeadline deadline);  // rounded up; 0 once expired
+void Pause(int64_t hundredths);
+
+// Sleeps until a descriptor is ready (true), or until the deadline passes or a signal arrives (false).
+bool PollUntil(std::span<pollfd> descriptors, TDeadline deadline);
+bool PollUntil(int descriptor, short events, TDeadline deadline);
+
+int64_t MonotonicMilliseconds();
+
+time_t Now();
+tm LocalTime(time_t moment);
+tm LocalNow();
+
+// "Jan" to "Dec" for 1 to 12; any other month is "Jan".
+const char *MonthName(int month);
+// The month that `text` begins with, in any letter case; 0 for none.
+int MonthNumber(std::string_view text);
+
+// What the functions above stand on. Tests replace it to make time pass without waiting.
+class TClock {
+ public:
+  virtual ~TClock() = default;
+  virtual int64_t Milliseconds();
+  virtual time_t WallTime();
+  virtual int Poll(std::span<pollfd> descriptors, int milliseconds);
+};
+
+// Borrows `clock`; null brings the real one back.
+void UseClock(TClock *clock);

@@ -1,0 +1,170 @@
+#include "vesk_api/support/shell.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <utility>
+
+#include "vesk_api/support/path.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+constexpr int NotRun = -1;
+constexpr int KilledBySignal = 128;  // plus the signal's number, as the shell reports it
+
+std::function<void(bool)> commandObserver;
+
+bool IsInert(char c) { return IsLetterOrDigit(c) || Contains("_-+./:,@", c); }
+
+std::string GuardedPath(std::string_view path) { return (path.starts_with('-') ? "./" : "") + std::string(path); }
+
+template <typename Values, typename Quote>
+std::string JoinWords(const Values &values, Quote quote) {
+  std::string words;
+  for (const auto &value : values) words += (words.empty() ? "" : " ") + quote(value);
+  return words;
+}
+
+// Follows the shell's quoting through a template.
+struct TQuoting {
+  char Open = '\0';  // the quote that the text so far has left open
+  bool Escaped = false;
+
+  void Pass(char c) {
+    if (Escaped) {
+      Escaped = false;
+    } else if (c == '\\' && Open != '\'') {
+      Escaped = true;
+    } else if (c == Open) {
+      Open = '\0';
+    } else if (Open == '\0' && (c == '\'' || c == '"')) {
+      Open = c;
+    }
+  }
+
+  // Quoted text is safe only outside other quotes, so those are closed round it.
+  std::string Embed(const std::string &shellText) {
+    std::string text = std::exchange(Escaped, false) ? "\\" : "";
+    if (Open == '\0' || std::ranges::all_of(shellText, IsInert)) return text + shellText;
+    return text + Open + shellText + Open;
+  }
+};
+
+pid_t StartShell(std::string command, const TRunOptions &options) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!options.Directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.Directory.c_str());
+  if (options.NoInput) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+  // The command must not inherit the signals that we ignore.
+  sigset_t everySignal;
+  sigfillset(&everySignal);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigdefault(&attributes, &everySignal);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  char shell[] = "sh";
+  char option[] = "-c";
+  char *arguments[] = {shell, option, command.data(), nullptr};
+  pid_t child = 0;
+  const int error = posix_spawn(&child, "/bin/sh", &actions, &attributes, arguments, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? child : NotRun;
+}
+
+int WaitFor(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) == -1) {
+    if (errno != EINTR) return NotRun;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : KilledBySignal + WTERMSIG(status);
+}
+
+}  // namespace
+
+std::string ShellQuote(std::string_view text) {
+  if (!text.empty() && std::ranges::all_of(text, IsInert)) return std::string(text);
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else if (c != '\0') {
+      quoted += c;
+    }
+  }
+  return quoted + '\'';
+}
+
+TMacro TMacro::Word(std::string_view name, std::string_view value) { return {name, ShellQuote(value)}; }
+
+TMacro TMacro::Words(std::string_view name, const std::vector<std::string_view> &values) {
+  return {name, JoinWords(values, ShellQuote)};
+}
+
+TMacro TMacro::Path(std::string_view name, std::string_view path) { return Word(name, GuardedPath(path)); }
+
+TMacro TMacro::Paths(std::string_view name, const std::vector<std::string> &paths) {
+  return {name, JoinWords(paths, [](std::string_view path) { return ShellQuote(GuardedPath(path)); })};
+}
+
+TMacro TMacro::Mask(std::string_view name, std::string_view mask) {
+  // What a bare wildcard expands to may begin with '-' as well.
+  const std::string path =
+      mask.find_first_of("*?") == 0 && !Contains(mask, '/') ? JoinPath(".", mask) : GuardedPath(mask);
+  std::string text;
+  size_t done = 0;
+  const auto quoteUpTo = [&](size_t end) {
+    if (end > done) text += ShellQuote(path.substr(done, end - done));
+    done = end + 1;
+  };
+  for (size_t i = DirectoryOf(path).size(); i < path.size(); i++) {
+    if (path[i] != '*' && path[i] != '?') continue;
+    quoteUpTo(i);
+    text += path[i];
+  }
+  quoteUpTo(path.size());
+  return {name, text};
+}
+
+std::string BuildCommand(std::string_view commandTemplate, const std::vector<TMacro> &macros, Occurrences occurrences) {
+  std::vector<TMacro> unused = macros;
+  std::string command;
+  TQuoting quoting;
+  for (std::string_view rest = commandTemplate; !rest.empty();) {
+    const auto macro = std::ranges::find_if(unused, [&](const TMacro &m) { return rest.starts_with(m.Name()); });
+    if (macro == unused.end()) {
+      quoting.Pass(rest.front());
+      command += rest.front();
+      rest.remove_prefix(1);
+      continue;
+    }
+    command += quoting.Embed(macro->ShellText());
+    rest.remove_prefix(macro->Name().size());
+    if (occurrences == Occurrences::First) unused.erase(macro);
+  }
+  return command;
+}
+
+int RunExternal(std::string_view command, const TRunOptions &options) {
+  if (commandObserver) commandObserver(true);
+  std::fflush(nullptr);
+  const pid_t child = StartShell(std::string(command), options);
+  const int status = child == NotRun ? NotRun : WaitFor(child);
+  if (commandObserver) commandObserver(false);
+  return status;
+}
+
+int SpawnExternal(std::string_view command) { return RunExternal(command); }
+
+void ObserveExternalCommands(std::function<void(bool running)> observer) { commandObserver = std::move(observer); }
+
+uint32_t AvailableMemory() { return 0; }

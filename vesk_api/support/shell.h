@@ -1,0 +1,54 @@
+// Building and running command lines. The sysop's template is shell text; whatever is put into it is data.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// `text` as one word to the shell; left bare when nothing in it means anything there.
+std::string ShellQuote(std::string_view text);
+
+// A macro of a template, such as "%a", and the words that take its place.
+class TMacro {
+ public:
+  static TMacro Word(std::string_view name, std::string_view value);
+  // One word for each; no word at all for none.
+  static TMacro Words(std::string_view name, const std::vector<std::string_view> &values);
+  // As Word, and a leading '-' cannot pass for an option.
+  static TMacro Path(std::string_view name, std::string_view path);
+  static TMacro Paths(std::string_view name, const std::vector<std::string> &paths);
+  // A path whose last component keeps its '*' and '?' for the shell to expand.
+  static TMacro Mask(std::string_view name, std::string_view mask);
+
+  const std::string &Name() const { return Macro; }
+  const std::string &ShellText() const { return Text; }
+
+ private:
+  TMacro(std::string_view name, std::string text) : Macro(name), Text(std::move(text)) {}
+
+  std::string Macro;
+  std::string Text;
+};
+
+enum class Occurrences { All, First };
+
+// Expands in one pass, so a value is never searched for macros. Safe also where the template has quotes round a macro.
+std::string BuildCommand(std::string_view commandTemplate, const std::vector<TMacro> &macros,
+                         Occurrences occurrences = Occurrences::All);
+
+struct TRunOptions {
+  std::string Directory;  // the command's working directory; when it cannot be entered nothing runs
+  bool NoInput = false;   // standard input is /dev/null, so that nothing can prompt
+};
+
+// Runs the command through the shell and waits. Returns its exit status, and non-zero for every kind of failure.
+int RunExternal(std::string_view command, const TRunOptions &options = {});
+int SpawnExternal(std::string_view command);
+
+// For the owner of the terminal: called with true before each command and with false after it.
+void ObserveExternalCommands(std::function<void(bool running)> observer);
+
+// Memory is not accounted for: always 0.
+uint32_t AvailableMemory();

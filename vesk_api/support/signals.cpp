@@ -1,0 +1,23 @@
+#include "vesk_api/support/signals.h"
+
+#include <csignal>
+#include <initializer_list>
+
+namespace {
+
+volatile std::sig_atomic_t shutdownRequested = 0;
+
+}  // namespace
+
+void IgnoreWriteSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void CatchShutdownSignals() {
+  struct sigaction action {};
+  action.sa_handler = [](int) { shutdownRequested = 1; };
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
+bool ShutdownRequested() { return shutdownRequested != 0; }

@@ -1,0 +1,9 @@
+// How the programs take signals.
+#pragma once
+
+// A closed peer or a file-size limit then makes a write fail instead of killing the program. Every main calls it.
+void IgnoreWriteSignals();
+
+// SIGTERM, SIGINT and SIGHUP then interrupt the wait in progress and make ShutdownRequested true.
+void CatchShutdownSignals();
+bool ShutdownRequested();

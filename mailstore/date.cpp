@@ -1,0 +1,81 @@
+#include "mailstore/date.h"
+
+#include <algorithm>
+#include <array>
+
+#include "vesk_api/support/clock.h"
+#include "vesk_api/support/format.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+constexpr int TmYearBase = 1900;
+constexpr int Century = 100;
+constexpr size_t NameLength = 3;  // of a weekday or a month
+constexpr std::array<std::string_view, 7> Weekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+// Takes up to two digits off the text, and the blanks or the colon before them.
+uint8_t TakeNumber(std::string_view &text) {
+  text = TrimLeft(text, " :");
+  uint8_t number = 0;
+  for (int digits = 0; digits < 2 && !text.empty() && IsDigit(text.front()); digits++) {
+    number = number * 10 + (text.front() - '0');
+    text.remove_prefix(1);
+  }
+  return number;
+}
+
+std::string_view TakeName(std::string_view &text) {
+  text = TrimLeft(text);
+  const std::string_view name = text.substr(0, NameLength);
+  text.remove_prefix(name.size());
+  return name;
+}
+
+}  // namespace
+
+MDATE MDATE::Now() { return FromUnixTime(::Now()); }
+
+MDATE MDATE::FromUnixTime(time_t time) {
+  const tm local = LocalTime(time);
+  MDATE date;
+  date.Day = local.tm_mday;
+  date.Month = local.tm_mon + 1;
+  date.Year = local.tm_year + TmYearBase;
+  date.Hour = local.tm_hour;
+  date.Minute = local.tm_min;
+  date.Second = local.tm_sec;
+  return date;
+}
+
+// mktime asks the system for the time zone on every call, which is too slow for tossing. So the distance from UTC is
+// guessed first, and mktime only settles the dates that do not exist and the hours round a change of the clocks.
+time_t MDATE::UnixTime() const {
+  const tm fields{Second, Minute, Hour, Day, Month - 1, Year - TmYearBase, 0, 0, -1};
+  tm scratch = fields;
+  const time_t asIfUtc = timegm(&scratch);
+  const time_t guess = asIfUtc - LocalTime(asIfUtc).tm_gmtoff;
+  if (FromUnixTime(guess) == *this) return guess;
+  scratch = fields;
+  return mktime(&scratch);
+}
+
+MDATE MDATE::FromFidoText(std::string_view text, int firstYear) {
+  const bool weekdayForm = std::ranges::find(Weekdays, text.substr(0, NameLength)) != Weekdays.end();
+  if (weekdayForm) text.remove_prefix(std::min(text.size(), NameLength + 1));
+
+  MDATE date;
+  date.Day = TakeNumber(text);
+  date.Month = std::max(MonthNumber(TakeName(text)), 1);
+  date.Year = firstYear - firstYear % Century + TakeNumber(text);
+  if (date.Year < firstYear) date.Year += Century;
+  date.Hour = TakeNumber(text);
+  date.Minute = TakeNumber(text);
+  if (!weekdayForm) date.Second = TakeNumber(text);
+  return date;
+}
+
+std::string MDATE::FidoText() const {
+  return Format("%2d %s %02d  %02d:%02d:%02d", Day % Century, MonthName(Month), Year % Century, Hour % Century,
+                Minute % Century, Second % Century);
+}

@@ -1,0 +1,28 @@
+// The date and time of a message, always local time, and the forms in which it is stored.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+struct MDATE {
+  uint8_t Day = 0;
+  uint8_t Month = 0;  // 1-12
+  uint16_t Year = 0;  // with its century
+  uint8_t Hour = 0;
+  uint8_t Minute = 0;
+  uint8_t Second = 0;
+
+  static MDATE Now();
+  static MDATE FromUnixTime(time_t time);
+  time_t UnixTime() const;
+
+  // Reads " 5 Jan 97  12:34:56" or "Sun  5 Jan 97 12:34". Missing numbers are 0, an unknown month is January, and the
+  // two-digit year falls in the hundred years that begin with firstYear.
+  static MDATE FromFidoText(std::string_view text, int firstYear);
+  // " 5 Jan 97  12:34:56", always 19 characters; a month outside 1-12 is written "Jan".
+  std::string FidoText() const;
+
+  bool operator==(const MDATE &) const = default;
+};

@@ -1,0 +1,31 @@
+// Between stored text (lines ended by CR, where LF means nothing) and the lines of a message.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "vesk_api/collect.h"
+
+using TTextLines = TCollection<std::string>;
+
+// The width that leaves every line as it is stored, for mail that only passes through.
+inline constexpr int Unwrapped = 0;
+
+inline constexpr char KludgeMark = '\x01';
+inline bool IsKludge(std::string_view line) { return line.starts_with(KludgeMark); }
+
+// Takes the first line off the text, without its CR and LFs and cut at a NUL. False when no line is left; text behind
+// the last CR counts as a line unless it is empty.
+bool TakeLine(std::string_view &text, std::string &line);
+
+// What becomes of the last piece of a line that had to be wrapped.
+enum class TRemainder { Trimmed /* loses its trailing blanks, and is dropped when nothing is left */, Kept };
+
+// Appends one line, broken behind the last blank each time it reaches the width. Kludges are never broken.
+void AddWrapped(TTextLines &lines, std::string line, int width, TRemainder remainder = TRemainder::Trimmed);
+
+// Appends every line of a stored text, wrapped.
+void SplitText(std::string_view text, TTextLines &lines, int width);
+
+// Appends every line to a stored text, each followed by the line end.
+void JoinLines(const TTextLines &lines, std::string_view lineEnd, std::string &text);

@@ -1,0 +1,21 @@
+#include "mailstore/mailstore.h"
+
+void TMailStore::New() {
+  TMessageHeader blank;
+  blank.Written.Month = blank.Arrived.Month = Habits.NewMonth;
+  if (Habits.NewKeepsAddresses) {
+    blank.FromAddress = FromAddress;
+    blank.ToAddress = ToAddress;
+  }
+  Header() = blank;
+  Text.Clear();
+}
+
+bool TMailStore::Add(const TMailStore *source) {
+  if (source != this) {
+    New();
+    Header() = source->Header();
+    if (!Habits.CopiesReplyLinks) ReplyTo = NextReply = 0;
+  }
+  return Add(source->Text);
+}

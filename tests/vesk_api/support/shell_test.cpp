@@ -1,0 +1,40 @@
+#include "vesk_api/support/shell.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/process.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+TEST(CommandBuilder, DeliversAnyValueAsOneWordHoweverTheTemplateQuotesIt) {
+  const TTestSystem system;
+  for (const std::string value :
+       {"plain", "", "a b", "x;touch pwned", "$(touch pwned)`touch pwned`", "'\"\\", "%b\n*"}) {
+    for (const char *command : {"printf '[%s]' %a", "printf '[%s]' \"%a\"", "printf '[%s]' '%a'"}) {
+      const std::string line = BuildCommand(command, {TMacro::Word("%a", value), TMacro::Word("%b", "other")});
+      EXPECT_EQ(Shell(line).Output, "[" + value + "]") << line;
+    }
+  }
+  EXPECT_FALSE(system.Exists("pwned"));
+}
+
+TEST(CommandBuilder, GuardsOptionsAndKeepsOnlyAMasksWildcards) {
+  const TTestSystem system;
+  system.Write("a *b/1.pkt", "");
+  system.Write("a xb/2.pkt", "");
+  EXPECT_EQ(Shell(BuildCommand("echo %f", {TMacro::Mask("%f", "a *b/*.pk?")})).Output, "a *b/1.pkt\n");
+  EXPECT_EQ(BuildCommand("zip %a %a", {TMacro::Path("%a", "-T")}, Occurrences::First), "zip ./-T %a");
+}
+
+TEST(ExternalCommand, RunsInItsDirectoryOrNotAtAll) {
+  const TTestSystem system;
+  system.MakeDirectory("work");
+  EXPECT_EQ(RunExternal("touch made; exit 3", {.Directory = "work"}), 3);
+  EXPECT_TRUE(system.Exists("work/made"));
+  EXPECT_NE(RunExternal("touch made", {.Directory = "missing"}), 0);
+  EXPECT_FALSE(system.Exists("made"));
+  EXPECT_NE(RunExternal("kill -PIPE $$"), 0);
+}
+
+}  // namespace

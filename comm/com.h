@@ -35,8 +35,10 @@ class TCom {
   virtual bool BytesReady();
   // Sleep until input is held (true), or else the time is up, the carrier is gone or `Abort` is set (false). Input
   // comes first, so a loop that must end however much the peer sends tests its deadline itself.
-  [[nodiscard]] bool WaitInput(int64_t hundredths) { return RxBytes != 0 || WaitInputUntil(TimerSet(hundredths)); }
-  [[nodiscard]] bool WaitInputUntil(TDeadline deadline) { return RxBytes != 0 || WaitAnyUntil({this}, deadline); }
+  [[nodiscard]] bool WaitInput(int64_t hundredths) {
+    return (RxBytes != 0 && !Abort) || WaitInputUntil(TimerSet(hundredths));
+  }
+  [[nodiscard]] bool WaitInputUntil(TDeadline deadline) { return WaitAnyUntil({this}, deadline); }
   // The same for several channels: true when any holds input, false at once when any has lost its carrier.
   [[nodiscard]] static bool WaitAnyUntil(std::initializer_list<TCom *> channels, TDeadline deadline);
   // For a modem in command mode, which talks without carrier: only input or a shutdown ends the wait early.

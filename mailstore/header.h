@@ -79,5 +79,6 @@ struct [[gnu::packed]] STOREDADDR {
   static STOREDADDR Take(TFixedText<64> &field);
   // "zone:net/node.point", also when the point is 0.
   std::string String() const;
+  bool SameNetAndNode(STOREDADDR other) const { return Net == other.Net && Node == other.Node; }
 };
 static_assert(sizeof(STOREDADDR) == 8);

@@ -1,0 +1,148 @@
+#include "mailstore/dupes.h"
+
+#include "mailstore/kludges.h"
+#include "mailstore/msgid.h"
+#include "vesk_api/support/crc.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+constexpr std::string_view MessageIdPrefix = "\001Message-ID: ";
+
+std::string_view AsStored(std::string_view tag) { return tag.substr(0, decltype(DUPEIDX::EchoTag)::MaxLength); }
+
+std::string KeyOf(std::string_view tag) { return ToUpper(AsStored(tag)); }
+
+// False too when another area's record lies there, so that a stale index never mixes two areas up.
+bool ReadRecord(const TFile &data, uint32_t offset, std::string_view tag, DUPEDATA &record) {
+  return data.ReadAt(offset, record) && EqualsNoCase(record.EchoTag, tag);
+}
+
+}  // namespace
+
+TDupes::TDupes(std::string_view directory)
+    : DataPath(JoinPath(directory, "dupes.dat")), IndexPath(JoinPath(directory, "dupes.idx")) {}
+
+uint32_t TDupes::GetEID(const TMailStore *message) {
+  for (const std::string &line : message->Text) {
+    if (line.starts_with(MsgIdPrefix) || line.starts_with(MessageIdPrefix)) return StringCrc32(line);
+    if (!IsKludge(line) && !line.starts_with(AreaPrefix)) break;
+  }
+  return StringCrc32(message->Subject, StringCrc32(message->To, StringCrc32(message->From)));
+}
+
+bool TDupes::Load(std::string_view tag) {
+  Select(tag);
+  return Places.contains(KeyOf(tag));
+}
+
+bool TDupes::Check(std::string_view tag, const TMailStore *message) {
+  const DUPEDATA &record = Select(tag).Record;
+  const uint32_t id = GetEID(message);
+  // Without an early exit the compiler compares several slots at a time.
+  uint32_t matches = 0;
+  for (size_t slot = 0; slot < DupesPerArea; slot++) matches += record.Ids[slot] == id;
+  return matches != 0;
+}
+
+void TDupes::Add(std::string_view tag, const TMailStore *message) {
+  auto &[record, unsaved] = Select(tag);
+  record.Ids[record.Position] = GetEID(message);
+  record.Position = (record.Position + 1) % DupesPerArea;
+  unsaved = true;
+}
+
+TDupes::TArea &TDupes::Select(std::string_view tag) {
+  if (Selected && EqualsNoCase(Selected->Record.EchoTag, AsStored(tag))) return *Selected;
+
+  TArea *&area = Loaded[KeyOf(tag)];
+  if (!area) {
+    area = &Areas.emplace_back();
+    area->Record.EchoTag = tag;
+    ReadArea(*area);
+  }
+  Selected = area;
+  return *area;
+}
+
+void TDupes::ReadArea(TArea &area) {
+  const auto tag = area.Record.EchoTag;
+  ReadIndex();
+  const auto place = Places.find(KeyOf(tag));
+  TFile data;
+  const bool found = place != Places.end() && data.Open(DataPath, FileMode::Read) &&
+                     ReadRecord(data, place->second.Offset, tag, area.Record);
+  if (!found) area.Record = {.EchoTag = tag};
+  if (area.Record.Position >= DupesPerArea) area.Record.Position = 0;
+  area.Unsaved = !found;
+}
+
+// Takes in the entries that were appended since the last call.
+bool TDupes::ReadIndex() {
+  if (!Index.IsOpen() && !Index.Open(IndexPath, FileMode::Create)) return false;
+  const auto entries = Index.ReadAll(EntriesRead);
+  if (!entries) return false;
+  for (const DUPEIDX &entry : *entries) Places.try_emplace(KeyOf(entry.EchoTag), TPlace{EntriesRead++, entry.Offset});
+  return true;
+}
+
+bool TDupes::Save() {
+  TFile data;
+  for (auto &[record, unsaved] : Areas) {
+    if (!unsaved || record.EchoTag.empty()) continue;
+    if (!data.IsOpen() && !(ReadIndex() && data.Open(DataPath, FileMode::Create))) return false;
+    if (!SaveArea(record, data)) return false;
+    unsaved = false;
+  }
+  return data.Close();
+}
+
+bool TDupes::SaveArea(const DUPEDATA &record, TFile &data) {
+  const auto place = Places.find(KeyOf(record.EchoTag));
+  const bool listed = place != Places.end();
+  if (DUPEDATA stored; listed && ReadRecord(data, place->second.Offset, record.EchoTag, stored)) {
+    return data.WriteAt(place->second.Offset, BytesOf(record));
+  }
+
+  const DUPEIDX entry{record.EchoTag, static_cast<uint32_t>(data.Size())};
+  if (!data.Extend(entry.Offset, BytesOf(record))) return false;
+  if (!listed) return Index.Append(entry) && ReadIndex();
+  if (!Index.Write(place->second.Entry, entry)) return false;
+  place->second.Offset = entry.Offset;
+  return true;
+}
+
+void TDupes::Discard(std::string_view tag) {
+  if (const auto area = Loaded.find(KeyOf(tag)); area != Loaded.end()) ReadArea(*area->second);
+}
+
+void TDupes::Discard() {
+  Selected = nullptr;
+  Loaded.clear();
+  Areas.clear();
+}
+
+bool TDupes::Delete() {
+  if (!Selected) return true;
+  const auto entries = LoadRecordsOrNone<DUPEIDX>(IndexPath);
+  TFile data;
+  if (!entries || !data.Open(DataPath, FileMode::Create)) return false;
+
+  TScratchFile newData(DataPath);
+  TScratchFile newIndex(IndexPath);
+  for (const DUPEIDX &entry : *entries) {
+    DUPEDATA record;
+    if (EqualsNoCase(entry.EchoTag, Selected->Record.EchoTag)) continue;
+    if (!ReadRecord(data, entry.Offset, entry.EchoTag, record)) continue;
+    newIndex.Write(BytesOf(DUPEIDX{entry.EchoTag, static_cast<uint32_t>(newData.Size())}));
+    newData.Write(BytesOf(record));
+  }
+  if (!newData.Finish() || !newIndex.Finish() || !newData.Commit() || !newIndex.Commit()) return false;
+
+  Loaded.erase(KeyOf(Selected->Record.EchoTag));
+  std::exchange(Selected, nullptr)->Unsaved = false;
+  Index.Close();
+  Places.clear();
+  EntriesRead = 0;
+  return ReadIndex();
+}

@@ -1,0 +1,80 @@
+// The duplicate database: for every echomail area, the identifiers of the last 1000 messages seen in it.
+//
+//   dupes.dat  DUPEDATA for each area, in the order they were first saved
+//   dupes.idx  DUPEIDX for each area
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "common/fixed_text.h"
+#include "mailstore/mailstore.h"
+#include "vesk_api/support/record_file.h"
+
+inline constexpr size_t DupesPerArea = 1000;
+
+struct [[gnu::packed]] DUPEDATA {
+  TFixedText<64> EchoTag;
+  uint16_t Position = 0;  // the slot that the next identifier goes into
+  uint32_t Ids[DupesPerArea] = {};
+};
+static_assert(sizeof(DUPEDATA) == 4066);
+
+struct [[gnu::packed]] DUPEIDX {
+  TFixedText<64> EchoTag;
+  uint32_t Offset = 0;  // in dupes.dat
+};
+static_assert(sizeof(DUPEIDX) == 68);
+
+// An area stays in memory once it is loaded, so changing between areas costs nothing and loses nothing. What Add
+// records counts for Check at once but reaches the disk only in Save, never in the destructor. So that no message is
+// taken for a duplicate of one that was lost: flush the bases, Discard the areas where that failed, and then Save.
+//
+// One object works on the files at a time (the mail processor's lock sees to it). Tags ignore case and are cut to 63.
+class TDupes {
+ public:
+  explicit TDupes(std::string_view directory = {});
+
+  // Check and Add load the area themselves. False when the files do not know it.
+  bool Load(std::string_view tag);
+  bool Check(std::string_view tag, const TMailStore *message);
+  void Add(std::string_view tag, const TMailStore *message);
+
+  // Writes every area that is new or changed.
+  [[nodiscard]] bool Save();
+  // Forget what was added since the last Save, to one area or to all.
+  void Discard(std::string_view tag);
+  void Discard();
+  // Removes the area last named from the files.
+  [[nodiscard]] bool Delete();
+
+  // The CRC of the MSGID or Message-ID kludge ahead of the text, else of From, To and Subject.
+  static uint32_t GetEID(const TMailStore *message);
+
+ private:
+  struct TArea {
+    DUPEDATA Record;
+    bool Unsaved = false;
+  };
+  struct TPlace {
+    size_t Entry;     // in dupes.idx
+    uint32_t Offset;  // in dupes.dat
+  };
+
+  TArea &Select(std::string_view tag);
+  void ReadArea(TArea &area);
+  bool ReadIndex();
+  bool SaveArea(const DUPEDATA &record, TFile &data);
+
+  std::string DataPath;
+  std::string IndexPath;
+  TRecordFile<DUPEIDX> Index;
+  size_t EntriesRead = 0;
+  std::unordered_map<std::string, TPlace> Places;   // by upper-cased tag
+  std::deque<TArea> Areas;                          // in the order loaded
+  std::unordered_map<std::string, TArea *> Loaded;  // by upper-cased tag
+  TArea *Selected = nullptr;
+};

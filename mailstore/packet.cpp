@@ -1,0 +1,331 @@
+#include "mailstore/packet.h"
+
+namespace {
+
+using Item = TPacketReader::Item;
+
+constexpr int FirstYear = 1990;
+constexpr size_t MaxNameLength = 35;
+constexpr size_t GatherLimit = size_t{64} * 1024;
+
+// A peer must not be able to make a message Local, or have it fetch one of our files as its attachment.
+constexpr TFlagBit TrustedFlagBits[] = {{&TMessageFlags::Private, 0x0001}};
+
+std::string WithDomain(STOREDADDR address, std::string_view domain) {
+  return domain.empty() ? address.String() : address.String().append("@").append(domain);
+}
+
+// Takes an address kludge into `ends` and the header, and tells whether that has used the line up. An INTL for another
+// addressee than the packed one (mail on its way to a zone gate) stays in the text.
+bool TakeAddressKludge(std::string &line, TEnds &ends, TMessageHeader &header) {
+  if (line.starts_with(FmptPrefix)) {
+    ends.From.Point = KludgePoint(line);
+    header.FromAddress = ends.From.String();
+    return true;
+  }
+  if (line.starts_with(ToptPrefix)) {
+    ends.To.Point = KludgePoint(line);
+    header.ToAddress = ends.To.String();
+    return true;
+  }
+  const auto intl = ParseIntl(line);
+  if (!intl) return false;
+
+  ends.From = {intl->From.Zone, intl->From.Net, intl->From.Node, ends.From.Point};
+  ends.To.Zone = intl->To.Zone;
+  if (!intl->To.SameNetAndNode(ends.To)) {
+    line = IntlKludge(*intl);
+    return false;
+  }
+  ends.Show(header);
+  return true;
+}
+
+void AppendNetMailText(const TTextLines &lines, TEnds ends, const TEnds &packet, std::string &bytes) {
+  // The receiver will assume the packet's zones, which is also the best guess for an address that has none.
+  if (ends.From.Zone == 0) ends.From.Zone = packet.From.Zone;
+  if (ends.To.Zone == 0) ends.To.Zone = packet.To.Zone;
+  const bool intl =
+      ends.From.Zone != ends.To.Zone || ends.From.Zone != packet.From.Zone || ends.To.Zone != packet.To.Zone;
+
+  JoinLines(AddressKludges(ends, intl), "\r", bytes);
+  for (const std::string &line : lines) {
+    const bool replaced =
+        line.starts_with(FmptPrefix) || line.starts_with(ToptPrefix) || (intl && line.starts_with(IntlPrefix));
+    if (!replaced) bytes.append(line).push_back('\r');
+  }
+}
+
+}  // namespace
+
+PACKET::PACKET(std::string_view path) : PACKET() { (void)Open(path, true); }
+
+PACKET::~PACKET() { PACKET::Close(); }
+
+bool PACKET::Open(std::string_view path, bool scan) {
+  Close();
+  Scanned = scan;
+  if (File.Open(path, FileMode::Create) && (File.Size() == 0 ? Create() : ReadPacketHeader())) return true;
+  Close();
+  return false;
+}
+
+bool PACKET::OpenToRead(std::string_view path, bool scan) {
+  Close();
+  Scanned = scan;
+  if (File.Open(path, FileMode::Read) && ReadPacketHeader()) return true;
+  Close();
+  return false;
+}
+
+bool PACKET::Create() {
+  const TPacketHeader header{.Ends = TEnds::Parse(FromAddress, ToAddress), .Password = Password, .Date = MDATE::Now()};
+  if (!File.Extend(0, std::string(BytesOf(header.Encode())).append(PacketTerminator))) {
+    RemoveFile(File.Path());
+    return false;
+  }
+  Show(header);
+  End = sizeof(PKTHDR);
+  return true;
+}
+
+bool PACKET::ReadPacketHeader() {
+  PKTHDR stored{};
+  const auto header = File.ReadAt(0, stored) ? TPacketHeader::Decode(stored) : std::nullopt;
+  if (!header) return false;
+  Show(*header);
+  if (Scanned) BuildIndex();
+  return true;
+}
+
+void PACKET::Show(const TPacketHeader &header) {
+  PacketEnds = header.Ends;
+  FromAddress = WithDomain(header.Ends.From, header.FromDomain);
+  ToAddress = WithDomain(header.Ends.To, header.ToDomain);
+  Password = header.Password;
+  Date = header.Date;
+  Position = Following = sizeof(PKTHDR);
+  DamageSeen = false;
+}
+
+// Behind damage it tries again after each NUL, since a message can only begin there.
+void PACKET::BuildIndex() {
+  for (std::optional<uint64_t> offset = sizeof(PKTHDR); offset;) {
+    if (MessageFollows(*offset)) {
+      Index.Add(TEntry{++LastNumber, *offset});
+      const auto message = Reader.MessageAt(*offset);
+      if (!message) break;
+      offset = message->End;
+    } else if (Reader.ItemAt(*offset) == Item::Junk) {
+      offset = Reader.BehindNul(*offset + sizeof(PKTMSG));
+    } else {
+      return;
+    }
+  }
+  DamageSeen = true;
+}
+
+void PACKET::Close() {
+  WriteGathered();
+  (void)File.Close();
+  Reader.Reset();
+  Index.Clear();
+  End.reset();
+  Current = LastNumber = 0;
+}
+
+bool PACKET::Kill() {
+  Gathered.clear();
+  GatheredStarts.clear();
+  Close();
+  return RemoveFile(File.Path());
+}
+
+// Whether messages are reached through the index, which is up to date afterwards.
+bool PACKET::Indexed() {
+  WriteGathered();
+  return Scanned || LastNumber != 0;
+}
+
+// Notes damage when it is neither a message nor the proper end.
+bool PACKET::MessageFollows(uint64_t offset) {
+  const Item item = Reader.ItemAt(offset);
+  if (item == Item::Message) return true;
+  if (item != Item::Terminator || !Reader.OnlyPaddingFrom(offset)) DamageSeen = true;
+  return false;
+}
+
+// Places the index cursor, starting from where it stands, so that a walk costs nothing.
+bool PACKET::MoveTo(uint32_t number) {
+  if (Index.Empty()) return false;
+  while (Index.Value()->Number < number && Index.Next()) {
+  }
+  while (Index.Value()->Number > number && Index.Previous()) {
+  }
+  return Index.Value()->Number == number;
+}
+
+std::optional<TPackedFields> PACKET::Load(uint32_t number) {
+  New();
+  if (Indexed()) {
+    if (!MoveTo(number)) return std::nullopt;
+    Position = Index.Value()->Offset;
+  }
+  if (!MessageFollows(Position)) return std::nullopt;
+  const auto message = Reader.MessageAt(Position);
+  if (!message) {
+    DamageSeen = true;
+    return std::nullopt;
+  }
+
+  Following = message->End;
+  Id = number;
+  From = message->From;
+  To = message->To;
+  Subject = message->Subject;
+  Written = MDATE::FromFidoText(message->Date, FirstYear);
+  Arrived = MDATE::Now();
+  BitsToFlags(message->Header.Attribute, TrustedFlagBits, *this);
+  EndsOf(*message).Show(*this);
+  return message;
+}
+
+TEnds PACKET::EndsOf(const TPackedFields &message) const {
+  const bool echoMail = message.Text.starts_with(AreaPrefix);
+  // Netmail may only be routed through the packet's ends, whose points then have nothing to do with it.
+  const auto complete = [echoMail](STOREDADDR packet, uint16_t net, uint16_t node) {
+    STOREDADDR address{packet.Zone, net, node, 0};
+    if (echoMail || address.SameNetAndNode(packet)) address.Point = packet.Point;
+    return address;
+  };
+  const PKTMSG &packed = message.Header;
+  return {complete(PacketEnds.From, packed.OrigNet, packed.OrigNode),
+          complete(PacketEnds.To, packed.DestNet, packed.DestNode)};
+}
+
+bool PACKET::ReadHeader(uint32_t number) { return Load(number).has_value(); }
+
+bool PACKET::Read(uint32_t number, TTextLines &lines, int width) {
+  lines.Clear();
+  const auto message = Load(number);
+  if (!message) return false;
+  Position = Following;
+
+  TEnds ends = EndsOf(*message);
+  std::string_view text = message->Text;
+  for (std::string line; TakeLine(text, line); line.clear()) {
+    if (IsKludge(line) && TakeAddressKludge(line, ends, *this)) continue;
+    AddWrapped(lines, std::move(line), width, TRemainder::Kept);
+  }
+  return true;
+}
+
+bool PACKET::Next(uint32_t &number) {
+  if (Indexed()) {
+    if (!Index.Next()) return false;
+    number = Index.Value()->Number;
+    return true;
+  }
+  Position = Following;
+  if (DamageSeen || !MessageFollows(Position)) return false;
+  Id = ++number;
+  return true;
+}
+
+bool PACKET::Previous(uint32_t &number) {
+  if (!Indexed() || !Index.Previous()) return false;
+  number = Index.Value()->Number;
+  return true;
+}
+
+uint32_t PACKET::Number() { return Indexed() ? Index.Elements() : 0; }
+
+uint32_t PACKET::Lowest() { return Indexed() && Index.First() ? Index.Value()->Number : 0; }
+
+uint32_t PACKET::Highest() { return Indexed() && Index.Last() ? Index.Value()->Number : 0; }
+
+bool PACKET::Delete(uint32_t number) {
+  if (!Indexed() || !MoveTo(number)) return false;
+  Index.Remove();
+  return true;
+}
+
+bool PACKET::Add(const TTextLines &lines) {
+  if (!File.IsOpen()) return false;
+  Gather(lines);
+  if (!InBatch) return Flush();
+  if (Gathered.size() >= GatherLimit) WriteGathered();
+  return !WriteFailed;
+}
+
+void PACKET::Gather(const TTextLines &lines) {
+  const TEnds ends{STOREDADDR::Take(FromAddress), STOREDADDR::Take(ToAddress)};
+  if (Written.Year == 0) Written = MDATE::Now();
+  const auto attribute = static_cast<uint16_t>(FlagsToBits(*this, FidoFlagBits));
+
+  GatheredStarts.push_back(Gathered.size());
+  Gathered +=
+      BytesOf(PKTMSG{PackedMessageType, ends.From.Node, ends.To.Node, ends.From.Net, ends.To.Net, attribute, 0});
+  Gathered.append(Written.FidoText()).push_back('\0');
+  Gathered.append(To.View().substr(0, MaxNameLength)).push_back('\0');
+  Gathered.append(From.View().substr(0, MaxNameLength)).push_back('\0');
+  Gathered.append(Subject.View()).push_back('\0');
+
+  const size_t textStart = Gathered.size();
+  if (!lines.Empty() && lines.begin()->starts_with(AreaPrefix)) {
+    JoinLines(lines, "\r", Gathered);
+  } else {
+    AppendNetMailText(lines, ends, PacketEnds, Gathered);
+  }
+  // A NUL in a line would end the message, and let what follows pass for another one.
+  for (size_t nul = textStart; (nul = Gathered.find('\0', nul)) != std::string::npos;) Gathered[nul] = ' ';
+  Gathered.push_back('\0');
+}
+
+bool PACKET::Flush() {
+  WriteGathered();
+  return !std::exchange(WriteFailed, false);
+}
+
+bool PACKET::EndBatch() {
+  InBatch = false;
+  return Flush();
+}
+
+void PACKET::WriteGathered() {
+  if (Gathered.empty()) return;
+  const size_t size = Gathered.size();
+  if (!File.Replaced() && FindEnd() && Append(Gathered.append(PacketTerminator))) {
+    for (const size_t start : GatheredStarts) Index.Add(TEntry{++LastNumber, *End + start});
+    *End += size;
+  } else {
+    WriteFailed = true;
+  }
+  Reader.Reset();
+  Gathered.clear();
+  GatheredStarts.clear();
+}
+
+// Sets End, and leaves the file ending in a terminator there. What a killed writer left behind it goes.
+bool PACKET::FindEnd() {
+  const uint64_t size = File.Size();
+  if (End && size == *End + PacketTerminator.size()) return true;
+
+  Reader.Reset();
+  uint64_t offset = End && size > *End ? *End : sizeof(PKTHDR);
+  while (Reader.ItemAt(offset) == Item::Message) {
+    const auto message = Reader.MessageAt(offset);
+    if (!message) break;
+    offset = message->End;
+  }
+  if (size < sizeof(PKTHDR) || Reader.ItemAt(offset) == Item::Junk || Reader.Failed()) return false;
+  if (!File.WriteAt(offset, PacketTerminator) || !File.Truncate(offset + PacketTerminator.size())) return false;
+  End = offset;
+  return true;
+}
+
+// The old terminator is overwritten last, so the file is a whole packet at every moment.
+bool PACKET::Append(std::string_view messages) {
+  const size_t held = PacketTerminator.size();
+  return File.Extend(*End + held, messages.substr(held)) && File.WriteAt(*End, messages.substr(0, held));
+}

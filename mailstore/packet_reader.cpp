@@ -1,0 +1,74 @@
+#include "mailstore/packet_reader.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t WindowSize = size_t{64} * 1024;
+constexpr std::string_view Padding{"\0\x1A", 2};
+
+std::optional<TPackedFields> Unpack(std::string_view bytes, uint64_t offset) {
+  TPackedFields message{};
+  message.Header = RecordFrom<PKTMSG>(bytes);
+  size_t start = sizeof(PKTMSG);
+  for (std::string_view *field : {&message.Date, &message.To, &message.From, &message.Subject, &message.Text}) {
+    const size_t nul = bytes.find('\0', start);
+    if (nul == std::string_view::npos) return std::nullopt;
+    *field = bytes.substr(start, nul - start);
+    start = nul + 1;
+  }
+  message.End = offset + start;
+  return message;
+}
+
+}  // namespace
+
+void TPacketReader::Reset() {
+  std::string().swap(Window);
+  WindowReachesEnd = ReadFailed = false;
+}
+
+// At least the bytes wanted, unless the file ends before.
+std::string_view TPacketReader::From(uint64_t offset, size_t wanted) {
+  const uint64_t windowEnd = WindowStart + Window.size();
+  if (offset < WindowStart || (offset + wanted > windowEnd && !WindowReachesEnd)) {
+    Window.resize(std::max(wanted, WindowSize));
+    const auto count = File.ReadSome(offset, Window.data(), Window.size());
+    ReadFailed = ReadFailed || !count;
+    WindowReachesEnd = count != Window.size();
+    Window.resize(count.value_or(0));
+    WindowStart = offset;
+  }
+  return std::string_view(Window).substr(std::min<uint64_t>(offset - WindowStart, Window.size()));
+}
+
+TPacketReader::Item TPacketReader::ItemAt(uint64_t offset) {
+  const std::string_view bytes = From(offset, sizeof PKTMSG::MsgType);
+  if (bytes.empty()) return Item::EndOfFile;
+  const auto type = RecordFrom<uint16_t>(bytes);
+  if (type == PackedMessageType) return Item::Message;
+  return type == 0 ? Item::Terminator : Item::Junk;
+}
+
+std::optional<TPackedFields> TPacketReader::MessageAt(uint64_t offset) {
+  for (size_t wanted = sizeof(PKTMSG);;) {
+    const std::string_view bytes = From(offset, wanted);
+    if (auto message = Unpack(bytes, offset)) return message;
+    if (WindowReachesEnd) return std::nullopt;
+    wanted = 2 * bytes.size();
+  }
+}
+
+std::optional<uint64_t> TPacketReader::BehindNul(uint64_t offset) {
+  for (std::string_view bytes; !(bytes = From(offset, 1)).empty(); offset += bytes.size()) {
+    if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) return offset + nul + 1;
+  }
+  return std::nullopt;
+}
+
+bool TPacketReader::OnlyPaddingFrom(uint64_t offset) {
+  for (std::string_view bytes; !(bytes = From(offset, 1)).empty(); offset += bytes.size()) {
+    if (bytes.find_first_not_of(Padding) != std::string_view::npos) return false;
+  }
+  return !ReadFailed;
+}

@@ -1,0 +1,119 @@
+#include "bbs/transfer/incoming_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "bbs/transfer/outgoing_file.h"
+#include "vesk_api/support/text.h"
+
+static_assert(UnfinishedDirectory.starts_with(HousekeepingPrefix), "directory listings must pass over it");
+
+namespace {
+
+// The databases hold paths of 127 characters and names of 31.
+size_t LongestName(std::string_view directory) { return 127 - std::min<size_t>(directory.size(), 127 - 31); }
+
+bool IsTaken(std::string_view path) { return FileInfo(path, Links::DontFollow).has_value(); }
+
+// x.pkt gives x.pk0 to x.pk9, and then x-1.pkt and so on: mail processing knows all of these for what they are.
+std::string FreeVariant(std::string_view path) {
+  std::string variant(path);
+  for (char digit = IsDigit(path.back()) ? char(path.back() + 1) : '0'; digit <= '9'; ++digit) {
+    variant.back() = digit;
+    if (!IsTaken(variant)) return variant;
+  }
+  for (int number = 1;; ++number) {
+    variant = Format("%s-%d%s", WithoutExtension(path), number, ExtensionOf(path));
+    if (!IsTaken(variant)) return variant;
+  }
+}
+
+}  // namespace
+
+TAnnouncement::TAnnouncement(std::string_view text) {
+  const std::string_view path = text.substr(0, text.find('\0'));
+  Name = path.substr(path.find_last_of("/\\:") + 1);
+  std::string_view details = text.substr(std::min(path.size() + 1, text.size()));
+  details = details.substr(0, details.find('\0'));
+  Size = LeadingNumber(TakeWord(details));  // a negative one becomes too large
+  Time = std::max<int64_t>(LeadingNumber(TakeWord(details), 8), 0);
+}
+
+TIncomingFile::~TIncomingFile() {
+  if (!Unfinished) return;
+  if (Length == 0 || Time == 0) {
+    RemoveFile(File.Path());
+  } else {
+    SetFileTime(File.Path(), Time);
+  }
+}
+
+Arrival TIncomingFile::Open(std::string_view directory, const TAnnouncement &announced) {
+  Destination = Wanted = JoinPath(AdjustPath(directory), ToLower(SafeFileName(announced.Name, LongestName(directory))));
+  Time = announced.Time;
+  if (!Accepts(Wanted)) return Arrival::Refused;
+  if (announced.Size > LargestTransfer) {
+    Log.Write("!%s is too large to receive", Wanted);
+    return Arrival::Failed;
+  }
+  const auto present = FileInfo(Wanted);
+  if (present && present->Regular && present->Size == announced.Size && present->Modified == Time) {
+    Log.Write("+Already have %s", Wanted);
+    return Arrival::AlreadyThere;
+  }
+  if (!AvoidTakenName()) return Arrival::Refused;
+  if (!OpenUnfinished(announced.Size)) return Arrival::Failed;
+  if (Length != 0) Log.Write("+Synchronizing to offset %lu", Length);
+  return Arrival::Stored;
+}
+
+bool TIncomingFile::Accepts(std::string_view path) const {
+  if (!Accept || Accept(FileNameOf(path))) return true;
+  Log.Write("!Refused %s", path);
+  return false;
+}
+
+bool TIncomingFile::AvoidTakenName() {
+  if (!IsTaken(Destination)) return true;
+  Destination = FreeVariant(Wanted);
+  if (!Accepts(Destination)) return false;
+  Log.Write("+Renaming dupe file %s", Destination);
+  return true;
+}
+
+bool TIncomingFile::OpenUnfinished(uint64_t size) {
+  std::string path = Format("%s%s/%s.%x.%x", DirectoryOf(Wanted), UnfinishedDirectory, FileNameOf(Wanted), size, Time);
+  if (!Claim.emplace(path, TFileLock::Wait::No)) path += Format(".%d", getpid());
+  if (!File.Open(path, FileMode::Create, Links::DontFollow)) return Fail("create");
+  Unfinished = true;
+  const uint64_t kept = File.Size();
+  if (Time != 0 && kept <= size) Length = kept;
+  return Length == kept || File.Truncate(0) || Fail("create");
+}
+
+bool TIncomingFile::Append(std::string_view bytes) {
+  if (bytes.size() > LargestTransfer - Length || !File.Extend(Length, bytes)) return Fail("write");
+  Length += bytes.size();
+  return true;
+}
+
+bool TIncomingFile::Finish() {
+  // The sender is about to delete its copy.
+  if (fdatasync(File.Descriptor()) != 0 || !File.Close()) {
+    Length = 0;  // what the file holds is anyone's guess, so it is not resumed
+    return Fail("write");
+  }
+  if (Time != 0) SetFileTime(File.Path(), Time);
+  // Another line may have taken the name meanwhile.
+  while (!RenameToNew(File.Path(), Destination)) {
+    if (!IsTaken(Destination) || !AvoidTakenName()) return Fail("create");
+  }
+  Unfinished = false;
+  return true;
+}
+
+bool TIncomingFile::Fail(std::string_view action) const {
+  Log.Write("!Can't %s %s", action, Destination);
+  return false;
+}

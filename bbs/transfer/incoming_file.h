@@ -1,0 +1,72 @@
+// A file on its way in by ZModem or Janus.
+//
+// It grows in a hidden subdirectory of its destination, under a name made of the announced name, size and time, and
+// moves up once it is whole. So nobody finds half a file, only the same file is ever resumed, and a file that lies in
+// the destination is never replaced or extended.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vesk_api/log.h"
+#include "vesk_api/support/file.h"
+#include "vesk_api/support/lock.h"
+
+inline constexpr std::string_view UnfinishedDirectory = ".vesk-unfinished";
+
+// What a sender says of a file. What it leaves out is 0.
+struct TAnnouncement {
+  explicit TAnnouncement(std::string_view text);
+
+  std::string Name;  // its last component, not yet made safe
+  uint64_t Size = 0;
+  time_t Time = 0;
+};
+
+enum class Arrival {
+  Stored,        // a new file
+  AlreadyThere,  // a file of that name, size and time was there before
+  Refused,       // by the name filter
+  Failed,
+};
+
+// Is asked about the name that a file would get, which is safe and in lower case.
+using NameFilter = std::function<bool(std::string_view name)>;
+
+// Every failure is logged. An unfinished file is kept for resuming, if it has a time to be known by.
+class TIncomingFile {
+ public:
+  explicit TIncomingFile(TLog &log, NameFilter accept = {}) : Log(log), Accept(std::move(accept)) {}
+  TIncomingFile(const TIncomingFile &) = delete;
+  TIncomingFile &operator=(const TIncomingFile &) = delete;
+  ~TIncomingFile();
+
+  // `Stored` means that the file is wanted from `Position` on. When its name is taken it gets another.
+  [[nodiscard]] Arrival Open(std::string_view directory, const TAnnouncement &announced);
+  [[nodiscard]] bool Append(std::string_view bytes);
+  // True once the file is on the disk under `Path`; only then may the sender be told so.
+  [[nodiscard]] bool Finish();
+
+  const std::string &Path() const { return Destination; }
+  uint32_t Position() const { return Length; }
+
+ private:
+  bool Accepts(std::string_view path) const;
+  bool AvoidTakenName();
+  bool OpenUnfinished(uint64_t size);
+  bool Fail(std::string_view action) const;
+
+  TLog &Log;
+  NameFilter Accept;
+  std::string Wanted;  // the path that the announced name leads to
+  std::string Destination;
+  time_t Time = 0;
+  uint32_t Length = 0;
+  std::optional<TFileLock> Claim;  // keeps a second line that is offered the same file out of this one
+  TFile File;
+  bool Unfinished = false;
+};

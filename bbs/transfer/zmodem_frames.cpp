@@ -224,7 +224,7 @@ bool TZFrames::HeaderWaiting() {
 
 // Most bytes stand for themselves, and are copied in runs.
 void TZFrames::TakePlainBytes(size_t limit) {
-  const auto held = Com->PeekBytes().first(std::min(Com->RxBytes, limit - RxCount));
+  const auto held = Com->PeekBytes().substr(0, limit - RxCount);
   const auto end = std::ranges::find_if(held, [](uint8_t byte) { return byte == ZDLE || IsFlowControl(byte); });
   std::copy(held.begin(), end, DataBuffer.begin() + RxCount);
   RxCount += end - held.begin();

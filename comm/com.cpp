@@ -20,20 +20,24 @@ bool TCom::BytesReady() {
 
 bool TCom::WaitAnyUntil(std::initializer_list<TCom *> channels, TDeadline deadline) {
   const auto gone = [](TCom *channel) { return channel->Abort || !channel->Carrier(); };
-  std::vector<pollfd> inputs;
   while (std::ranges::none_of(channels, &TCom::BytesReady)) {
     if (TimeUp(deadline) || std::ranges::any_of(channels, gone)) return false;
-    inputs.clear();
-    for (const TCom *channel : channels) inputs.push_back({channel->Descriptor(), POLLIN, 0});
-    PollUntil(inputs, NextCarrierCheck(deadline));
+    SleepOnAll(channels, NextCarrierCheck(deadline));
   }
   return true;
+}
+
+void TCom::SleepOnAll(std::initializer_list<TCom *> channels, TDeadline deadline) {
+  if (channels.size() == 1) return (*channels.begin())->Sleep(deadline);
+  std::vector<pollfd> inputs;
+  for (const TCom *channel : channels) inputs.push_back({channel->Descriptor(), POLLIN, 0});
+  PollUntil(inputs, deadline);
 }
 
 bool TCom::WaitOfflineUntil(TDeadline deadline) {
   while (!BytesReady()) {
     if (TimeUp(deadline) || ShutdownRequested()) return false;
-    PollUntil(Descriptor(), POLLIN, NextCarrierCheck(deadline));
+    Sleep(NextCarrierCheck(deadline));
   }
   return true;
 }

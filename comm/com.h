@@ -85,11 +85,15 @@ class TCom {
   // Passes what has arrived to `Hold`, without waiting.
   virtual void Fetch() = 0;
   virtual void Transmit(std::string_view bytes) = 0;
+  // Sleeps until there may be something to fetch. May end early.
+  virtual void Sleep(TDeadline deadline) { PollUntil(Descriptor(), POLLIN, deadline); }
 
   // Appends to the input that is held.
   void Hold(std::string_view bytes);
 
  private:
+  static void SleepOnAll(std::initializer_list<TCom *> channels, TDeadline deadline);
+
   std::string RxBuffer;  // its last RxBytes bytes, from ReadIndex on, are unread
   size_t ReadIndex = 0;
   std::array<char, TxQueueSize> TxBuffer{};

@@ -143,9 +143,9 @@ bool TScratchFile::Finish() {
   return Good;
 }
 
-bool TScratchFile::Commit() {
+bool TScratchFile::CommitAs(std::string_view path) {
   Flush();
-  Good = Good && File.Close() && RenameFile(File.Path(), Target);
+  Good = Good && File.Close() && RenameFile(File.Path(), path);
   if (Good) Exists = false;
   return Good;
 }

@@ -109,7 +109,9 @@ class TScratchFile {
 
   // Forces the contents onto the disk. Files that belong together are all finished before the first is committed.
   [[nodiscard]] bool Finish();
-  [[nodiscard]] bool Commit();
+  [[nodiscard]] bool Commit() { return CommitAs(Target); }
+  // Leaves the target alone, for a caller that renames the file to it later.
+  [[nodiscard]] bool CommitAs(std::string_view path);
 
  private:
   void Flush();

@@ -1,0 +1,92 @@
+#include "mailstore/file_set.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "vesk_api/support/format.h"
+
+namespace {
+
+constexpr long NanosecondsPerSecond = 1'000'000'000;
+
+// Where the complete next contents of a file wait for their turn.
+std::string StagedPath(std::string_view path) {
+  return Format("%s%sstaged.%s", DirectoryOf(path), HousekeepingPrefix, FileNameOf(path));
+}
+
+}  // namespace
+
+TFileSet::TFileSet(const std::vector<std::string> &paths) : Files(paths.size()) {
+  for (const std::string &path : paths) Paths.push_back(AbsolutePath(AdjustPath(path)));
+}
+
+bool TFileSet::Open() {
+  bool opened = SettleStagedFiles();
+  for (size_t i = 0; opened && i < Files.size(); i++) opened = Files[i].Open(Paths[i], FileMode::Create);
+  if (!opened) Close();
+  return opened;
+}
+
+void TFileSet::Close() {
+  std::ranges::generate(Files, [] { return TFile(); });
+}
+
+// The system's own time stamps advance in ticks, so two changes within one tick would look like one.
+void TFileSet::Touch() {
+  const int descriptor = Files.front().Descriptor();
+  const TFileInfo info = FileInfo(descriptor).value_or(TFileInfo{});
+  timespec times[2] = {{0, UTIME_OMIT}, {}};
+  timespec &modified = times[1];
+  clock_gettime(CLOCK_REALTIME, &modified);
+  if (modified.tv_nsec == info.ModifiedNanoseconds) modified.tv_nsec = (modified.tv_nsec + 1) % NanosecondsPerSecond;
+  // Only the file's owner may choose the time.
+  if (futimens(descriptor, times) != 0) futimens(descriptor, nullptr);
+}
+
+// Several renames are not one step. So all the new files are staged first, and the renaming of the index decides:
+// whoever finds staged files later completes the replacement when the index's is gone, and abandons it otherwise.
+bool TFileSet::Replace(const std::function<bool(TNewFiles &)> &write) {
+  TNewFiles newFiles(Paths.begin(), Paths.end());
+  bool replaced = write(newFiles) && std::ranges::all_of(newFiles, &TScratchFile::Finish);
+  for (size_t i = 0; replaced && i < Paths.size(); i++) replaced = newFiles[i].CommitAs(StagedPath(Paths[i]));
+  replaced = replaced && RenameFile(StagedPath(Paths.front()), Paths.front());
+  return SettleStagedFiles() && replaced;
+}
+
+bool TFileSet::SettleStagedFiles() {
+  const bool abandon = FileExists(StagedPath(Paths.front()));
+  return std::all_of(Paths.rbegin(), Paths.rend(), [&](const std::string &path) {
+    const std::string staged = StagedPath(path);
+    return !FileExists(staged) || (abandon ? RemoveFile(staged) : RenameFile(staged, path));
+  });
+}
+
+TUndoableWrites::~TUndoableWrites() {
+  for (; !Steps.empty(); Steps.pop_back()) {
+    const auto &[file, offset, oldBytes] = Steps.back();
+    (void)(oldBytes.empty() ? file->Truncate(offset) : file->WriteAt(offset, oldBytes));
+  }
+}
+
+bool TUndoableWrites::Append(TFile &file, uint64_t end, std::string_view bytes) {
+  if (end + bytes.size() >= UINT32_MAX) return false;
+  Steps.push_back({&file, end, {}});
+  return file.WriteAt(end, bytes);
+}
+
+std::string_view TBlockReader::Bytes(uint64_t offset, uint64_t size) {
+  if (offset < Start || offset + size > Start + Block.size()) {
+    Start = offset;
+    Fill(size);
+  }
+  return std::string_view(Block).substr(offset - Start, size);
+}
+
+void TBlockReader::Fill(uint64_t size) {
+  // A large size may come from a damaged file.
+  Block.resize(size <= BlockSize ? BlockSize : std::min(size, File.Size()));
+  const auto count = File.ReadSome(Start, Block.data(), Block.size());
+  Block.resize(count.value_or(0));
+  if (!count) Failed = true;
+}

@@ -1,0 +1,103 @@
+// The files that together make one message base: opened, locked, watched and replaced as a whole.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vesk_api/support/file.h"
+#include "vesk_api/support/lock.h"
+
+// The first file is the index. It stands for all of them: its name is what is locked, and its stamp is what other
+// lines watch. Open, Touch and Replace need the lock.
+class TFileSet {
+ public:
+  using TNewFiles = std::deque<TScratchFile>;  // in the order of the paths
+
+  TFileSet() = default;
+  explicit TFileSet(const std::vector<std::string> &paths);
+
+  TFileLock Lock() const { return TFileLock(Paths.front()); }
+
+  // Creates the files that are missing, after completing a replacement that a killed process left half done.
+  [[nodiscard]] bool Open();
+  void Close();
+  // Whether the files must be opened (again) before they are used.
+  bool NeedsOpening() const { return Files.front().Replaced(); }
+  TFile &operator[](size_t which) { return Files[which]; }
+
+  // While the stamp stays the same, no message has come or gone.
+  std::optional<TFileInfo> Stamp() const { return FileInfo(Paths.front()); }
+  // Changes the stamp, however soon after the last change.
+  void Touch();
+
+  // Replaces all the files by what `write` makes, or none of them. They need opening afterwards.
+  [[nodiscard]] bool Replace(const std::function<bool(TNewFiles &)> &write);
+
+ private:
+  [[nodiscard]] bool SettleStagedFiles();
+
+  std::vector<std::string> Paths;
+  std::vector<TFile> Files;
+};
+
+// Writes to several files that are taken back, last first, unless Keep is called.
+class TUndoableWrites {
+ public:
+  TUndoableWrites() = default;
+  TUndoableWrites(const TUndoableWrites &) = delete;
+  TUndoableWrites &operator=(const TUndoableWrites &) = delete;
+  ~TUndoableWrites();
+
+  // Fails when the file would outgrow the 32-bit offsets of the formats.
+  [[nodiscard]] bool Append(TFile &file, uint64_t end, std::string_view bytes);
+  template <typename Record>
+  [[nodiscard]] bool Change(TFile &file, uint64_t offset, const Record &from, const Record &to) {
+    Steps.push_back({&file, offset, std::string(BytesOf(from))});
+    return file.WriteAt(offset, BytesOf(to));
+  }
+  template <typename Word>
+  [[nodiscard]] bool SetBits(TFile &file, uint64_t offset, Word bits) {
+    Word stored = 0;
+    return file.ReadAt(offset, stored) && Change<Word>(file, offset, stored, stored | bits);
+  }
+  void Keep() { Steps.clear(); }
+
+ private:
+  struct TStep {
+    TFile *File;
+    uint64_t Offset;
+    std::string OldBytes;  // none for an append
+  };
+
+  std::vector<TStep> Steps;
+};
+
+// Reads a file in blocks, for a walk over many small records that mostly lie in order.
+class TBlockReader {
+ public:
+  static constexpr size_t WalkingBlock = size_t{16} * 1024;
+
+  explicit TBlockReader(const TFile &file, size_t blockSize = WalkingBlock) : File(file), BlockSize(blockSize) {}
+
+  // What the file has of that range; valid until the next call.
+  std::string_view Bytes(uint64_t offset, uint64_t size);
+  template <typename Record>
+  std::optional<Record> Read(uint64_t offset) {
+    const std::string_view bytes = Bytes(offset, sizeof(Record));
+    return bytes.size() == sizeof(Record) ? std::optional(RecordFrom<Record>(bytes)) : std::nullopt;
+  }
+  // False once a read has failed. The end of the file is no failure.
+  bool Good() const { return !Failed; }
+
+ private:
+  void Fill(uint64_t size);
+
+  const TFile &File;
+  size_t BlockSize;
+  uint64_t Start = 0;
+  std::string Block;
+  bool Failed = false;
+};

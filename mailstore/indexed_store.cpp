@@ -1,0 +1,216 @@
+#include "mailstore/indexed_store.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Enough to make the system calls of one write negligible, and little enough for hundreds of open bases.
+constexpr size_t GatherLimit = size_t{60} * 1024;
+
+}  // namespace
+
+bool TIndexedStore::OpenFiles(const std::vector<std::string> &paths) {
+  Close();
+  Files = TFileSet(paths);
+  IsOpen = true;
+  IsOpen = LockFiles().has_value();
+  return IsOpen;
+}
+
+void TIndexedStore::Close() {
+  (void)EndBatch();
+  Files.Close();
+  Table.clear();
+  TableStamp.reset();
+  IsOpen = false;
+  Current = 0;
+}
+
+std::optional<TFileLock> TIndexedStore::LockFiles() {
+  if (!IsOpen) return std::nullopt;
+  TFileLock lock = Files.Lock();
+  if (!lock) return std::nullopt;
+  if (Files.NeedsOpening()) {
+    TableStamp.reset();
+    if (!Files.Open() || !Prepare()) {
+      Files.Close();
+      return std::nullopt;
+    }
+  }
+  return lock;
+}
+
+// Changes
+
+bool TIndexedStore::Add(const TTextLines &lines) {
+  if (!IsOpen || WriteFailed) return false;
+  Gather(lines);
+  if (!InBatch) return Flush();
+
+  if (std::ranges::any_of(Gathered, [](const std::string &bytes) { return bytes.size() >= GatherLimit; })) {
+    WriteGatheredAdds();
+  }
+  return !WriteFailed;
+}
+
+bool TIndexedStore::Delete(uint32_t number) {
+  const auto lock = InBatch ? std::nullopt : LockFiles();
+  const auto entry = Find(number);
+  if (!entry) return false;
+  Table.erase(FirstFrom(number));
+  GatheredDeletes.push_back(*entry);
+  return InBatch || Flush();
+}
+
+bool TIndexedStore::WriteHeader(uint32_t number) {
+  const auto lock = LockFiles();
+  const auto entry = Find(number);
+  return lock && entry && StoreHeader(*entry);
+}
+
+bool TIndexedStore::Pack() {
+  const auto lock = LockFiles();
+  if (!lock || !WriteGathered()) return false;
+  return Files.Replace([this](TFileSet::TNewFiles &packed) { return CopyLiveMessages(packed); });
+}
+
+void TIndexedStore::BeginBatch() { InBatch = true; }
+
+bool TIndexedStore::Flush() {
+  const bool written = WriteGathered();
+  WriteFailed = false;
+  for (std::string &bytes : Gathered) bytes.shrink_to_fit();
+  return written;
+}
+
+bool TIndexedStore::EndBatch() {
+  InBatch = false;
+  return Flush();
+}
+
+bool TIndexedStore::WriteGathered() {
+  WriteGatheredAdds();
+  WriteGatheredDeletes();
+  return !WriteFailed;
+}
+
+// Needs no table, so that adding to a large base costs no more than adding to a small one.
+void TIndexedStore::WriteGatheredAdds() {
+  if (Gathered.front().empty()) return;
+  const auto lock = LockFiles();
+  const bool keepTable = lock && TableIsCurrent();
+  TableStamp.reset();
+  if (lock) Files.Touch();
+
+  if (TEntries added; lock && AppendGathered(added)) {
+    Current = added.back().Number;
+    if (keepTable && (Table.empty() || Table.back().Number < added.front().Number)) {
+      Table.insert(Table.end(), added.begin(), added.end());
+      TableStamp = Files.Stamp();
+    }
+  } else {
+    WriteFailed = true;
+  }
+  for (std::string &bytes : Gathered) bytes.clear();
+}
+
+void TIndexedStore::WriteGatheredDeletes() {
+  if (GatheredDeletes.empty()) return;
+  const auto lock = LockFiles();
+  bool removed = lock && UpdateTable();
+  if (removed) {
+    std::ranges::sort(GatheredDeletes, {}, &TEntry::Number);
+    Files.Touch();
+    // Removing may replace the index, which locking again then follows.
+    removed = Remove(GatheredDeletes) && LockFiles();
+  }
+  TableStamp = removed ? Files.Stamp() : std::nullopt;
+  if (!removed) WriteFailed = true;
+  GatheredDeletes.clear();
+}
+
+// Reading
+
+bool TIndexedStore::ReadHeader(uint32_t number) {
+  New();
+  const auto entry = Find(number);
+  if (!entry || !LoadHeader(*entry)) return false;
+  Current = Id = number;
+  return true;
+}
+
+bool TIndexedStore::Read(uint32_t number, TTextLines &lines, int width) {
+  lines.Clear();
+  return ReadHeader(number) && LoadText(*FirstFrom(number), lines, width);
+}
+
+uint32_t TIndexedStore::Number() { return Messages().size(); }
+
+uint32_t TIndexedStore::Lowest() { return Messages().empty() ? 0 : Table.front().Number; }
+
+uint32_t TIndexedStore::Highest() { return Messages().empty() ? 0 : Table.back().Number; }
+
+bool TIndexedStore::Next(uint32_t &number) {
+  if (Messages().empty() || number >= Table.back().Number) return false;
+  Current = number = FirstFrom(number + 1)->Number;
+  return true;
+}
+
+bool TIndexedStore::Previous(uint32_t &number) {
+  if (Messages().empty() || number <= Table.front().Number) return false;
+  Current = number = std::prev(FirstFrom(number))->Number;
+  return true;
+}
+
+uint32_t TIndexedStore::MsgnToUid(uint32_t position) {
+  return position == 0 || position > Messages().size() ? 0 : Table[position - 1].Number;
+}
+
+uint32_t TIndexedStore::UidToMsgn(uint32_t number) { return Find(number) ? FirstFrom(number) - Table.cbegin() + 1 : 0; }
+
+// The table
+
+const TIndexedStore::TTable &TIndexedStore::Messages() {
+  WriteGatheredAdds();
+  if (!UpdateTable()) Table.clear();
+  return Table;
+}
+
+bool TIndexedStore::TableIsCurrent() const { return TableStamp && TableStamp == Files.Stamp(); }
+
+bool TIndexedStore::UpdateTable() {
+  if (TableIsCurrent()) return true;
+  TableStamp.reset();
+  const auto lock = LockFiles();
+  TEntries entries;
+  if (!lock || !ListMessages(entries)) return false;
+
+  // Other programs leave numbers out of order, and damage repeats them: the first message of a number counts.
+  if (!std::ranges::is_sorted(entries, {}, &TEntry::Number)) std::ranges::stable_sort(entries, {}, &TEntry::Number);
+  entries.erase(std::ranges::unique(entries, {}, &TEntry::Number).begin(), entries.end());
+
+  // Another line may have moved or deleted the messages that we are about to delete.
+  TEntries doomed = std::exchange(GatheredDeletes, {});
+  std::ranges::sort(doomed, {}, &TEntry::Number);
+  Table.clear();
+  for (const TEntry &entry : entries) {
+    if (std::ranges::binary_search(doomed, entry.Number, {}, &TEntry::Number)) {
+      GatheredDeletes.push_back(entry);
+    } else if (entry.Number != 0) {
+      Table.push_back(entry);
+    }
+  }
+  TableStamp = Files.Stamp();
+  return true;
+}
+
+TIndexedStore::TTable::const_iterator TIndexedStore::FirstFrom(uint32_t number) const {
+  return std::ranges::lower_bound(Table, number, {}, &TEntry::Number);
+}
+
+std::optional<TIndexedStore::TEntry> TIndexedStore::Find(uint32_t number) {
+  if (Messages().empty() || number > Table.back().Number) return std::nullopt;
+  const TEntry entry = *FirstFrom(number);
+  return entry.Number == number ? std::optional(entry) : std::nullopt;
+}

@@ -1,0 +1,104 @@
+// What JAM, Squish and Adept have in common: a set of files that grow at their ends, and a table in memory that says
+// where each message lies. This class does the locking, the walking and the gathering; a format supplies the bytes.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mailstore/file_set.h"
+#include "mailstore/mailstore.h"
+
+class TIndexedStore : public TMailStore {
+ public:
+  using TMailStore::Add;
+  using TMailStore::Read;
+
+  void Close() override;
+  [[nodiscard]] bool Add(const TTextLines &lines) override;
+  [[nodiscard]] bool ReadHeader(uint32_t number) override;
+  [[nodiscard]] bool Read(uint32_t number, TTextLines &lines, int width) override;
+  [[nodiscard]] bool WriteHeader(uint32_t number) override;
+  [[nodiscard]] bool Delete(uint32_t number) override;
+  bool Pack() override;
+
+  uint32_t Number() override;
+  uint32_t Lowest() override;
+  uint32_t Highest() override;
+  [[nodiscard]] bool Next(uint32_t &number) override;
+  [[nodiscard]] bool Previous(uint32_t &number) override;
+  uint32_t MsgnToUid(uint32_t position) override;
+  uint32_t UidToMsgn(uint32_t number) override;
+
+  void BeginBatch() override;
+  [[nodiscard]] bool Flush() override;
+  [[nodiscard]] bool EndBatch() override;
+
+ protected:
+  struct TEntry {
+    uint32_t Number;
+    uint32_t Offset;  // of the message's header
+  };
+  using TEntries = std::vector<TEntry>;
+
+  using TMailStore::TMailStore;
+
+  // The index comes first. A format's destructor calls Close, which may still have to write.
+  [[nodiscard]] bool OpenFiles(const std::vector<std::string> &paths);
+  // Nothing when the base is closed or out of reach. While the lock is held, Files are the current ones.
+  std::optional<TFileLock> LockFiles();
+  // False when this write failed, or an earlier one that Flush has yet to report.
+  [[nodiscard]] bool WriteGathered();
+
+  // These are called without the lock.
+
+  // Appends the header fields and the lines to Gathered, with offsets that count from the start of each buffer.
+  virtual void Gather(const TTextLines &lines) = 0;
+  [[nodiscard]] virtual bool LoadHeader(TEntry entry) = 0;
+  // Follows a LoadHeader that succeeded.
+  [[nodiscard]] virtual bool LoadText(TEntry entry, TTextLines &lines, int width) = 0;
+
+  // These are called under the lock.
+
+  // Makes a new base of files just opened that are empty; false when they hold something else.
+  [[nodiscard]] virtual bool Prepare() { return true; }
+  // The messages that are not deleted, in stored order. Damaged ones are passed over; false when reading fails.
+  [[nodiscard]] virtual bool ListMessages(TEntries &entries) = 0;
+  // Numbers and places the gathered messages, writes them and lists them. Failure leaves the files as they were.
+  [[nodiscard]] virtual bool AppendGathered(TEntries &added) = 0;
+  [[nodiscard]] virtual bool StoreHeader(TEntry entry) = 0;
+  // The entries are sorted by number.
+  [[nodiscard]] virtual bool Remove(const TEntries &entries) = 0;
+  [[nodiscard]] virtual bool CopyLiveMessages(TFileSet::TNewFiles &packed) = 0;
+
+  // Changes a record that lies in one of the Gathered buffers.
+  template <typename Record, typename Edit>
+  void EditGathered(size_t file, size_t offset, Edit edit) {
+    auto record = RecordFrom<Record>(std::string_view(Gathered[file]).substr(offset));
+    edit(record);
+    Gathered[file].replace(offset, sizeof record, BytesOf(record));
+  }
+
+  TFileSet Files;
+  std::array<std::string, 3> Gathered;  // the bytes that each file is about to gain
+
+ private:
+  using TTable = std::deque<TEntry>;
+
+  const TTable &Messages();
+  bool TableIsCurrent() const;
+  bool UpdateTable();
+  TTable::const_iterator FirstFrom(uint32_t number) const;
+  std::optional<TEntry> Find(uint32_t number);
+  void WriteGatheredAdds();
+  void WriteGatheredDeletes();
+
+  TTable Table;                         // sorted by number, without the gathered deletes; loaded when first needed
+  std::optional<TFileInfo> TableStamp;  // of the files as the table shows them
+  TEntries GatheredDeletes;
+  bool IsOpen = false;
+  bool InBatch = false;
+  bool WriteFailed = false;  // since the last Flush
+};

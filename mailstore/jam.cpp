@@ -1,0 +1,333 @@
+#include "mailstore/jam.h"
+
+#include <algorithm>
+#include <set>
+
+#include "vesk_api/support/clock.h"
+#include "vesk_api/support/format.h"
+#include "vesk_api/support/saturate.h"
+
+namespace {
+
+constexpr uint16_t Revision = 1;
+constexpr uint32_t DeletedBit = 0x80000000;
+constexpr size_t UsualHeaderSize = 512;  // with its subfields
+
+constexpr TFlagBit FlagBits[] = {
+    {&TMessageFlags::Local, 0x1},
+    {&TMessageFlags::InTransit, 0x2},
+    {&TMessageFlags::Private, 0x4},
+    {&TMessageFlags::Received, 0x8},
+    {&TMessageFlags::Sent, 0x10},
+    {&TMessageFlags::KillSent, 0x20},
+    {&TMessageFlags::Hold, 0x80},
+    {&TMessageFlags::Crash, 0x100},
+    {&TMessageFlags::Immediate, 0x200},
+    {&TMessageFlags::Direct, 0x400},
+    {&TMessageFlags::FileRequest, 0x1000},
+    {&TMessageFlags::FileAttach, 0x2000},
+    {&TMessageFlags::ReceiptRequest, 0x10000},
+};
+
+enum class Subfield : uint16_t {
+  FromAddress = 0,
+  ToAddress = 1,
+  From = 2,
+  To = 3,
+  MsgId = 4,
+  ReplyId = 5,
+  Subject = 6,
+  Pid = 7,
+  SeenBy = 2001,
+  Path = 2002,
+};
+
+// The subfields that are shown as lines of the message.
+struct TSubfieldLine {
+  Subfield Id;
+  std::string_view Keyword;
+  bool AfterText;
+};
+constexpr TSubfieldLine SubfieldLines[] = {
+    {Subfield::MsgId, "\x01MSGID: ", false}, {Subfield::ReplyId, "\x01REPLYID: ", false},
+    {Subfield::Pid, "\x01PID: ", false},     {Subfield::SeenBy, "SEEN-BY: ", true},
+    {Subfield::Path, "\x01PATH: ", true},
+};
+constexpr std::string_view FromPointKeyword = "\001FMPT ";
+constexpr std::string_view ToPointKeyword = "\001TOPT ";
+constexpr std::string_view AreaKeyword = "AREA:";
+
+void AppendSubfield(std::string &bytes, Subfield id, std::string_view text) {
+  const JAMSUBFIELD subfield{.Id = static_cast<uint16_t>(id), .Length = static_cast<uint32_t>(text.size() + 1)};
+  bytes.append(BytesOf(subfield)).append(text).push_back('\0');
+}
+
+// Stops at the first subfield that does not fit the block.
+template <typename Visit>
+void ForEachSubfield(std::string_view block, Visit visit) {
+  while (block.size() >= sizeof(JAMSUBFIELD)) {
+    const auto subfield = RecordFrom<JAMSUBFIELD>(block);
+    block.remove_prefix(sizeof subfield);
+    if (subfield.Length > block.size()) return;
+    const std::string_view data = block.substr(0, subfield.Length);
+    visit(static_cast<Subfield>(subfield.Id), data.substr(0, data.find('\0')));
+    block.remove_prefix(data.size());
+  }
+}
+
+// Leaves out the kinds that the text has already, and keeps an "AREA:" line the first.
+void PutKludgesInFront(std::vector<std::string> kludges, TTextLines &lines) {
+  const auto keywordOf = [](std::string_view kludge) { return kludge.substr(0, kludge.find(' ')); };
+  std::set<std::string_view> present;
+  for (const std::string &line : lines) {
+    if (IsKludge(line)) present.insert(keywordOf(line));
+  }
+  std::erase_if(kludges, [&](const std::string &kludge) { return present.contains(keywordOf(kludge)); });
+
+  if (const std::string *first = lines.First(); first && first->starts_with(AreaKeyword)) {
+    kludges.insert(kludges.begin(), *first);
+    lines.Remove();
+  }
+  for (; !kludges.empty(); kludges.pop_back()) lines.InsertBefore(std::move(kludges.back()));
+}
+
+std::optional<JAMHEADER> HeaderAt(TBlockReader &headers, uint32_t offset) {
+  const auto header = offset >= JamBaseSize ? headers.Read<JAMHEADER>(offset) : std::nullopt;
+  return header && header->Signature == JamSignature ? header : std::nullopt;
+}
+
+// Visits each index entry that leads to a header, deleted or not, until the visit gives false.
+template <typename Visit>
+bool ForEachHeader(const TFile &indexFile, TBlockReader &headers, Visit visit) {
+  TBlockReader index(indexFile);
+  for (uint64_t place = 0; const auto entry = index.Read<JAMINDEX>(place); place += sizeof(JAMINDEX)) {
+    const auto header = HeaderAt(headers, entry->HeaderOffset);
+    if (header && !visit(*entry, *header)) return false;
+  }
+  return index.Good() && headers.Good();
+}
+
+}  // namespace
+
+bool JAM::Open(std::string_view path) {
+  const std::string stem(path);
+  return OpenFiles({stem + ".jdx", stem + ".jdt", stem + ".jhr"});
+}
+
+bool JAM::Prepare() {
+  TFile &headers = Files[HeaderFile];
+  const auto stored = headers.ReadBytes(0, JamBaseSize);
+  if (!stored) return false;
+  if (stored->size() < JamBaseSize) {
+    std::string bytes(
+        BytesOf(JAMBASE{.Signature = JamSignature, .Created = Saturate<uint32_t>(Now()), .BaseNumber = 1}));
+    bytes.resize(JamBaseSize);
+    if (!headers.WriteAt(0, bytes)) return false;
+  } else if (RecordFrom<JAMBASE>(*stored).Signature != JamSignature) {
+    return false;
+  }
+
+  // Some tossers take a base without this file for a missing one, and wipe it.
+  const std::string lastRead = Format("%s.jlr", WithoutExtension(headers.Path()));
+  return FileExists(lastRead) || TFile().Open(lastRead, FileMode::Create);
+}
+
+uint32_t JAM::Lowest() { return Number() == 0 ? 0 : FirstNumber; }
+
+uint32_t JAM::Highest() { return Number() == 0 ? 0 : LastNumber; }
+
+bool JAM::ListMessages(TEntries &entries) {
+  FirstNumber = LastNumber = 0;
+  TBlockReader headers(Files[HeaderFile]);
+  return ForEachHeader(Files[IndexFile], headers, [&](JAMINDEX entry, const JAMHEADER &header) {
+    if (FirstNumber == 0) FirstNumber = header.Number;
+    LastNumber = header.Number;
+    if (!(header.Attributes & DeletedBit)) entries.push_back({header.Number, entry.HeaderOffset});
+    return true;
+  });
+}
+
+bool JAM::LoadHeader(TEntry entry) {
+  TBlockReader headers(Files[HeaderFile], UsualHeaderSize);
+  const auto header = HeaderAt(headers, entry.Offset);
+  if (!header || header->Number != entry.Number || (header->Attributes & DeletedBit)) return false;
+  Subfields = headers.Bytes(entry.Offset + sizeof(JAMHEADER), header->SubfieldLength);
+  if (Subfields.size() != header->SubfieldLength) return false;
+
+  Loaded = *header;
+  BitsToFlags(Loaded.Attributes, FlagBits, Flags());
+  Written = MDATE::FromUnixTime(Loaded.DateWritten);
+  Arrived = MDATE::FromUnixTime(Loaded.DateProcessed);
+  ReplyTo = Loaded.ReplyTo;
+  NextReply = Loaded.NextReply;
+  ForEachSubfield(Subfields, [this](Subfield id, std::string_view data) {
+    switch (id) {
+      case Subfield::FromAddress: FromAddress = data; break;
+      case Subfield::ToAddress: ToAddress = data; break;
+      case Subfield::From: From = data; break;
+      case Subfield::To: To = data; break;
+      case Subfield::Subject: Subject = data; break;
+      default: break;
+    }
+  });
+  return true;
+}
+
+bool JAM::LoadText(TEntry /*entry*/, TTextLines &lines, int width) {
+  const auto text = Files[TextFile].ReadBytes(Loaded.TextOffset, Loaded.TextLength);
+  if (!text) return false;
+  SplitText(*text, lines, width);
+
+  std::vector<std::string> kludges;
+  const auto addPoint = [&](std::string_view keyword, std::string_view address) {
+    if (const uint16_t point = STOREDADDR::Parse(address).Point) kludges.push_back(Format("%s%u", keyword, point));
+  };
+  if (!text->starts_with(AreaKeyword)) {
+    addPoint(FromPointKeyword, FromAddress);
+    addPoint(ToPointKeyword, ToAddress);
+  }
+  ForEachSubfield(Subfields, [&](Subfield id, std::string_view data) {
+    const auto *kind = std::ranges::find(SubfieldLines, id, &TSubfieldLine::Id);
+    if (kind == std::end(SubfieldLines)) return;
+    std::string line = std::string(kind->Keyword).append(data);
+    if (kind->AfterText) {
+      lines.Add(std::move(line));
+    } else {
+      kludges.push_back(std::move(line));
+    }
+  });
+  if (!kludges.empty()) PutKludgesInFront(std::move(kludges), lines);
+  return true;
+}
+
+void JAM::Gather(const TTextLines &lines) {
+  std::string &headers = Gathered[HeaderFile];
+  std::string &texts = Gathered[TextFile];
+  const uint32_t headerOffset = headers.size();
+  const uint32_t textOffset = texts.size();
+  Gathered[IndexFile] += BytesOf(JAMINDEX{.HeaderOffset = headerOffset});
+  JoinLines(lines, "\r\n", texts);
+
+  headers.append(sizeof(JAMHEADER), '\0');
+  AppendSubfield(headers, Subfield::From, From);
+  if (!To.empty()) AppendSubfield(headers, Subfield::To, To);
+  AppendSubfield(headers, Subfield::Subject, Subject);
+  if (!FromAddress.empty()) AppendSubfield(headers, Subfield::FromAddress, FromAddress);
+  if (!ToAddress.empty()) AppendSubfield(headers, Subfield::ToAddress, ToAddress);
+
+  EditGathered<JAMHEADER>(HeaderFile, headerOffset, [&](JAMHEADER &header) {
+    header.Signature = JamSignature;
+    header.Revision = Revision;
+    header.SubfieldLength = headers.size() - headerOffset - sizeof header;
+    header.ReplyTo = ReplyTo;
+    header.NextReply = NextReply;
+    header.DateWritten = Saturate<uint32_t>(Written.UnixTime());
+    header.DateProcessed = Saturate<uint32_t>(Arrived.UnixTime());
+    header.Attributes = FlagsToBits(Flags(), FlagBits);
+    header.TextOffset = textOffset;
+    header.TextLength = texts.size() - textOffset;
+  });
+}
+
+uint64_t JAM::IndexEntries() { return Files[IndexFile].Size() / sizeof(JAMINDEX); }
+
+// Above every number given out so far, also those of messages that are deleted or packed away.
+uint64_t JAM::NextNumber(const JAMBASE &base, uint64_t indexEntries) {
+  const uint64_t byPlace = std::max<uint64_t>(base.BaseNumber + indexEntries, 1);
+  TBlockReader headers(Files[HeaderFile], sizeof(JAMHEADER));
+  for (JAMINDEX entry{}; indexEntries > 0 && Files[IndexFile].ReadAt(--indexEntries * sizeof entry, entry);) {
+    if (const auto last = HeaderAt(headers, entry.HeaderOffset)) return std::max(byPlace, last->Number + uint64_t{1});
+  }
+  return byPlace;
+}
+
+bool JAM::AppendGathered(TEntries &added) {
+  JAMBASE base{};
+  if (!Files[HeaderFile].ReadAt(0, base)) return false;
+  const uint64_t indexEntries = IndexEntries();
+  const uint64_t headersEnd = Files[HeaderFile].Size();
+  const uint64_t textsEnd = Files[TextFile].Size();
+
+  uint64_t number = NextNumber(base, indexEntries);
+  for (size_t place = 0; place < Gathered[IndexFile].size(); place += sizeof(JAMINDEX), number++) {
+    EditGathered<JAMINDEX>(IndexFile, place, [&](JAMINDEX &entry) {
+      EditGathered<JAMHEADER>(HeaderFile, entry.HeaderOffset, [&](JAMHEADER &header) {
+        header.Number = number;
+        header.TextOffset += textsEnd;
+      });
+      entry.HeaderOffset += headersEnd;
+      added.push_back({static_cast<uint32_t>(number), entry.HeaderOffset});
+    });
+  }
+  JAMBASE counted = base;
+  counted.ActiveMessages += added.size();
+
+  TUndoableWrites writes;
+  if (number > UINT32_MAX || !writes.Append(Files[TextFile], textsEnd, Gathered[TextFile]) ||
+      !writes.Append(Files[HeaderFile], headersEnd, Gathered[HeaderFile]) ||
+      !writes.Change(Files[HeaderFile], 0, base, counted) ||
+      !writes.Append(Files[IndexFile], indexEntries * sizeof(JAMINDEX), Gathered[IndexFile])) {
+    return false;
+  }
+  writes.Keep();
+  if (FirstNumber == 0) FirstNumber = added.front().Number;
+  LastNumber = added.back().Number;
+  return true;
+}
+
+bool JAM::StoreHeader(TEntry entry) {
+  JAMHEADER header{};
+  if (!Files[HeaderFile].ReadAt(entry.Offset, header)) return false;
+  header.Attributes = FlagsToBits(Flags(), FlagBits, header.Attributes);
+  header.ReplyTo = ReplyTo;
+  header.NextReply = NextReply;
+  return Files[HeaderFile].WriteAt(entry.Offset, BytesOf(header));
+}
+
+bool JAM::Remove(const TEntries &entries) {
+  TFile &headers = Files[HeaderFile];
+  TUndoableWrites writes;
+  for (const TEntry &entry : entries) {
+    if (!writes.SetBits(headers, entry.Offset + offsetof(JAMHEADER, Attributes), DeletedBit)) return false;
+  }
+
+  JAMBASE base{};
+  if (!headers.ReadAt(0, base)) return false;
+  base.ActiveMessages = SaturatingAdd(base.ActiveMessages, -std::ssize(entries));
+  if (!headers.WriteAt(0, BytesOf(base))) return false;
+  writes.Keep();
+  return true;
+}
+
+bool JAM::CopyLiveMessages(TFileSet::TNewFiles &packed) {
+  TBlockReader headers(Files[HeaderFile]);
+  TBlockReader texts(Files[TextFile]);
+  const std::string_view baseBytes = headers.Bytes(0, JamBaseSize);
+  if (baseBytes.size() != JamBaseSize) return false;
+  auto base = RecordFrom<JAMBASE>(baseBytes);
+  packed[HeaderFile].Write(baseBytes);
+
+  const uint64_t headersSize = Files[HeaderFile].Size();
+  const uint64_t textsSize = Files[TextFile].Size();
+  const bool copied = ForEachHeader(Files[IndexFile], headers, [&](JAMINDEX entry, JAMHEADER header) {
+    if (header.Attributes & DeletedBit) return true;
+    const std::string_view subfields = headers.Bytes(entry.HeaderOffset + sizeof header, header.SubfieldLength);
+    const std::string_view text = texts.Bytes(header.TextOffset, header.TextLength);
+    header.SubfieldLength = subfields.size();
+    header.TextOffset = packed[TextFile].Size();
+    header.TextLength = text.size();
+    entry.HeaderOffset = packed[HeaderFile].Size();
+    packed[IndexFile].Write(BytesOf(entry));
+    packed[HeaderFile].Write(BytesOf(header));
+    packed[HeaderFile].Write(subfields);
+    packed[TextFile].Write(text);
+    // Only a damaged base, whose messages overlap, can grow by packing.
+    return packed[HeaderFile].Size() <= headersSize && packed[TextFile].Size() <= textsSize;
+  });
+
+  // The base number makes up for the entries that are gone, so that no program gives their numbers out again.
+  base.ActiveMessages = packed[IndexFile].Size() / sizeof(JAMINDEX);
+  base.BaseNumber = Saturate<uint32_t>(static_cast<int64_t>(NextNumber(base, IndexEntries()) - base.ActiveMessages));
+  packed[HeaderFile].WriteAt(0, BytesOf(base));
+  return copied && texts.Good();
+}

@@ -119,7 +119,7 @@ void TScreen::SetLevel(std::string_view level) { ShowStatus(LevelColumn, Format(
 void TScreen::SetTimeLeft(uint32_t seconds) {
   const uint32_t hours = seconds / 3600;
   const uint32_t minutes = seconds / 60 % 60;
-  ShowStatus(TimeLeftColumn, hours == 0 ? Format("  %2d:%02d", minutes, seconds % 60)
+  ShowStatus(TimeLeftColumn, hours == 0 ? Format("  %2d:%02d ", minutes, seconds % 60)
                                         : Format("%2d:%02d:%02d", hours, minutes, seconds % 60));
 }
 

@@ -62,7 +62,7 @@ TEST_F(LocalConsole, ClearsAndScrollsButKeepsTheStatusRow) {
   EXPECT_EQ(ScreenText(24, 0, 80),
             " Bartholomew Feathers \xB3 Oslo               \xB3 Normal       \xB3  1:02:05 \xB3  9:05:07 ");
   Screen.SetTimeLeft(125);
-  EXPECT_EQ(ScreenText(24, 60, 8), "    2:05");
+  EXPECT_EQ(ScreenText(24, 60, 8), "   2:05 ");
 }
 
 TEST_F(LocalConsole, TurnsKeysIntoATerminalsInputUntilAltH) {

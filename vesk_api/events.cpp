@@ -29,7 +29,7 @@ std::optional<int> MinutesToStart(const EVENT &event, const tm &now) {
 
 }  // namespace
 
-TEvents::TEvents(std::string_view name) : FileName(WithLowerCaseName(AdjustPath(name))) {
+TEvents::TEvents(std::string_view name) : FileName(name.empty() ? "events" : WithLowerCaseName(AdjustPath(name))) {
   if (!Contains(name, '.')) FileName += ".dat";
 }
 

@@ -65,8 +65,8 @@ class TEvents : public EVENT {
 
   std::string FileName;
 
-  // ".dat" is added to a name that has no dot anywhere.
-  explicit TEvents(std::string_view name = "events");
+  // ".dat" is added to a name that has no dot anywhere. Without a name it is events.dat.
+  explicit TEvents(std::string_view name = {});
 
   // True when there is an event. Save writes the file that was loaded, wherever the working directory has gone.
   bool Load();

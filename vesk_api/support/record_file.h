@@ -1,6 +1,7 @@
 // Files that are a plain sequence of fixed-size records. A torn last record does not count, and is written over.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -32,12 +33,12 @@ class TRecordFile {
     return record;
   }
 
-  // The records from `first` on, in one read.
-  [[nodiscard]] std::optional<std::vector<Record>> ReadAll(size_t first = 0) const {
+  // The records from `first` on, at most `limit` of them, in one read.
+  [[nodiscard]] std::optional<std::vector<Record>> ReadAll(size_t first = 0, size_t limit = SIZE_MAX) const {
     const auto info = FileInfo(File.Descriptor());
     if (!info || !info->Regular) return std::nullopt;
     const size_t count = info->Size / sizeof(Record);
-    std::vector<Record> records(first < count ? count - first : 0);
+    std::vector<Record> records(first < count ? std::min(count - first, limit) : 0);
     const auto bytes = File.ReadSome(first * sizeof(Record), records.data(), records.size() * sizeof(Record));
     if (!bytes) return std::nullopt;
     records.resize(*bytes / sizeof(Record));

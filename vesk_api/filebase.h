@@ -1,0 +1,127 @@
+// The catalogue of the files that callers download and mailers request.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vesk_api/collect.h"
+#include "vesk_api/filebase_store.h"
+
+// Local time, to the minute.
+struct TFileDate {
+  uint8_t Day = 0;
+  uint8_t Month = 0;  // 1-12
+  uint16_t Year = 0;  // with the century
+  uint8_t Hour = 0;
+  uint8_t Minute = 0;
+
+  static TFileDate From(time_t moment);
+  uint32_t Time() const;
+};
+
+// What the catalogue says about one file.
+struct TFileEntry {
+  TFixedText<32> Area;  // its library
+  TFixedText<32> Name;
+  std::string Complete;  // its path; one of more than 127 characters is stored as none, never cut
+  TFileDate UploadDate;
+  TFileDate FileDate;
+  std::string Uploader;
+  TFixedText<32> Keyword;
+  bool Unlisted = false;  // left out of every search and sort
+  bool CdRom = false;
+  uint32_t Size = 0;
+  uint32_t DlTimes = 0;
+  uint32_t UploadTime = 0;  // the two dates as stored; writing takes the date blocks and sets these
+  uint32_t FileTime = 0;
+  TCollection<std::string> Description;  // as many whole lines as fit 65,535 bytes; each loads cut to 79 characters
+  FILEHDR::TReserved Reserved;
+};
+
+// One library of the file base, or all of them, with a current entry. A walk or a result list that another process's
+// Pack overtakes goes on in the old files; changes always reach the new ones.
+class TFileBase : public TFileEntry {
+ public:
+  TFileBase() = default;
+  explicit TFileBase(std::string_view directory, std::string_view library = {}) { (void)Open(directory, library); }
+
+  TFixedText<32> Library;  // empty for all
+  std::string Path;
+
+  [[nodiscard]] bool Open(std::string_view directory, std::string_view library = {});
+  bool IsOpen() const { return Store != nullptr; }
+  void Close();
+  void Clear();
+
+  // These walk the result list when there is one, and then ignore the pattern. An empty pattern matches every name.
+  bool First(std::string_view pattern = {});
+  bool Next(std::string_view pattern = {});
+  bool Previous();
+  // Only the first call reads the whole index.
+  bool Read(std::string_view name);
+
+  // Does not look for an entry of the same name.
+  [[nodiscard]] bool Add();
+  // These two rewrite the loaded entry when it has `Name`, else the first that has. ReplaceHeader keeps the stored
+  // description and uploader, and adds the downloads counted since loading to those that other lines counted.
+  [[nodiscard]] bool ReplaceHeader();
+  [[nodiscard]] bool Replace();
+  // Deletes the loaded entry and drops the result list; a walk of the index goes on after it.
+  [[nodiscard]] bool Delete();
+  // Returns the number of entries moved.
+  size_t ChangeLibrary(std::string_view oldName, std::string_view newName);
+  // Drops the deleted entries of all libraries. Refuses when the index is lost. Leaves the old files on failure.
+  [[nodiscard]] bool Pack();
+
+  // Each builds a result list, by name unless it says otherwise. Searches ignore letter case.
+  void SearchFile(std::string_view pattern);
+  void SearchKeyword(std::string_view text);
+  void SearchText(std::string_view text);  // in the name, the keywords and the description
+  void SortByDate(uint32_t since);         // uploaded after that, newest first
+  void SortByDownload();                   // most first
+  void SortByName();
+  size_t ResultCount() const { return Results ? Results->size() : 0; }
+
+  // '?' and '*' as usual, and a match ends with the shorter of the two: NODELIST matches NODELIST.ZIP.
+  static bool MatchName(std::string_view name, std::string_view pattern);
+
+  // Adds the files of a FILES.BBS list that exist in `directory` to the library named by Area, or else by Library.
+  [[nodiscard]] bool ReadFileList(std::string_view listFile, std::string_view directory);
+
+ private:
+  using TSelect = std::function<bool(const TStoredFile &)>;
+  enum class Order { ByName, NewestFirst, MostDownloadedFirst };
+
+  struct TChange {
+    std::optional<TFileLock> Lock;
+    std::shared_ptr<TFileStore> Store;  // the newest files; null when they cannot be changed
+  };
+
+  static std::vector<std::string> DescriptionLines(const TStoredFile &entry, std::string_view text);
+  bool InLibrary(const FILEIDX &entry) const;
+  bool Rewind();
+  bool Load(size_t slot);
+  void BuildResults(Order order, const TSelect &select = {});
+
+  std::shared_ptr<TFileStore> Newest();
+  TChange BeginChange();
+  std::optional<TStoredFile> FindLoaded(TFileStore &store) const;
+  std::optional<TStoredFile> FindNamed(TFileStore &store, std::string_view name) const;
+  std::optional<TStoredFile> FindToRewrite(TFileStore &store) const;
+  void StoreFields(TStoredFile &entry);
+  bool AppendFields(TFileStore &store, TStoredFile &entry);
+  void Rewritten(const TFileStore &store, const TStoredFile &entry);
+
+  std::shared_ptr<TFileStore> Store;   // the edition that is being walked
+  std::shared_ptr<TFileStore> Latest;  // the same until the base is packed
+  size_t NextSlot = 0;
+  std::optional<std::vector<size_t>> Results;
+  size_t NextResult = 0;
+  std::optional<TStoredFile> Loaded;
+  std::weak_ptr<TFileStore> LoadedFrom;
+};

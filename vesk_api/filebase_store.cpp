@@ -1,0 +1,130 @@
+#include "vesk_api/filebase_store.h"
+
+#include <unistd.h>
+
+#include <tuple>
+
+#include "vesk_api/support/format.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+constexpr std::string_view IndexName = "filebase.idx";
+constexpr std::string_view DataName = "filebase.dat";
+constexpr size_t BlockEntries = 256;
+
+// Pack replaces the data and then the index. Until both are in place the old files have a second name.
+std::string BackupOf(std::string_view path) {
+  return Format("%s%sold.%s", DirectoryOf(path), HousekeepingPrefix, FileNameOf(path));
+}
+
+// Takes back a replacement that got no further than the data.
+bool EndReplacement(const std::string &indexPath, const std::string &dataPath) {
+  const auto oldIndex = FileInfo(BackupOf(indexPath));
+  if (!oldIndex) return true;
+  const bool unfinished = oldIndex->SameFile(FileInfo(indexPath).value_or(TFileInfo{}));
+  if (unfinished && FileExists(BackupOf(dataPath)) && !RenameFile(BackupOf(dataPath), dataPath)) return false;
+  return RemoveFile(BackupOf(dataPath)) && RemoveFile(BackupOf(indexPath));
+}
+
+}  // namespace
+
+TFileLock TFileStore::Lock(std::string_view directory) { return TFileLock(JoinPath(directory, IndexName)); }
+
+bool TFileStore::Open(std::string_view directory) {
+  const std::string indexPath = JoinPath(directory, IndexName);
+  const std::string dataPath = JoinPath(directory, DataName);
+  const TFileLock lock = Lock(directory);
+  return lock && EndReplacement(indexPath, dataPath) && Index.Open(indexPath, FileMode::Create) &&
+         Data.Open(dataPath, FileMode::Create);
+}
+
+const FILEIDX *TFileStore::Glance(size_t slot) {
+  if (slot < BlockStart || slot >= BlockStart + Block.size()) {
+    BlockStart = slot - slot % BlockEntries;
+    Block = Index.ReadAll(BlockStart, BlockEntries).value_or(std::vector<FILEIDX>());
+  }
+  return slot < BlockStart + Block.size() ? &Block[slot - BlockStart] : nullptr;
+}
+
+std::vector<size_t> TFileStore::SlotsNamed(std::string_view name) {
+  for (const FILEIDX &entry : Index.ReadAll(NamedCount).value_or(std::vector<FILEIDX>())) {
+    Names[ToLower(entry.Name)].push_back(NamedCount++);
+  }
+  const auto found = Names.find(ToLower(name));
+  return found != Names.end() ? found->second : std::vector<size_t>();
+}
+
+std::optional<TStoredFile> TFileStore::Read(size_t slot) const {
+  const auto index = Index.Read(slot);
+  if (!index || (index->Flags & FileFlagDeleted)) return std::nullopt;
+  TStoredFile entry{slot, *index};
+  if (!Data.ReadAt(index->Position, entry.Header) || entry.Header.Magic != FileHeaderMagic) return std::nullopt;
+  return entry;
+}
+
+std::optional<std::string> TFileStore::ReadText(const TStoredFile &entry) const {
+  return Data.ReadBytes(entry.Index.Position + sizeof(FILEHDR),
+                        entry.Header.DescriptionLength + entry.Header.UploaderLength);
+}
+
+bool TFileStore::RewriteHeader(const TStoredFile &entry) {
+  return Data.WriteAt(entry.Index.Position, BytesOf(entry.Header));
+}
+
+bool TFileStore::Rewrite(const TStoredFile &entry) {
+  ForgetGlances();
+  return RewriteHeader(entry) && Index.Write(entry.Slot, entry.Index);
+}
+
+bool TFileStore::Append(TStoredFile &entry, std::string_view text) {
+  ForgetGlances();
+  const uint64_t end = Data.Size();
+  if (end > UINT32_MAX || !Data.Extend(end, std::string(BytesOf(entry.Header)).append(text))) return false;
+  entry.Index.Position = static_cast<uint32_t>(end);
+  if (entry.Slot < Count() ? Index.Write(entry.Slot, entry.Index) : Index.Append(entry.Index).has_value()) return true;
+  (void)Data.Truncate(end);
+  return false;
+}
+
+// A damaged entry is left out; one that cannot be read stops the copy, since it may be sound.
+bool TFileStore::CopyEntry(size_t slot, TScratchFile &index, TScratchFile &data) const {
+  const auto stored = Index.Read(slot);
+  if (!stored) return false;
+  if (stored->Flags & FileFlagDeleted) return true;
+  const auto header = Data.ReadBytes(stored->Position, sizeof(FILEHDR));
+  if (!header) return false;
+  TStoredFile entry{slot, *stored, RecordFrom<FILEHDR>(*header)};
+  if (header->size() < sizeof(FILEHDR) || entry.Header.Magic != FileHeaderMagic) return true;
+  const auto text = ReadText(entry);
+  if (!text) return false;
+
+  // Text that the end of the file cut short must not reach into the next entry.
+  entry.Header.DescriptionLength = std::min<size_t>(+entry.Header.DescriptionLength, text->size());
+  entry.Header.UploaderLength = text->size() - entry.Header.DescriptionLength;
+  entry.Index.Position = static_cast<uint32_t>(data.Size());
+  index.Write(BytesOf(entry.Index));
+  data.Write(BytesOf(entry.Header));
+  data.Write(*text);
+  return true;
+}
+
+bool TFileStore::Pack() {
+  const size_t count = Count();
+  // The index was lost, and the data is all that is left of the catalogue.
+  if (count == 0) return Data.Size() == 0;
+
+  TScratchFile index(Index.Path());
+  TScratchFile data(Data.Path());
+  for (size_t slot = 0; slot < count; slot++) {
+    if (!CopyEntry(slot, index, data)) return false;
+  }
+  if (!data.Finish() || !index.Finish() || !EndReplacement(Index.Path(), Data.Path())) return false;
+
+  // A file system without hard links goes without the way back.
+  if (link(Index.Path().c_str(), BackupOf(Index.Path()).c_str()) == 0) {
+    std::ignore = link(Data.Path().c_str(), BackupOf(Data.Path()).c_str());
+  }
+  const bool replaced = data.Commit() && index.Commit();
+  return EndReplacement(Index.Path(), Data.Path()) && replaced;
+}

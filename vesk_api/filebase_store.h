@@ -1,0 +1,93 @@
+// The two files of the file base.
+//
+//   filebase.idx   a FILEIDX for each file, in the order of adding
+//   filebase.dat   for each file a FILEHDR, its description lines (each ending in CR LF) and its uploader (with a NUL)
+//
+// Entries keep their place and their name until Pack replaces both files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/fixed_text.h"
+#include "vesk_api/support/lock.h"
+#include "vesk_api/support/record_file.h"
+
+inline constexpr uint32_t FileHeaderMagic = 0x602C789F;
+inline constexpr uint16_t FileFlagDeleted = 0x8000;
+inline constexpr uint16_t FileFlagUnlisted = 0x2000;
+inline constexpr uint16_t FileFlagCdRom = 0x1000;
+
+struct [[gnu::packed]] FILEIDX {
+  uint32_t AreaCrc = 0;  // of the library's name as written
+  TFixedText<32> Name;
+  uint32_t UploadDate = 0;
+  uint32_t Position = 0;  // byte offset in filebase.dat
+  uint16_t Flags = 0;
+};
+static_assert(sizeof(FILEIDX) == 46);
+
+struct [[gnu::packed]] FILEHDR {
+  uint32_t Magic = FileHeaderMagic;
+  TFixedText<32> Area;
+  TFixedText<32> Name;
+  TFixedText<128> Complete;
+  uint16_t DescriptionLength = 0;
+  uint16_t UploaderLength = 0;
+  TFixedText<32> Keyword;
+  uint32_t Size = 0;
+  uint32_t DlTimes = 0;
+  uint32_t FileDate = 0;
+  uint32_t UploadDate = 0;
+  struct [[gnu::packed]] TReserved {
+    uint8_t Bytes[18] = {};
+  } Reserved;
+  uint16_t Flags = 0;
+};
+static_assert(sizeof(FILEHDR) == 268);
+
+// An entry that is not deleted and has a sound header.
+struct TStoredFile {
+  size_t Slot = 0;  // its number in the index
+  FILEIDX Index;
+  FILEHDR Header;
+};
+
+// One edition of the pair. Whoever changes it holds Lock and has seen under it that the pair is not Replaced.
+class TFileStore {
+ public:
+  static TFileLock Lock(std::string_view directory);
+
+  [[nodiscard]] bool Open(std::string_view directory);
+  bool Replaced() const { return Index.Replaced() || Data.Replaced(); }
+  size_t Count() const { return Index.Count(); }
+
+  // The index entry as it was a moment ago, for passing over entries cheaply; null past the end.
+  const FILEIDX *Glance(size_t slot);
+  void ForgetGlances() { Block.clear(); }
+  // The slots of all entries, deleted ones too, with that name in any letter case.
+  std::vector<size_t> SlotsNamed(std::string_view name);
+
+  std::optional<TStoredFile> Read(size_t slot) const;
+  // The description and the uploader, or as much of them as the file holds.
+  std::optional<std::string> ReadText(const TStoredFile &entry) const;
+
+  [[nodiscard]] bool Rewrite(const TStoredFile &entry);
+  // Writes the header and `text` at the end of the data, and only then the index entry, in its Slot.
+  [[nodiscard]] bool Append(TStoredFile &entry, std::string_view text);
+  [[nodiscard]] bool RewriteHeader(const TStoredFile &entry);
+  [[nodiscard]] bool Pack();
+
+ private:
+  bool CopyEntry(size_t slot, TScratchFile &index, TScratchFile &data) const;
+
+  TRecordFile<FILEIDX> Index;
+  TFile Data;
+  std::vector<FILEIDX> Block;
+  size_t BlockStart = 0;
+  std::unordered_map<std::string, std::vector<size_t>> Names;
+  size_t NamedCount = 0;
+};

@@ -1,5 +1,7 @@
 #include "vesk_api/support/crc.h"
 
+#include "vesk_api/support/text.h"
+
 #include <cstring>
 
 namespace {
@@ -49,3 +51,5 @@ uint32_t StringCrc32(std::string_view bytes, uint32_t start) {
   for (const char byte : bytes) crc = Crc32(byte, crc);
   return crc;
 }
+
+uint32_t NoCaseKey(std::string_view text) { return StringCrc32(ToUpper(text)); }

@@ -16,3 +16,6 @@ inline uint32_t Crc32(uint8_t b, uint32_t crc) { return cr3tab[(crc ^ b) & 0xFF]
 // The block forms: they take every byte of the view, zero bytes too.
 uint16_t StringCrc16(std::string_view bytes, uint16_t start = 0);
 uint32_t StringCrc32(std::string_view bytes, uint32_t start = Crc32Start);
+
+// The key of a text whose letter case does not count, such as an echo tag: the CRC-32 of it in capitals.
+uint32_t NoCaseKey(std::string_view text);

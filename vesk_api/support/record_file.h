@@ -58,6 +58,18 @@ class TRecordFile {
     return index;
   }
 
+  // Shows every record to `change`, and writes back those that it altered.
+  [[nodiscard]] bool ChangeEach(const auto &change) {
+    const auto records = ReadAll();
+    if (!records) return false;
+    for (size_t index = 0; index < records->size(); index++) {
+      Record record = (*records)[index];
+      change(record);
+      if (BytesOf(record) != BytesOf((*records)[index]) && !Write(index, record)) return false;
+    }
+    return true;
+  }
+
   [[nodiscard]] bool Truncate(size_t count) { return File.Truncate(count * sizeof(Record)); }
 
  private:

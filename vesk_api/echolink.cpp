@@ -1,0 +1,130 @@
+#include "vesk_api/echolink.h"
+
+#include <algorithm>
+
+#include "vesk_api/address.h"
+#include "vesk_api/support/crc.h"
+#include "vesk_api/support/format.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+constexpr char SendOnlyPrefix = '<';
+constexpr char ReceiveOnlyPrefix = '>';
+constexpr char PersonalOnlyPrefix = '!';
+
+size_t PrefixLength(std::string_view word) { return std::min(word.find_first_of("0123456789."), word.size()); }
+
+std::string RelativeText(const ADDR &address, const ADDR &before) {
+  if (address.Zone != before.Zone) return AddressNumbers(address);
+  const std::string point = Format(".%u", address.Point);
+  if (address.Net == before.Net && address.Node == before.Node) return point;
+  const std::string net = address.Net != before.Net ? Format("%u/", address.Net) : "";
+  return Format("%s%u%s", net, address.Node, address.Point != 0 ? point : "");
+}
+
+}  // namespace
+
+TLinkList::TLinkList(std::string_view directory, std::string_view fileName)
+    : File(JoinPath(AdjustPath(directory), fileName)) {}
+
+bool TLinkList::Load(std::string_view tag) {
+  TagCrc = NoCaseKey(tag);
+  const auto links = tag.empty() ? std::nullopt : File.Load(TagCrc);
+  Loaded = links.has_value();
+  List.Clear();
+  if (!links) return false;
+  for (const ECHOLINK &link : *links) List.Add(link);
+  return First();
+}
+
+bool TLinkList::Save() { return Loaded && File.Save(TagCrc, std::vector<ECHOLINK>(begin(), end())); }
+
+bool TLinkList::Change(std::string_view oldTag, std::string_view newTag) {
+  return File.ChangeEach([from = NoCaseKey(oldTag), to = NoCaseKey(newTag)](ECHOLINK &link) {
+    if (link.TagCrc == from) link.TagCrc = to;
+  });
+}
+
+bool TLinkList::Show(const ECHOLINK *link) {
+  if (!link) return false;
+  static_cast<ECHOLINK &>(*this) = *link;
+  Address = AddressText(LinkAddress());
+  return true;
+}
+
+bool TLinkList::First() {
+  if (!Show(List.First())) return false;
+  ShortAddress = SkipPoints && Point != 0 ? "" : Address;
+  return true;
+}
+
+bool TLinkList::Next() {
+  const ADDR before = LinkAddress();
+  if (!Show(List.Next())) return false;
+  ShortAddress = SkipPoints && Point != 0 ? "" : RelativeText(LinkAddress(), before);
+  return true;
+}
+
+bool TLinkList::Previous() { return Show(List.Previous()); }
+
+bool TLinkList::Check(std::string_view address) { return Check(ParseAddress(address.substr(PrefixLength(address)))); }
+
+bool TLinkList::Check(const ADDR &address) {
+  return Show(List.Find([&](const ECHOLINK &link) { return SameAddress(link.LinkAddress(), address); }));
+}
+
+void TLinkList::Add() {
+  Free = 0;
+  const ECHOLINK &added = *this;
+  const uint64_t key = AddressKey(LinkAddress());
+  const bool beforeAnother = List.Find([&](const ECHOLINK &link) { return AddressKey(link.LinkAddress()) > key; });
+  Show(beforeAnother ? &List.InsertBefore(added) : &List.Add(added));
+}
+
+bool TLinkList::AddString(std::string_view list) {
+  const std::string words(list);  // it may be Address, which changes below
+  bool added = false;
+  for (const std::string_view word : SplitWords(words)) added = AddWord(word) || added;
+  return added;
+}
+
+bool TLinkList::AddWord(std::string_view word) {
+  if (std::none_of(word.begin(), word.end(), IsDigit)) return false;
+  const std::string_view prefixes = word.substr(0, PrefixLength(word));
+  word.remove_prefix(prefixes.size());
+
+  ADDR address = ParseAddress(word);
+  if (address.Zone == 0) address.Zone = Zone;
+  if (address.Net == 0) address.Net = Net;
+  if (word.starts_with('.')) address.Node = Node;
+  if (Check(address)) return false;
+
+  static_cast<ECHOLINK &>(*this) = {.TagCrc = TagCrc,
+                                    .Zone = address.Zone,
+                                    .Net = address.Net,
+                                    .Node = address.Node,
+                                    .Point = address.Point,
+                                    .Domain = address.Domain,
+                                    .SendOnly = Contains(prefixes, SendOnlyPrefix),
+                                    .ReceiveOnly = Contains(prefixes, ReceiveOnlyPrefix),
+                                    .PersonalOnly = Contains(prefixes, PersonalOnlyPrefix)};
+  Add();
+  return true;
+}
+
+void TLinkList::Update() {
+  if (List.Replace<const ECHOLINK &>(*this)) Show(List.Value());
+}
+
+void TLinkList::Delete() { List.Remove(); }
+
+void TLinkList::New() {
+  static_cast<ECHOLINK &>(*this) = {.TagCrc = TagCrc};
+  Address.clear();
+}
+
+void TLinkList::Clear() {
+  List.Clear();
+  New();
+}

@@ -1,0 +1,93 @@
+// A file that holds the short lists of many owners, mixed: each record is a slot, in use by one owner or free.
+// Nothing is ever moved or cut off, so saving one list leaves all others where they are.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "vesk_api/support/change_watch.h"
+#include "vesk_api/support/lock.h"
+#include "vesk_api/support/record_file.h"
+
+// `Record` has a field `Free` and an operation `Owner()`. Every operation takes the lock for itself.
+template <typename Record>
+class TSlotFile {
+ public:
+  explicit TSlotFile(std::string path) : Path(std::move(path)) {}
+
+  // In file order. A missing file has none.
+  [[nodiscard]] std::optional<std::vector<Record>> Load(uint32_t owner) {
+    std::vector<Record> records;
+    if (!FileExists(Path)) return records;
+    const TFileLock lock(Path);
+    TRecordFile<Record> file;
+    if (!lock || !file.Open(Path, FileMode::Read) || !Survey(file)) return std::nullopt;
+    for (const size_t slot : Owned[owner]) {
+      const auto record = file.Read(slot);
+      if (!record) return std::nullopt;
+      if (!record->Free && record->Owner() == owner) records.push_back(*record);
+    }
+    return records;
+  }
+
+  // Fills the owner's old slots and the free ones in file order, appends the rest and frees what is left over.
+  [[nodiscard]] bool Save(uint32_t owner, std::span<const Record> records) {
+    return Edit([&](TRecordFile<Record> &file) {
+      const auto stored = file.ReadAll();
+      if (!stored) return false;
+      std::vector<std::pair<size_t, Record>> writes;
+      for (size_t slot = 0; slot < stored->size(); slot++) {
+        const Record &old = (*stored)[slot];
+        if (old.Free ? records.empty() : old.Owner() != owner) continue;
+        const Record record = records.empty() ? Record{.Free = 1} : records.front();
+        if (!records.empty()) records = records.subspan(1);
+        if (BytesOf(record) != BytesOf(old)) writes.emplace_back(slot, record);
+      }
+      // Growing is what fails on a full disk, so it comes before the old list is touched.
+      if (!records.empty() && !file.AppendAll(records)) return false;
+      for (const auto &[slot, record] : writes) {
+        if (!file.Write(slot, record)) return false;
+      }
+      return true;
+    });
+  }
+
+  // Lets `change` alter the records in use, of all owners.
+  [[nodiscard]] bool ChangeEach(const auto &change) {
+    return Edit([&](TRecordFile<Record> &file) {
+      return file.ChangeEach([&](Record &record) {
+        if (!record.Free) change(record);
+      });
+    });
+  }
+
+ private:
+  bool Edit(const auto &edit) {
+    const TFileLock lock(Path);
+    TRecordFile<Record> file;
+    if (!lock || !file.Open(Path, FileMode::Create)) return false;
+    Surveyed = false;
+    Watch.Changed(Path);
+    const bool done = edit(file);
+    Watch.Announce(Path);
+    return done;
+  }
+
+  // A run loads list after list, and must not read the whole file for each.
+  bool Survey(const TRecordFile<Record> &file) {
+    if (!Watch.Changed(Path) && Surveyed) return true;
+    Owned.clear();
+    const auto stored = file.ReadAll();
+    for (size_t slot = 0; stored && slot < stored->size(); slot++) {
+      if (const Record &record = (*stored)[slot]; !record.Free) Owned[record.Owner()].push_back(slot);
+    }
+    Surveyed = stored.has_value();
+    return Surveyed;
+  }
+
+  std::string Path;
+  TChangeWatch Watch;
+  bool Surveyed = false;
+  std::unordered_map<uint32_t, std::vector<uint32_t>> Owned;
+};

@@ -53,7 +53,7 @@ class TJanus : public TTransferLink {
     uint32_t FurthestAsked = 0;
     TStopwatch Stopwatch;
     TDeadline Answer = 0;
-    size_t PassedOver = 0;    // entries at the head of the queue that could not be read
+    size_t PassedOver = 0;    // entries at the head of `SendQueue` that could not be read
     int NamesUnanswered = 0;  // name packets sent, less the answers that came
     int StaleRefusals = 0;    // so many of those answers may still come for files already dealt with
     int RefusalsSent = 0;
@@ -81,8 +81,10 @@ class TJanus : public TTransferLink {
   void Halt();
 
   void GetNextFile();
-  bool SelectEntry();
-  void RemoveEntry(bool delivered);
+  bool OpenQueuedFile();
+  bool OpenOutboundFile();
+  bool OpenFile(std::string_view path, std::string_view name, std::string_view announcedName);
+  void RemoveEntry();
   void Transmit();
   void RepeatQuestion();
   void Ask(JanusType type, std::string_view data, TxState waiting);

@@ -1,5 +1,7 @@
 #include "bbs/transfer/janus_packets.h"
 
+#include <algorithm>
+
 #include "bbs/transfer/link.h"
 #include "vesk_api/support/crc.h"
 #include "vesk_api/support/file.h"
@@ -10,6 +12,12 @@ constexpr char StartCrc16 = '!';
 constexpr char StartCrc32 = '#';
 constexpr char EndOfData = '"';
 constexpr uint8_t StuffingBit = 0x40;
+
+constexpr auto MayNeedStuffing = [] {
+  std::array<bool, 256> table{};
+  table[DLE] = table[XON] = table[XOFF] = table['\r'] = true;
+  return table;
+}();
 
 int CrcSize(bool crc32) { return crc32 ? 4 : 2; }
 
@@ -22,7 +30,7 @@ void AppendStuffed(std::string &packet, std::string_view bytes) {
   packet.resize(length + 2 * bytes.size());
   char *const line = packet.data();
   for (char byte : bytes) {
-    if (byte == DLE || byte == XON || byte == XOFF || (byte == '\r' && line[length - 1] == '@')) {
+    if (MayNeedStuffing[uint8_t(byte)] && (byte != '\r' || line[length - 1] == '@')) {
       line[length++] = DLE;
       byte ^= StuffingBit;
     }
@@ -44,7 +52,21 @@ std::string EncodeJanusPacket(JanusType type, std::string_view data) {
   return packet;
 }
 
-JanusType TJanusDecoder::Take(uint8_t byte) {
+JanusType TJanusDecoder::Take(std::string_view &bytes) {
+  JanusType type = JanusType::None;
+  while (type == JanusType::None && !bytes.empty()) {
+    // Most bytes stand for themselves, and are copied in runs.
+    const bool plain = State == Place::InData && !AfterDle;
+    const size_t run =
+        plain ? bytes.copy(Buffer.data() + Length, std::min(bytes.find(DLE), Buffer.size() - Length)) : 0;
+    Length += run;
+    if (run == 0) type = TakeByte(bytes.front());
+    bytes.remove_prefix(std::max<size_t>(run, 1));
+  }
+  return type;
+}
+
+JanusType TJanusDecoder::TakeByte(uint8_t byte) {
   // No packet holds two DLEs in a row, so after noise the second one may well begin a packet.
   if (byte == DLE) {
     AfterDle = true;

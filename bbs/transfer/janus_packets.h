@@ -33,14 +33,15 @@ enum class JanusType : uint8_t {
 // Picks the packets out of the bytes that arrive.
 class TJanusDecoder {
  public:
-  // Gives the type of the packet that this byte completes, if any.
-  [[nodiscard]] JanusType Take(uint8_t byte);
+  // Takes bytes off the front until they complete a packet, and gives its type.
+  [[nodiscard]] JanusType Take(std::string_view &bytes);
   // The data of the packet just completed, until the next `Take`.
   [[nodiscard]] std::string_view Data() const { return {Buffer.data(), Length - 1}; }
 
  private:
   enum class Place { Outside, InData, InCrc };
 
+  JanusType TakeByte(uint8_t byte);
   JanusType Begin(bool crc32);
   JanusType Store(uint8_t byte);
 

@@ -1,0 +1,172 @@
+#include <algorithm>
+#include <cerrno>
+
+#include "bbs/transfer/janus.h"
+#include "vesk_api/outbound.h"
+
+namespace {
+
+constexpr size_t LargestBlock = 2048;
+constexpr int RefusalRepeats = 3;
+
+// About four seconds' worth.
+size_t BlockSize(uint32_t speed) { return std::min<size_t>(size_t{speed} / 300 * 128, LargestBlock); }
+
+// Not merely out of reach, as behind a directory that we may not enter.
+bool IsMissing(std::string_view path) { return !FileExists(path) && errno == ENOENT; }
+
+}  // namespace
+
+void TJanus::GetNextFile() {
+  Tx.State = TxState::SendName;
+  if (SendQueue != nullptr ? OpenQueuedFile() : OpenOutboundFile()) return;
+  Tx.File.reset();
+  Tx.Announcement.assign(2, '\0');
+}
+
+bool TJanus::OpenQueuedFile() {
+  bool found = SendQueue->First();
+  for (size_t i = 0; found && i < Tx.PassedOver; ++i) found = SendQueue->Next();
+  if (!found) return false;
+  const std::string name(SendQueue->Name.empty() ? FileNameOf(SendQueue->Path) : SendQueue->Name);
+  if (OpenFile(SendQueue->Path, name, name)) return true;
+  if (IsMissing(Tx.File->Path())) {
+    SendQueue->Remove();
+  } else {
+    ++Tx.PassedOver;
+  }
+  return OpenQueuedFile();
+}
+
+bool TJanus::OpenOutboundFile() {
+  while (Outbound != nullptr && Outbound->First()) {
+    const bool claimed = Outbound->BeginSend();
+    if (claimed && Outbound->Poll) {
+      Outbound->Remove();
+      continue;
+    }
+    const std::string announced = Outbound->Mail ? NextPacketName(LastPacketTime) : Outbound->Name;
+    if (claimed && OpenFile(Outbound->Complete, Outbound->Name, announced)) return true;
+    Outbound->Skip();
+  }
+  return false;
+}
+
+bool TJanus::OpenFile(std::string_view path, std::string_view name, std::string_view announcedName) {
+  if (!Tx.File.emplace(*Log).Open(path)) return false;
+  LogStart("Sending", name, Tx.File->Size());
+  Tx.Announcement = Tx.File->Announcement(announcedName);
+  return true;
+}
+
+// The other side has the present file, from us or from before.
+void TJanus::RemoveEntry() {
+  if (SendQueue != nullptr) {
+    SendQueue->Remove();
+  } else {
+    Outbound->Remove();
+  }
+}
+
+void TJanus::Transmit() {
+  if (TimeUp(Tx.Answer)) RepeatQuestion();
+  if (Tx.State == TxState::SendName) {
+    ++Tx.NamesUnanswered;
+    Ask(JanusType::FileName, Tx.Announcement + char(Capabilities), TxState::AwaitNameAck);
+  } else if (Tx.State == TxState::SendBlocks) {
+    SendBlock();
+  } else if (Tx.State == TxState::SendRefusal) {
+    ++Tx.RefusalsSent;
+    Ask(JanusType::RequestRefused, {}, TxState::AwaitRefusalAck);
+  }
+}
+
+void TJanus::RepeatQuestion() {
+  if (Tx.State == TxState::AwaitNameAck) {
+    Tx.State = TxState::SendName;
+  } else if (Tx.State == TxState::AwaitEndAck) {
+    Tx.Position = Tx.LastBlock;
+    Tx.State = TxState::SendBlocks;
+  } else if (Tx.State == TxState::AwaitRefusalAck) {
+    Tx.State = Tx.RefusalsSent < RefusalRepeats ? TxState::SendRefusal : TxState::SendName;
+  }
+}
+
+void TJanus::Ask(JanusType type, std::string_view data, TxState waiting) {
+  SendPacket(type, data);
+  Tx.State = waiting;
+  Tx.Answer = TimerSet(Seconds(Timeout));
+}
+
+void TJanus::SendBlock() {
+  const auto block = Tx.File->Read(Tx.Position, BlockSize(UsableSpeed()));
+  if (!block) return Halt();  // no packet tells a receiver to forget the file it is taking
+  const std::string data = JanusNumber(Tx.Position).append(*block);
+  Tx.LastBlock = Tx.Position;
+  Tx.Position += block->size();
+  Ask(JanusType::Block, data, Tx.Position == Tx.File->Size() ? TxState::AwaitEndAck : TxState::SendBlocks);
+  if (Tx.Position > Tx.FurthestSent) NoteProgress();
+  Tx.FurthestSent = std::max(Tx.FurthestSent, Tx.Position);
+}
+
+void TJanus::OnNameAck(std::string_view data) {
+  const auto offset = LeadingJanusNumber(data);
+  if (!offset) return AskForReposition();
+  Tx.NamesUnanswered = std::max(Tx.NamesUnanswered - 1, 0);
+  const bool refused = int32_t(*offset) < 0;
+  // An answer does not say which name it is for. When a name had to be repeated, a second refusal of it must not be
+  // taken for the next file's, which would then be dropped unsent. If this one was the next file's, it will come again.
+  if (refused && Tx.StaleRefusals > 0) return void(--Tx.StaleRefusals);
+  if (Tx.State != TxState::AwaitNameAck) return;
+  if (Tx.File && !refused && *offset > Tx.File->Size()) return AskForReposition();
+
+  NoteProgress();
+  if (!Tx.File) {
+    Tx.State = TxState::Done;
+  } else if (refused) {
+    OnRefusedName();
+  } else {
+    if (*offset != 0) Log->Write("+Synchronizing to offset %lu", *offset);
+    Tx.Start = Tx.Position = Tx.FurthestSent = Tx.FurthestAsked = *offset;
+    Tx.Stopwatch = {};
+    Tx.State = TxState::SendBlocks;
+  }
+}
+
+void TJanus::OnRefusedName() {
+  Log->Write("+Remote refused %s", Tx.File->Path());
+  Tx.StaleRefusals = Tx.NamesUnanswered;
+  if (SendQueue != nullptr) SendQueue->DeleteAfter = false;
+  RemoveEntry();
+  GetNextFile();
+}
+
+void TJanus::OnReposition(std::string_view data) {
+  if (Tx.State != TxState::SendBlocks && Tx.State != TxState::AwaitEndAck) return;
+  const auto offset = LeadingJanusNumber(data);
+  if (data.size() < 2 * JanusNumberSize || *offset > Tx.File->Size()) return AskForReposition();
+  if (*offset > Tx.FurthestAsked) NoteProgress();
+  Tx.FurthestAsked = std::max(Tx.FurthestAsked, *offset);
+  Com->ClearOutbound();
+  Tx.Position = *offset;
+  Tx.State = TxState::SendBlocks;
+}
+
+void TJanus::OnEndOfFileAck() {
+  if (Tx.State != TxState::AwaitEndAck) return;
+  NoteProgress();
+  const uint32_t size = Tx.File->Size();
+  LogRate(Tx.Stopwatch.Rate(size - Tx.Start), size);
+  ++FilesSent;
+  BytesSent += size;
+  Tx.NamesUnanswered = Tx.StaleRefusals = 0;  // every answer to a name came before this one, or is lost
+  RemoveEntry();
+  GetNextFile();
+}
+
+void TJanus::OnRequest() {
+  if (Tx.State != TxState::AwaitNameAck) return;
+  Tx.NamesUnanswered = std::max(Tx.NamesUnanswered - 1, 0);
+  Tx.RefusalsSent = 0;
+  Tx.State = TxState::SendRefusal;
+}

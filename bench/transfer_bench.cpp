@@ -1,0 +1,86 @@
+// File transfers over a pseudo-terminal, with lrzsz as the yardstick.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+
+#include "bbs/transfer/janus.h"
+#include "tests/support/test_system.h"
+#include "tests/support/transfer_peers.h"
+
+namespace {
+
+using Files = std::vector<std::string>;
+using End = std::function<bool(TCom &, const Files &, const std::string &directory)>;
+
+bool SendByZModem(TCom &com, const Files &files, const std::string & /*directory*/) {
+  TLog log;
+  TWired<TTransfer> transfer(com, log);
+  for (const std::string &file : files) {
+    if (transfer.SendZModem8K(file) != SendResult::Sent) return false;
+  }
+  transfer.ZEndSender();
+  return true;
+}
+
+bool ReceiveByZModem(TCom &com, const Files &files, const std::string &directory) {
+  TLog log;
+  TWired<TTransfer> transfer(com, log);
+  return ReceiveBatch(transfer, directory).size() == files.size();
+}
+
+bool ExchangeByJanus(TCom &com, const Files &files, const std::string &directory) {
+  TLog log;
+  TFileQueue queue;
+  for (const std::string &file : files) {
+    queue.Path = file;
+    queue.Add();
+  }
+  TWired<TJanus> janus(com, log);
+  janus.Inbound = directory;
+  janus.SendQueue = &queue;
+  janus.Transfer();
+  return janus.FilesReceived == files.size();
+}
+
+// The arguments are the number of files and their size. `transfer` tells whether all have arrived.
+void Measure(benchmark::State &state, const std::function<bool(TComPair &, const Files &)> &transfer) {
+  const TTestSystem system;
+  Files files;
+  for (int i = 0; i < state.range(0); ++i) files.push_back(system.Write(Format("f%d", i), RandomBytes(state.range(1))));
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveTree("in");
+    system.MakeDirectory("in");
+    TComPair line = MakeTerminalPair();
+    state.ResumeTiming();
+    if (!transfer(line, files)) state.SkipWithError("the transfer failed");
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+void Ours(benchmark::State &state, const End &near, const End &far) {
+  Measure(state, [&](TComPair &line, const Files &files) {
+    TProcess other([&] { return far(*line.second, files, "in/far"); });
+    return near(*line.first, files, "in/near") && other.Wait() == 0;
+  });
+}
+
+// Timed until the file is whole: on a pseudo-terminal's master side lrzsz may stall over its farewell.
+void SzToRz(benchmark::State &state) {
+  Measure(state, [&](TComPair &line, const Files &files) {
+    for (const int handle : {line.first->Handle, line.second->Handle}) fcntl(handle, F_SETFL, 0);
+    const TProcess rz("env -C in rz -q", line.second->Handle);
+    const TProcess sz("sz -q --start-8k " + files[0], line.first->Handle);
+    return WaitUntil([&] { return FileInfo("in/f0").value_or(TFileInfo{}).Size == uint64_t(state.range(1)); });
+  });
+}
+
+void Large(benchmark::internal::Benchmark *run) {
+  run->Args({1, 32 << 20})->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+void LargeAndMany(benchmark::internal::Benchmark *run) { run->Apply(Large)->Args({200, 1000}); }
+
+BENCHMARK(SzToRz)->Name("Transfer/SzToRz")->Apply(Large);
+BENCHMARK_CAPTURE(Ours, , SendByZModem, ReceiveByZModem)->Name("Transfer/ZModem")->Apply(LargeAndMany);
+BENCHMARK_CAPTURE(Ours, , ExchangeByJanus, ExchangeByJanus)->Name("Transfer/JanusEachWay")->Apply(LargeAndMany);
+
+}  // namespace

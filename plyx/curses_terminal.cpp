@@ -59,7 +59,7 @@ chtype narrowpicture(uint8_t ch) {
 
 class TCursesTerminal final : public TTerminal {
  public:
-  explicit TCursesTerminal(SCREEN *screen) : Screen(screen) {
+  TCursesTerminal() {
     definecolors();
     raw();
     nonl();
@@ -78,8 +78,7 @@ class TCursesTerminal final : public TTerminal {
   ~TCursesTerminal() override {
     ObserveExternalCommands({});
     sigaction(SIGWINCH, &FormerResizeAction, nullptr);
-    endwin();
-    delscreen(Screen);
+    endwin();  // ncurses keeps the screen: its delscreen would leak the colour pairs
   }
 
   // A cell outside a small terminal fails to move the cursor and is skipped.
@@ -158,7 +157,6 @@ class TCursesTerminal final : public TTerminal {
     InputLost = count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN);
   }
 
-  SCREEN *const Screen;
   const bool Utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
   struct sigaction FormerResizeAction {};
   std::array<uint8_t, 256> Input{};
@@ -171,8 +169,8 @@ class TCursesTerminal final : public TTerminal {
 
 std::unique_ptr<TTerminal> opencurses() {
   std::setlocale(LC_CTYPE, "");
-  SCREEN *screen = newterm(nullptr, stdout, stdin);
-  return screen != nullptr ? std::make_unique<TCursesTerminal>(screen) : nullptr;
+  if (newterm(nullptr, stdout, stdin) == nullptr) return nullptr;
+  return std::make_unique<TCursesTerminal>();
 }
 
 }  // namespace plyx

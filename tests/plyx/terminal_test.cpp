@@ -88,8 +88,9 @@ TEST(RealTerminal, IsGivenBackAsFoundAfterAShutdownSignal) {
 }
 
 TEST(RealTerminal, DialogsEndWhenThereIsNoInputOrNoKnownTerminal) {
-  for (const char *term : {"xterm", "no-such-terminal"}) {
-    EXPECT_EQ(Shell(Format("TERM=%s timeout -s KILL 60 %s dialogs", term, Demo())).Status, 0) << term;
+  // ncurses leaks when it refuses a terminal.
+  for (const char *setting : {"TERM=xterm", "TERM=no-such-terminal ASAN_OPTIONS=detect_leaks=0"}) {
+    EXPECT_EQ(Shell(Format("%s timeout -s KILL 60 %s dialogs", setting, Demo())).Status, 0) << setting;
   }
 }
 

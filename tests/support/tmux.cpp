@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include "tests/support/process.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/path.h"
@@ -26,7 +28,10 @@ TTmux::TTmux(std::string_view command, int columns, int rows) {
              columns, rows, ShellQuote(command)));
 }
 
+// The command is killed outright: a sanitized program that is hung up on can spin for ever in its final leak check.
 TTmux::~TTmux() {
+  const int64_t group = LeadingNumber(Command("display -p '#{?pane_dead,0,#{pane_pid}}'"));
+  if (group > 1) kill(-static_cast<pid_t>(group), SIGKILL);
   Command("kill-server");
   RemoveFile(Socket);
 }

@@ -1,0 +1,49 @@
+// How the file base grows: each case runs with 3,000 and with 30,000 entries.
+#include "vesk_api/filebase.h"
+
+#include <benchmark/benchmark.h>
+
+#include "tests/support/test_system.h"
+#include "vesk_api/support/crc.h"
+#include "vesk_api/support/format.h"
+
+namespace {
+
+std::string NameOf(int64_t number) { return Format("%08X.ZIP", StringCrc32(std::to_string(number))); }
+
+void Fill(TFileBase &base, benchmark::State &state) {
+  base.Area = "UTIL";
+  base.Description = {"A tool that does one thing", "and a second line about it"};
+  base.UploadDate = base.FileDate = TFileDate::From(1'000'000'000);
+  for (int64_t i = 0; i < state.range(0); i++) {
+    base.Name = NameOf(i);
+    if (!base.Add()) state.SkipWithError("not written");
+  }
+}
+
+void OnFileBase(benchmark::State &state, void (*work)(TFileBase &, int64_t count)) {
+  const TTestSystem system;
+  TFileBase base(system.Path());
+  Fill(base, state);
+  for (auto round : state) work(base, state.range(0));
+}
+
+void Sizes(benchmark::internal::Benchmark *sizes) { sizes->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond); }
+
+BENCHMARK_CAPTURE(OnFileBase, SortByName, [](TFileBase &base, int64_t) { base.SortByName(); })->Apply(Sizes);
+BENCHMARK_CAPTURE(OnFileBase, SearchText, [](TFileBase &base, int64_t) { base.SearchText("absent"); })->Apply(Sizes);
+BENCHMARK_CAPTURE(OnFileBase, Pack, [](TFileBase &base, int64_t) { (void)base.Pack(); })->Apply(Sizes);
+BENCHMARK_CAPTURE(OnFileBase, ReadEveryName, [](TFileBase &base, int64_t count) {
+  for (int64_t i = 0; i < count; i++) base.Read(NameOf(i));
+})->Apply(Sizes);
+
+void FillFileBase(benchmark::State &state) {
+  for (auto round : state) {
+    const TTestSystem system;
+    TFileBase base(system.Path());
+    Fill(base, state);
+  }
+}
+BENCHMARK(FillFileBase)->Apply(Sizes);
+
+}  // namespace

@@ -32,16 +32,18 @@ void TFileSet::Close() {
   std::ranges::generate(Files, [] { return TFile(); });
 }
 
-// The system's own time stamps advance in ticks, so two changes within one tick would look like one.
-void TFileSet::Touch() {
-  const int descriptor = Files.front().Descriptor();
+bool TouchExactly(const TFile &file) {
+  const int descriptor = file.Descriptor();
   const TFileInfo info = FileInfo(descriptor).value_or(TFileInfo{});
   timespec times[2] = {{0, UTIME_OMIT}, {}};
   timespec &modified = times[1];
   clock_gettime(CLOCK_REALTIME, &modified);
   if (modified.tv_nsec == info.ModifiedNanoseconds) modified.tv_nsec = (modified.tv_nsec + 1) % NanosecondsPerSecond;
-  // Only the file's owner may choose the time.
-  if (futimens(descriptor, times) != 0) futimens(descriptor, nullptr);
+  return futimens(descriptor, times) == 0;
+}
+
+void TFileSet::Touch() {
+  if (!TouchExactly(Files.front())) futimens(Files.front().Descriptor(), nullptr);
 }
 
 // Several renames are not one step. So all the new files are staged first, and the renaming of the index decides:

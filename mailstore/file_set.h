@@ -10,6 +10,10 @@
 #include "vesk_api/support/file.h"
 #include "vesk_api/support/lock.h"
 
+// Gives the file or directory a modification time that no other change repeats. The system's own time stamps advance in
+// ticks, so two changes within one tick would look like one. Only the owner can do this.
+[[nodiscard]] bool TouchExactly(const TFile &file);
+
 // The first file is the index. It stands for all of them: its name is what is locked, and its stamp is what other
 // lines watch. Open, Touch and Replace need the lock.
 class TFileSet {

@@ -58,7 +58,7 @@ bool TIndexedStore::Delete(uint32_t number) {
   const auto lock = InBatch ? std::nullopt : LockFiles();
   const auto entry = Find(number);
   if (!entry) return false;
-  Table.erase(FirstFrom(number));
+  Table.erase(FirstFrom(Table, number));
   GatheredDeletes.push_back(*entry);
   return InBatch || Flush();
 }
@@ -142,32 +142,8 @@ bool TIndexedStore::ReadHeader(uint32_t number) {
 
 bool TIndexedStore::Read(uint32_t number, TTextLines &lines, int width) {
   lines.Clear();
-  return ReadHeader(number) && LoadText(*FirstFrom(number), lines, width);
+  return ReadHeader(number) && LoadText(*FirstFrom(Table, number), lines, width);
 }
-
-uint32_t TIndexedStore::Number() { return Messages().size(); }
-
-uint32_t TIndexedStore::Lowest() { return Messages().empty() ? 0 : Table.front().Number; }
-
-uint32_t TIndexedStore::Highest() { return Messages().empty() ? 0 : Table.back().Number; }
-
-bool TIndexedStore::Next(uint32_t &number) {
-  if (Messages().empty() || number >= Table.back().Number) return false;
-  Current = number = FirstFrom(number + 1)->Number;
-  return true;
-}
-
-bool TIndexedStore::Previous(uint32_t &number) {
-  if (Messages().empty() || number <= Table.front().Number) return false;
-  Current = number = std::prev(FirstFrom(number))->Number;
-  return true;
-}
-
-uint32_t TIndexedStore::MsgnToUid(uint32_t position) {
-  return position == 0 || position > Messages().size() ? 0 : Table[position - 1].Number;
-}
-
-uint32_t TIndexedStore::UidToMsgn(uint32_t number) { return Find(number) ? FirstFrom(number) - Table.cbegin() + 1 : 0; }
 
 // The table
 
@@ -203,14 +179,4 @@ bool TIndexedStore::UpdateTable() {
   }
   TableStamp = Files.Stamp();
   return true;
-}
-
-TIndexedStore::TTable::const_iterator TIndexedStore::FirstFrom(uint32_t number) const {
-  return std::ranges::lower_bound(Table, number, {}, &TEntry::Number);
-}
-
-std::optional<TIndexedStore::TEntry> TIndexedStore::Find(uint32_t number) {
-  if (Messages().empty() || number > Table.back().Number) return std::nullopt;
-  const TEntry entry = *FirstFrom(number);
-  return entry.Number == number ? std::optional(entry) : std::nullopt;
 }

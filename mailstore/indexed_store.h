@@ -1,17 +1,16 @@
-// What JAM, Squish and Adept have in common: a set of files that grow at their ends, and a table in memory that says
-// where each message lies. This class does the locking, the walking and the gathering; a format supplies the bytes.
+// What JAM, Squish, Hudson and Adept have in common: a set of files that grow at their ends, and a table in memory that
+// says where each message lies. This class does the locking and the gathering; a format supplies the bytes.
 #pragma once
 
 #include <array>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "mailstore/file_set.h"
-#include "mailstore/mailstore.h"
+#include "mailstore/listed_store.h"
 
-class TIndexedStore : public TMailStore {
+class TIndexedStore : public TListedStore {
  public:
   using TMailStore::Add;
   using TMailStore::Read;
@@ -24,26 +23,14 @@ class TIndexedStore : public TMailStore {
   [[nodiscard]] bool Delete(uint32_t number) override;
   bool Pack() override;
 
-  uint32_t Number() override;
-  uint32_t Lowest() override;
-  uint32_t Highest() override;
-  [[nodiscard]] bool Next(uint32_t &number) override;
-  [[nodiscard]] bool Previous(uint32_t &number) override;
-  uint32_t MsgnToUid(uint32_t position) override;
-  uint32_t UidToMsgn(uint32_t number) override;
-
   void BeginBatch() override;
   [[nodiscard]] bool Flush() override;
   [[nodiscard]] bool EndBatch() override;
 
  protected:
-  struct TEntry {
-    uint32_t Number;
-    uint32_t Offset;  // of the message's header
-  };
   using TEntries = std::vector<TEntry>;
 
-  using TMailStore::TMailStore;
+  using TListedStore::TListedStore;
 
   // The index comes first. A format's destructor calls Close, which may still have to write.
   [[nodiscard]] bool OpenFiles(const std::vector<std::string> &paths);
@@ -85,13 +72,9 @@ class TIndexedStore : public TMailStore {
   std::array<std::string, 3> Gathered;  // the bytes that each file is about to gain
 
  private:
-  using TTable = std::deque<TEntry>;
-
-  const TTable &Messages();
+  const TTable &Messages() override;
   bool TableIsCurrent() const;
   bool UpdateTable();
-  TTable::const_iterator FirstFrom(uint32_t number) const;
-  std::optional<TEntry> Find(uint32_t number);
   void WriteGatheredAdds();
   void WriteGatheredDeletes();
 

@@ -143,9 +143,9 @@ bool TScratchFile::Finish() {
   return Good;
 }
 
-bool TScratchFile::CommitAs(std::string_view path) {
+bool TScratchFile::MoveTo(std::string_view path, bool rename(std::string_view from, std::string_view to)) {
   Flush();
-  Good = Good && File.Close() && RenameFile(File.Path(), path);
+  Good = Good && File.Close() && rename(File.Path(), path);
   if (Good) Exists = false;
   return Good;
 }

@@ -111,10 +111,13 @@ class TScratchFile {
   [[nodiscard]] bool Finish();
   [[nodiscard]] bool Commit() { return CommitAs(Target); }
   // Leaves the target alone, for a caller that renames the file to it later.
-  [[nodiscard]] bool CommitAs(std::string_view path);
+  [[nodiscard]] bool CommitAs(std::string_view path) { return MoveTo(path, RenameFile); }
+  // Fails when the target exists.
+  [[nodiscard]] bool CommitAsNew() { return MoveTo(Target, RenameToNew); }
 
  private:
   void Flush();
+  bool MoveTo(std::string_view path, bool rename(std::string_view from, std::string_view to));
 
   std::string Target;
   TFile File;

@@ -1,0 +1,108 @@
+#include "mailstore/dupes.h"
+
+#include <gtest/gtest.h>
+
+#include "mailstore/passthr.h"
+#include "tests/support/test_system.h"
+#include "vesk_api/support/crc.h"
+
+namespace {
+
+class Dupes : public testing::Test {
+ protected:
+  static std::string MsgId(int serial) { return "\001MSGID: 2:100/1 " + std::to_string(serial); }
+  static std::string Record(std::string_view tag, uint16_t position, int firstSerial) {
+    return Padded(tag, 64) + Le16(position) + Padded(Le32(StringCrc32(MsgId(firstSerial))), 4000);
+  }
+  const TMailStore *Message(int serial) {
+    Source.Text = {MsgId(serial)};
+    return &Source;
+  }
+
+  TTestSystem System;
+  PASSTHR Source;
+  TDupes Base{"sys"};
+};
+
+TEST_F(Dupes, AreKnownByTheirLeadingIdKludgeOrElseTheirHeader) {
+  Source.From = "From";
+  Source.To = "To";
+  Source.Subject = "Subject";
+  const std::pair<TTextLines, std::string> cases[] = {
+      {{"AREA:X", "\001PID: x", "\001MSGID: 1", "\001MSGID: 2"}, "\001MSGID: 1"},
+      {{"\001Message-ID: <a@b>"}, "\001Message-ID: <a@b>"},
+      {{"", "\001MSGID: 1"}, "FromToSubject"},
+  };
+  for (const auto &[lines, key] : cases) {
+    Source.Text = lines;
+    EXPECT_EQ(TDupes::GetEID(&Source), StringCrc32(key));
+  }
+}
+
+TEST_F(Dupes, ReachTheDiskOnlyInSaveWhateverAreaCameBetween) {
+  const std::string longTag(70, 'L');
+  Base.Add("One", Message(1));
+  Base.Add(longTag, Message(2));
+  EXPECT_TRUE(Base.Check("ONE", Message(1)));
+  EXPECT_FALSE(Base.Check("ONE", Message(2)));
+  EXPECT_FALSE(TDupes("sys").Load("One"));
+
+  ASSERT_TRUE(Base.Save());
+  EXPECT_EQ(System.Read("sys/dupes.dat"), Record("One", 1, 1) + Record(longTag.substr(0, 63), 1, 2));
+  EXPECT_EQ(System.Read("sys/dupes.idx"), Padded("One", 64) + Le32(0) + Padded(longTag.substr(0, 63), 64) + Le32(4066));
+  TDupes later("sys/");
+  EXPECT_TRUE(later.Load("one"));
+  EXPECT_TRUE(later.Check(longTag, Message(2)));
+}
+
+TEST_F(Dupes, ForgetWhatIsDiscarded) {
+  Base.Add("A", Message(1));
+  ASSERT_TRUE(Base.Save());
+  Base.Add("A", Message(2));
+  Base.Add("B", Message(3));
+  Base.Discard("a");
+  ASSERT_TRUE(Base.Save());
+  Base.Add("B", Message(4));
+  Base.Discard();
+  ASSERT_TRUE(Base.Save());
+  EXPECT_EQ(System.Read("sys/dupes.dat"), Record("A", 1, 1) + Record("B", 1, 3));
+}
+
+TEST_F(Dupes, RememberTheLastThousand) {
+  for (int serial = 1; serial <= 1001; serial++) Base.Add("A", Message(serial));
+  EXPECT_FALSE(Base.Check("A", Message(1)));
+  for (const int serial : {2, 1000, 1001}) EXPECT_TRUE(Base.Check("A", Message(serial)));
+}
+
+TEST_F(Dupes, RecoverFromDamagedFiles) {
+  System.Write("sys/dupes.dat", Record("A", 5000, 1));
+  System.Write("sys/dupes.idx",
+               Padded("A", 64) + Le32(0) + Padded("B", 64) + Le32(0xFFFF0000) + Padded("C", 64) + Le32(0));
+  EXPECT_TRUE(Base.Check("A", Message(1)));
+  for (const char *tag : {"B", "C"}) EXPECT_FALSE(Base.Check(tag, Message(1)));
+  for (const char *tag : {"A", "B", "C"}) Base.Add(tag, Message(2));
+  ASSERT_TRUE(Base.Save());
+  EXPECT_EQ(System.Read("sys/dupes.dat"), Record("A", 1, 2) + Record("B", 1, 2) + Record("C", 1, 2));
+  EXPECT_TRUE(TDupes("sys").Check("B", Message(2)));
+}
+
+TEST_F(Dupes, SaveAgainAfterAFailure) {
+  Base.Add("A", Message(1));
+  {
+    const TFileSizeLimit full(100);
+    EXPECT_FALSE(Base.Save());
+  }
+  ASSERT_TRUE(Base.Save());
+  EXPECT_EQ(System.Read("sys/dupes.dat"), Record("A", 1, 1));
+}
+
+TEST_F(Dupes, DeleteOneAreaAndMoveTheOthersDown) {
+  Base.Add("A", Message(1));
+  Base.Add("B", Message(2));
+  ASSERT_TRUE(Base.Save() && Base.Load("A") && Base.Delete() && Base.Save());
+  EXPECT_EQ(System.Read("sys/dupes.dat"), Record("B", 1, 2));
+  EXPECT_EQ(System.Read("sys/dupes.idx"), Padded("B", 64) + Le32(0));
+  EXPECT_FALSE(Base.Check("A", Message(1)));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "mailstore/hudson.h"
+
+#include <gmock/gmock.h>
+
+#include "tests/support/test_system.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+std::string Pascal(std::string_view text, size_t width) {
+  return Padded(static_cast<char>(text.size()) + std::string(text), width);
+}
+
+// From 1:234/5 to 2:5020/100 on board 7.
+std::string StoredHeader(uint16_t number, uint16_t blocks, uint16_t attributes) {
+  return Le16(number) + Le16(4) + Le16(9) + Le16(0) + Le16(0) + Le16(blocks) + Le16(5020) + Le16(100) + Le16(234) +
+         Le16(5) + "\2\1" + Le16(0) + Le16(attributes) + '\7' + Pascal("10:20", 6) + Pascal("03-24-97", 9) +
+         Pascal("Bob", 36) + Pascal(std::string(35, 'a'), 36) + Pascal("Hello", 73);
+}
+
+class Hudson : public testing::Test {
+ protected:
+  void Given(uint16_t number, std::string_view header, std::string_view text) {
+    System.Write("Base/msgidx.bbs", Le16(number) + '\7');
+    System.Write("Base/msghdr.bbs", header);
+    System.Write("Base/msgtxt.bbs", text);
+  }
+
+  TTestSystem System;
+  HUDSON Base{"Base/", 7};
+};
+
+TEST_F(Hudson, IsWrittenByteForByte) {
+  Base.From = std::string(40, 'a');
+  Base.To = "Bob";
+  Base.Subject = "Hello";
+  Base.FromAddress = "1:234/5.3";
+  Base.ToAddress = "2:5020/100";
+  Base.Written = {24, 3, 1997, 10, 20, 30};
+  Base.Local = Base.Private = Base.Crash = Base.Hold = true;
+  Base.ReplyTo = 4;
+  Base.NextReply = 9;
+  ASSERT_TRUE(Base.Add({std::string(300, 'x')}));
+
+  const std::string text = "\001INTL 2:5020/100 1:234/5\r\n\001FMPT 3\r\n" + std::string(300, 'x') + "\r\n";
+  EXPECT_EQ(System.Read("Base/msgtxt.bbs"), Pascal(text.substr(0, 255), 256) + Pascal(text.substr(255), 256));
+  EXPECT_EQ(System.Read("Base/msghdr.bbs"), StoredHeader(1, 2, 0x0868));
+  EXPECT_EQ(System.Read("Base/msgidx.bbs"), Le16(1) + '\7');
+  EXPECT_EQ(System.Read("Base/msgtoidx.bbs"), Pascal("Bob", 36));
+  EXPECT_EQ(System.Read("Base/msginfo.bbs"), Padded(Padded(Le16(1) + Le16(1) + Le16(1), 18) + Le16(1), 406));
+}
+
+TEST_F(Hudson, ReadsTheAddressKludgesOfTheFirstBlockWithTheHeader) {
+  std::string header = StoredHeader(12, 900, 0x0234);
+  header[114] = '\xFF';
+  Given(12, header, Pascal("\001INTL 300:5020/100 9:9/9\r\001FLAGS DIR\r\001TOPT 1", 256) + Pascal("2\rend", 256));
+  ASSERT_TRUE(Base.ReadHeader(12));
+  EXPECT_EQ(Base.FromAddress, "1:234/5.0");
+  EXPECT_EQ(Base.ToAddress, "300:5020/100.0");
+  EXPECT_EQ(Base.Subject, "Hello");
+  EXPECT_EQ(Base.Written, (MDATE{24, 3, 1997, 10, 20, 0}));
+  EXPECT_EQ(Base.Flags(), (TMessageFlags{.Direct = true, .Received = true, .Sent = true}));
+  ASSERT_TRUE(Base.Read(12, 79));
+  EXPECT_EQ(Base.ToAddress, "300:5020/100.12");
+  EXPECT_THAT(Base.Text, ElementsAre("\001INTL 300:5020/100 9:9/9", "\001FLAGS DIR", "\001TOPT 12", "end"));
+
+  Base.Sent = false;
+  Base.ReplyTo = 1;
+  ASSERT_TRUE(Base.WriteHeader(12));
+  EXPECT_EQ(Le16At(System.Read("Base/msghdr.bbs"), 24), 0x0014);
+  EXPECT_EQ(Le16At(System.Read("Base/msghdr.bbs"), 2), 4);
+}
+
+TEST_F(Hudson, RefusesWhatItsFieldsCannotHold) {
+  for (const unsigned board : {0, 201, 257}) EXPECT_FALSE(HUDSON("Base", board).Add());
+  EXPECT_FALSE(Base.Add({std::string(size_t{65536} * 255, 'x')}));
+
+  Given(65533, StoredHeader(65533, 0, 0), "");
+  EXPECT_TRUE(Base.Add({"The last number"}));
+  EXPECT_FALSE(Base.Add({"One too many"}));
+  ASSERT_TRUE(Base.Pack());
+
+  TFile text;
+  ASSERT_TRUE(text.Open("Base/msgtxt.bbs", FileMode::Update) && text.Truncate(size_t{65535} * 256));
+  EXPECT_TRUE(Base.Add({"The last block"}));
+  EXPECT_FALSE(Base.Add({"One too many"}));
+  ASSERT_TRUE(Base.Read(Base.Highest(), 79));
+  EXPECT_THAT(Base.Text, ElementsAre("The last block"));
+  EXPECT_EQ(Base.Number(), 3U);
+}
+
+TEST_F(Hudson, PacksAllBoardsAndTellsTheNewNumbers) {
+  HUDSON other("Base", 200);
+  ASSERT_TRUE(Base.Add({"1"}) && other.Add({"2"}) && Base.Add({"3"}) && other.Add({"4"}));
+  Base.ReplyTo = 3;
+  Base.NextReply = 4;
+  ASSERT_TRUE(Base.Add({"5"}) && Base.Delete(1) && other.Delete(4));
+  EXPECT_FALSE(Base.Delete(2));
+  {
+    const TFileSizeLimit full(300);
+    EXPECT_FALSE(Base.Pack());
+  }
+  EXPECT_EQ(Base.Renumbered(5), 5U);
+
+  ASSERT_TRUE(Base.Pack());
+  std::vector<uint32_t> renumbered;
+  for (uint32_t number = 0; number <= 6; number++) renumbered.push_back(Base.Renumbered(number));
+  EXPECT_THAT(renumbered, ElementsAre(0, 0, 1, 2, 2, 3, 3));
+  ASSERT_TRUE(Base.Read(3, 79) && other.Read(1, 79));
+  EXPECT_THAT(Base.Text, ElementsAre("5"));
+  EXPECT_THAT(other.Text, ElementsAre("2"));
+  EXPECT_EQ(Base.ReplyTo, 2U);
+  EXPECT_EQ(Base.NextReply, 0U);
+  EXPECT_EQ(System.Read("Base/msginfo.bbs"), Padded(Padded(Le16(1) + Le16(3) + Le16(3), 18) + Le16(2), 404) + Le16(1));
+}
+
+}  // namespace

@@ -35,6 +35,7 @@ bool ExchangeByJanus(TCom &com, const Files &files, const std::string &directory
     queue.Add();
   }
   TWired<TJanus> janus(com, log);
+  janus.Speed = 115200;
   janus.Inbound = directory;
   janus.SendQueue = &queue;
   janus.Transfer();

@@ -87,8 +87,8 @@ class TJanus : public TTransferLink {
   void RemoveEntry();
   void Transmit();
   void RepeatQuestion();
-  void Ask(JanusType type, std::string_view data, TxState waiting);
-  void SendBlock();
+  void Await(TxState waiting);
+  void SendBurst();
   void OnNameAck(std::string_view data);
   void OnRefusedName();
   void OnReposition(std::string_view data);

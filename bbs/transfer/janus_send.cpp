@@ -7,6 +7,7 @@
 namespace {
 
 constexpr size_t LargestBlock = 2048;
+constexpr size_t LongestBurst = 8;  // blocks
 constexpr int RefusalRepeats = 3;
 
 // About four seconds' worth.
@@ -72,12 +73,14 @@ void TJanus::Transmit() {
   if (TimeUp(Tx.Answer)) RepeatQuestion();
   if (Tx.State == TxState::SendName) {
     ++Tx.NamesUnanswered;
-    Ask(JanusType::FileName, Tx.Announcement + char(Capabilities), TxState::AwaitNameAck);
+    SendPacket(JanusType::FileName, Tx.Announcement + char(Capabilities));
+    Await(TxState::AwaitNameAck);
   } else if (Tx.State == TxState::SendBlocks) {
-    SendBlock();
+    SendBurst();
   } else if (Tx.State == TxState::SendRefusal) {
     ++Tx.RefusalsSent;
-    Ask(JanusType::RequestRefused, {}, TxState::AwaitRefusalAck);
+    SendPacket(JanusType::RequestRefused);
+    Await(TxState::AwaitRefusalAck);
   }
 }
 
@@ -92,19 +95,28 @@ void TJanus::RepeatQuestion() {
   }
 }
 
-void TJanus::Ask(JanusType type, std::string_view data, TxState waiting) {
-  SendPacket(type, data);
+void TJanus::Await(TxState waiting) {
   Tx.State = waiting;
   Tx.Answer = TimerSet(Seconds(Timeout));
 }
 
-void TJanus::SendBlock() {
-  const auto block = Tx.File->Read(Tx.Position, BlockSize(UsableSpeed()));
-  if (!block) return Halt();  // no packet tells a receiver to forget the file it is taking
-  const std::string data = JanusNumber(Tx.Position).append(*block);
-  Tx.LastBlock = Tx.Position;
-  Tx.Position += block->size();
-  Ask(JanusType::Block, data, Tx.Position == Tx.File->Size() ? TxState::AwaitEndAck : TxState::SendBlocks);
+// On a fast line, up to a second's worth of blocks go out in one write.
+void TJanus::SendBurst() {
+  const size_t blockSize = BlockSize(UsableSpeed());
+  const size_t blocks = std::clamp<size_t>(Speed / 10 / blockSize, 1, LongestBurst);
+  auto data = Tx.File->Read(Tx.Position, blocks * blockSize);
+  if (!data) return Halt();  // no packet tells a receiver to forget the file it is taking
+  std::string packets;
+  do {
+    const std::string_view block = data->substr(0, blockSize);
+    packets += EncodeJanusPacket(JanusType::Block, JanusNumber(Tx.Position).append(block));
+    Tx.LastBlock = Tx.Position;
+    Tx.Position += block.size();
+    data->remove_prefix(block.size());
+  } while (!data->empty());
+  Com->SendBytes(packets);
+
+  if (Tx.Position == Tx.File->Size()) Await(TxState::AwaitEndAck);
   if (Tx.Position > Tx.FurthestSent) NoteProgress();
   Tx.FurthestSent = std::max(Tx.FurthestSent, Tx.Position);
 }

@@ -32,8 +32,8 @@ class TFileSet {
   bool NeedsOpening() const { return Files.front().Replaced(); }
   TFile &operator[](size_t which) { return Files[which]; }
 
-  // While the stamp stays the same, no message has come or gone.
-  std::optional<TFileInfo> Stamp() const { return FileInfo(Paths.front()); }
+  // While the stamp stays the same, no message has come or gone, and the files have not been replaced.
+  std::optional<TFileInfo> Stamp() const { return FileInfo(Files.front().Descriptor()); }
   // Changes the stamp, however soon after the last change.
   void Touch();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "mailstore/kludges.h"
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/saturate.h"
@@ -53,9 +54,6 @@ constexpr TSubfieldLine SubfieldLines[] = {
     {Subfield::Pid, "\x01PID: ", false},     {Subfield::SeenBy, "SEEN-BY: ", true},
     {Subfield::Path, "\x01PATH: ", true},
 };
-constexpr std::string_view FromPointKeyword = "\001FMPT ";
-constexpr std::string_view ToPointKeyword = "\001TOPT ";
-constexpr std::string_view AreaKeyword = "AREA:";
 
 void AppendSubfield(std::string &bytes, Subfield id, std::string_view text) {
   const JAMSUBFIELD subfield{.Id = static_cast<uint16_t>(id), .Length = static_cast<uint32_t>(text.size() + 1)};
@@ -84,7 +82,7 @@ void PutKludgesInFront(std::vector<std::string> kludges, TTextLines &lines) {
   }
   std::erase_if(kludges, [&](const std::string &kludge) { return present.contains(keywordOf(kludge)); });
 
-  if (const std::string *first = lines.First(); first && first->starts_with(AreaKeyword)) {
+  if (const std::string *first = lines.First(); first && first->starts_with(AreaPrefix)) {
     kludges.insert(kludges.begin(), *first);
     lines.Remove();
   }
@@ -182,9 +180,9 @@ bool JAM::LoadText(TEntry /*entry*/, TTextLines &lines, int width) {
   const auto addPoint = [&](std::string_view keyword, std::string_view address) {
     if (const uint16_t point = STOREDADDR::Parse(address).Point) kludges.push_back(Format("%s%u", keyword, point));
   };
-  if (!text->starts_with(AreaKeyword)) {
-    addPoint(FromPointKeyword, FromAddress);
-    addPoint(ToPointKeyword, ToAddress);
+  if (!text->starts_with(AreaPrefix)) {
+    addPoint(FmptPrefix, FromAddress);
+    addPoint(ToptPrefix, ToAddress);
   }
   ForEachSubfield(Subfields, [&](Subfield id, std::string_view data) {
     const auto *kind = std::ranges::find(SubfieldLines, id, &TSubfieldLine::Id);

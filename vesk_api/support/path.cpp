@@ -26,6 +26,7 @@ TFileInfo Describe(const struct stat &status) {
           .ModifiedNanoseconds = status.st_mtim.tv_nsec,
           .Device = status.st_dev,
           .Inode = status.st_ino,
+          .Names = status.st_nlink,
           .Regular = S_ISREG(status.st_mode),
           .Directory = S_ISDIR(status.st_mode)};
 }

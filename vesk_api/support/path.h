@@ -48,6 +48,7 @@ struct TFileInfo {
   long ModifiedNanoseconds = 0;
   uint64_t Device = 0;
   uint64_t Inode = 0;
+  uint64_t Names = 0;  // hard links; an open file that was deleted or replaced has one fewer
   bool Regular = false;
   bool Directory = false;
 

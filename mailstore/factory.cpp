@@ -1,0 +1,50 @@
+#include "mailstore/factory.h"
+
+#include "mailstore/adept.h"
+#include "mailstore/jam.h"
+#include "mailstore/passthr.h"
+#include "mailstore/squish.h"
+#include "vesk_api/config.h"
+#include "vesk_api/msgdata.h"
+
+std::unique_ptr<TMailStore> OpenMailStore(const TBaseLocation &location) {
+  switch (location.Storage) {
+    case StorageJam: return std::make_unique<JAM>(location.Path);
+    case StorageSquish: return std::make_unique<SQUISH>(location.Path);
+    case StorageAdept: return std::make_unique<ADEPT>(location.Path);
+    case StoragePassthrough: return std::make_unique<PASSTHR>();
+    case StorageUsenet:
+    default: return nullptr;
+  }
+}
+
+std::unique_ptr<TMailStore> OpenMailStore(const MESSAGE &area, const TConfig &config) {
+  return OpenMailStore(LocationOf(area, config));
+}
+
+std::unique_ptr<TMailStore> OpenMailStore(SpecialBase base, const TConfig &config) {
+  const TBaseLocation location = LocationOf(base, config);
+  if (location.Storage == StorageUsenet || location.Storage == StoragePassthrough) return nullptr;
+  return OpenMailStore(location);
+}
+
+TBaseLocation LocationOf(const MESSAGE &area, const TConfig &config) {
+  if (area.Storage == StorageUsenet) {
+    return {.Storage = area.Storage, .NewsServer = config.NewsServer.Str(), .Newsgroup = area.Newsgroup.Str()};
+  }
+  return {area.Storage, area.Path.Str(), area.Storage == StorageHudson ? area.Board : uint16_t{0}};
+}
+
+TBaseLocation LocationOf(SpecialBase base, const TConfig &config) {
+  const auto at = [&](uint16_t storage, std::string_view path, uint16_t board) {
+    return storage == StorageHudson ? TBaseLocation{storage, config.HudsonBase.Str(), board}
+                                    : TBaseLocation{storage, std::string(path)};
+  };
+  switch (base) {
+    case SpecialBase::NetMail: return at(config.NetMailStorage, config.NetMailPath, config.NetMailBoard);
+    case SpecialBase::EMail: return at(config.EMailStorage, config.EMailPath, config.EMailBoard);
+    case SpecialBase::Bad: return at(config.BadStorage, config.BadPath, config.BadBoard);
+    case SpecialBase::Dupes: break;
+  }
+  return at(config.DupesStorage, config.DupesPath, config.DupesBoard);
+}

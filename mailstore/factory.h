@@ -1,0 +1,34 @@
+// The one place that turns a storage code into a message base.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "mailstore/mailstore.h"
+#include "vesk_api/storage.h"
+
+class TConfig;
+struct MESSAGE;
+
+struct TBaseLocation {
+  uint16_t Storage = StorageJam;
+  std::string Path;        // without extension; the directory for *.MSG and Hudson
+  uint16_t Board = 0;      // Hudson only
+  std::string NewsServer;  // newsgroups only
+  std::string Newsgroup;
+
+  bool operator==(const TBaseLocation &) const = default;
+};
+
+// The bases that the configuration names. They are never newsgroups or pass-through.
+enum class SpecialBase { NetMail, EMail, Bad, Dupes };
+
+// Null when the storage code names no format. A base whose files cannot be opened has no messages and takes none.
+std::unique_ptr<TMailStore> OpenMailStore(const TBaseLocation &location);
+std::unique_ptr<TMailStore> OpenMailStore(const MESSAGE &area, const TConfig &config);
+std::unique_ptr<TMailStore> OpenMailStore(SpecialBase base, const TConfig &config);
+
+// For a caller that must know the storage code, or whether two bases are the same.
+TBaseLocation LocationOf(const MESSAGE &area, const TConfig &config);
+TBaseLocation LocationOf(SpecialBase base, const TConfig &config);

@@ -1,0 +1,271 @@
+// What every stored format promises, through the factory and the interface alone.
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <map>
+
+#include "mailstore/factory.h"
+#include "tests/support/messages.h"
+#include "tests/support/process.h"
+#include "tests/support/test_system.h"
+#include "vesk_api/support/format.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct TFormat {
+  const char *Name;
+  StorageCode Storage;
+  const char *Path;
+};
+
+constexpr TFormat Formats[] = {
+    {"Jam", StorageJam, "Base/Area"},
+    {"Squish", StorageSquish, "Base/Area"},
+    {"Adept", StorageAdept, "Base/Area"},
+};
+
+class EveryBase : public testing::TestWithParam<TFormat> {
+ protected:
+  std::unique_ptr<TMailStore> Open() const {
+    return OpenMailStore({GetParam().Storage, System.Path(GetParam().Path), 1});
+  }
+  static bool Is(StorageCode storage) { return GetParam().Storage == storage; }
+
+  // Adds a message for each letter, which is its subject and its text. Returns the numbers of all messages.
+  std::vector<uint32_t> AddMessages(std::string_view letters) {
+    for (const char letter : letters) EXPECT_TRUE(AddMessage(*Base, {&letter, 1}, {std::string(600, letter)}));
+    return NumbersIn(*Base);
+  }
+
+  // The letters of the messages that are whole.
+  static std::string Letters(TMailStore &base) {
+    std::string letters;
+    for (const uint32_t number : NumbersIn(base)) {
+      const auto lines = LinesOf(base, number);
+      const bool whole = !lines.empty() && lines.back() == std::string(600, base.Subject.Str()[0]);
+      letters += whole ? base.Subject.View() : "?";
+    }
+    return letters;
+  }
+
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const std::string &name : System.List("Base")) files[name] = System.Read("Base/" + name);
+    return files;
+  }
+
+  TTestSystem System;
+  std::unique_ptr<TMailStore> Base = Open();
+};
+
+TEST_P(EveryBase, StartsEmpty) {
+  uint32_t number = 5;
+  EXPECT_THAT((std::array{Base->Number(), Base->Lowest(), Base->Highest()}), testing::Each(0));
+  EXPECT_FALSE(Base->Next(number) || Base->Previous(number));
+  EXPECT_FALSE(Base->ReadHeader(1) || Base->WriteHeader(1) || Base->Delete(1));
+  TTextLines lines{"stale"};
+  EXPECT_FALSE(Base->Read(1, lines, 79));
+  EXPECT_TRUE(lines.Empty());
+  EXPECT_TRUE(Base->Pack());
+}
+
+TEST_P(EveryBase, GivesBackWhatWasAdded) {
+  const std::string kludge = "\1MSGID: 2:100/2 12345678";
+  const auto source = OpenMailStore({.Storage = StoragePassthrough});
+  ComposeMessage(*source, "Caf\x82", {kludge, "aaaa bbbb cccc", "", "SEEN-BY: 1", "\1PATH: 100/2"});
+  source->Private = source->Local = true;
+  ASSERT_TRUE(Base->Add(source.get()));
+
+  const auto other = Open();
+  EXPECT_THAT(LinesOf(*other, other->Highest(), 12),
+              ElementsAre(kludge, "aaaa bbbb ", "cccc", "", "SEEN-BY: 1", "\1PATH: 100/2"));
+  EXPECT_EQ(other->Id, other->Highest());
+  EXPECT_EQ(other->From, "Ann Sender");
+  EXPECT_EQ(other->To, "Bob Reader");
+  EXPECT_EQ(other->Subject, "Caf\x82");
+  EXPECT_EQ(other->Flags(), source->Flags());
+  EXPECT_EQ(other->Written.FidoText(), Is(StorageHudson) ? "24 Mar 97  10:20:00" : "24 Mar 97  10:20:30");
+}
+
+TEST_P(EveryBase, KeepsTheZonesAndPointsOfNetmail) {
+  ComposeMessage(*Base);
+  Base->FromAddress = "1:234/5.6";
+  Base->ToAddress = "2:345/6.7";
+  ASSERT_TRUE(Base->Add());
+  ASSERT_TRUE(Base->Read(Base->Highest(), 79));
+  EXPECT_EQ(Base->FromAddress, "1:234/5.6");
+  EXPECT_EQ(Base->ToAddress, "2:345/6.7");
+}
+
+TEST_P(EveryBase, StepsOverDeletedMessages) {
+  const auto numbers = AddMessages("abc");
+  ASSERT_TRUE(Base->ReadHeader(numbers[1]));
+  ASSERT_TRUE(Base->Delete(numbers[1]));
+  EXPECT_FALSE(Base->Delete(numbers[1]) || Base->ReadHeader(numbers[1]) || Base->WriteHeader(numbers[1]));
+  EXPECT_THAT((std::array{Base->Number(), Base->Lowest(), Base->Highest()}), ElementsAre(2, numbers[0], numbers[2]));
+  EXPECT_EQ(Letters(*Base), "ac");
+
+  std::vector<uint32_t> backwards;
+  for (uint32_t number = UINT32_MAX; Base->Previous(number);) backwards.push_back(number);
+  EXPECT_THAT(backwards, ElementsAre(numbers[2], numbers[0]));
+
+  if (Is(StorageAdept)) return;  // its positions are its numbers
+  EXPECT_THAT((std::array{Base->MsgnToUid(0), Base->MsgnToUid(2), Base->MsgnToUid(3)}), ElementsAre(0, numbers[2], 0));
+  EXPECT_THAT((std::array{Base->UidToMsgn(numbers[1]), Base->UidToMsgn(numbers[2])}), ElementsAre(0, 2));
+}
+
+TEST_P(EveryBase, KeepsNumbersRisingAfterAllMessagesAreDeleted) {
+  const auto numbers = AddMessages("abc");
+  Base->SetHWM(numbers.back());
+  for (const uint32_t number : numbers) ASSERT_TRUE(Base->Delete(number));
+  if (!Is(StorageHudson)) {  // which packs by renumbering
+    ASSERT_TRUE(Base->Pack());
+  }
+  Base = Open();
+  EXPECT_GT(AddMessages("d").back(), numbers.back());
+}
+
+TEST_P(EveryBase, RewritesTheFlagsOfOneMessage) {
+  const auto numbers = AddMessages("ab");
+  ASSERT_TRUE(Base->ReadHeader(numbers[1]));
+  Base->Received = Base->Sent = true;
+  ASSERT_TRUE(Base->WriteHeader(numbers[0]));
+
+  const auto other = Open();
+  EXPECT_TRUE(other->ReadHeader(numbers[0]) && other->Received && other->Sent);
+  EXPECT_TRUE(other->ReadHeader(numbers[1]) && !other->Received && !other->Sent);
+  EXPECT_EQ(Letters(*other), "ab");
+}
+
+TEST_P(EveryBase, SeesWhatAnotherLineDoes) {
+  auto other = Open();
+  ASSERT_TRUE(other->Lock());
+  const auto numbers = AddMessages("abc");
+  EXPECT_EQ(Letters(*other), "abc");
+  ASSERT_TRUE(Base->Delete(numbers[0]));
+  EXPECT_EQ(other->Number(), 2);
+  ASSERT_TRUE(Base->Pack());
+  EXPECT_EQ(Letters(*other), "bc");
+
+  ASSERT_TRUE(Base->Pack());
+  std::swap(Base, other);
+  AddMessages("d");
+  Base->UnLock();
+  EXPECT_EQ(Letters(*other), "bcd");
+}
+
+TEST_P(EveryBase, MergesABatchWithTheChangesOfAnotherLine) {
+  const auto numbers = AddMessages("abc");
+  const auto batch = Open();
+  batch->BeginBatch();
+  ASSERT_TRUE(batch->Delete(numbers[1]));
+  EXPECT_FALSE(batch->ReadHeader(numbers[1]));
+  ASSERT_TRUE(AddMessage(*batch, "x", {std::string(600, 'x')}));
+
+  ASSERT_TRUE(Base->Delete(numbers[0]));
+  ASSERT_TRUE(Base->Pack());
+  AddMessages("x");
+  EXPECT_EQ(Letters(*batch), "cxx");
+  ASSERT_TRUE(batch->EndBatch());
+  EXPECT_EQ(Letters(*Base), "cxx");
+}
+
+TEST_P(EveryBase, LosesNothingToTwoWritersAndAReader) {
+  constexpr int Each = 500;
+  Base.reset();
+  ASSERT_TRUE(RunSideBySide(3, [&](int line) {
+    const auto base = Open();
+    if (line == 1) base->BeginBatch();
+    for (int i = 0; i < Each; i++) {
+      if (line == 2) {
+        base->Lock();
+        if (base->Number() > 0 && !base->Read(base->Highest(), 79)) return false;
+        base->UnLock();
+      } else if (!AddMessage(*base, Format("%d %03d", line, i)) || (i % 7 == 0 && !base->Flush())) {
+        return false;
+      }
+    }
+    return base->EndBatch();
+  }));
+
+  std::vector<std::string> expected;
+  for (int i = 0; i < 2 * Each; i++) expected.push_back(Format("%d %03d", i / Each, i % Each));
+  EXPECT_THAT(SubjectsIn(*Open()), testing::WhenSorted(expected));
+}
+
+TEST_P(EveryBase, IsLeftAsItWasByAFullDisk) {
+  ASSERT_TRUE(Base->Delete(AddMessages("abc")[0]));
+  const auto before = Snapshot();
+  for (const uint64_t limit : {0, 500, 1100, 3000}) {
+    const TFileSizeLimit full(limit);
+    EXPECT_FALSE(AddMessage(*Base, "x", {std::string(4000, 'x')}));
+    Base->BeginBatch();
+    const bool accepted = AddMessage(*Base, "x", {std::string(4000, 'x')});
+    EXPECT_EQ(Base->Number(), 2);
+    EXPECT_FALSE(Base->EndBatch() && accepted);
+    if (limit < 1200 && !Is(StorageFido)) {
+      EXPECT_FALSE(Base->Pack());
+    }
+    EXPECT_EQ(Snapshot(), before) << limit;
+  }
+  AddMessages("d");
+  EXPECT_EQ(Letters(*Open()), "bcd");
+}
+
+TEST_P(EveryBase, TakesNoMessageWhenItIsNotOpen) {
+  Base->Close();
+  Base->Close();
+  EXPECT_FALSE(AddMessage(*Base));
+  RemoveTree(System.Path("Base"));
+  System.Write("Base", "a file in place of the directory");
+  EXPECT_FALSE(AddMessage(*Open()));
+}
+
+TEST_P(EveryBase, SurvivesAWriterThatIsKilled) {
+  AddMessages("ab");
+  Base.reset();
+  for (int round = 0; round < 12; round++) {
+    TProcess writer([&] {
+      const auto base = Open();
+      for (int i = 0;; i++) {
+        if (i == round) System.Write(Format("round%d", round), "");
+        if (!AddMessage(*base, "x", {std::string(600, 'x')}) || !base->Delete(base->Highest())) return false;
+        if (round % 2 == 1 && !base->Pack()) return false;
+      }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return System.Exists(Format("round%d", round)); }));
+    writer.Signal(SIGKILL);
+    ASSERT_EQ(writer.Wait(), 128 + SIGKILL);
+    ASSERT_THAT(Letters(*Open()), testing::MatchesRegex("abx*"));
+  }
+}
+
+TEST_P(EveryBase, WithstandsDamageAnywhere) {
+  AddMessages("abc");
+  const auto sound = Snapshot();
+  for (unsigned seed = 1; seed <= 60; seed++) {
+    Base.reset();
+    RemoveTree(System.Path("Base"));
+    for (auto [name, bytes] : sound) {
+      const std::string dice = RandomBytes(400, seed);
+      for (size_t i = 0; !bytes.empty() && i < bytes.size() / 40 + seed % 2; i++) {
+        bytes[Le16At(dice, 3 * i) % bytes.size()] = seed % 3 == 0 ? '\xFF' : dice[3 * i + 2];
+      }
+      System.Write("Base/" + name, bytes.substr(0, seed % 5 == 0 ? bytes.size() * 2 / 3 : bytes.size()));
+    }
+
+    Base = Open();
+    EXPECT_LE(Letters(*Base).size(), 3) << seed;
+    (void)Base->WriteHeader(Base->Highest());
+    (void)Base->Delete(Base->Lowest());
+    (void)AddMessage(*Base);
+    Base->Pack();
+    for (const auto &[name, bytes] : Snapshot()) EXPECT_LT(bytes.size(), 10'000) << name << ' ' << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryBase, testing::ValuesIn(Formats), [](const auto &info) { return info.param.Name; });
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "mailstore/date.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/process.h"
+
+namespace {
+
+TEST(MessageDate, ReadsBothFidoForms) {
+  const std::pair<const char *, MDATE> cases[] = {
+      {"31 Dec 80  23:59:58", {31, 12, 1980, 23, 59, 58}},
+      {" 1 jan 79   1:02:03", {1, 1, 2079, 1, 2, 3}},
+      {"Mon  1 Feb 86 02:34", {1, 2, 1986, 2, 34, 0}},
+      {"05 Xyz 00", {5, 1, 2000, 0, 0, 0}},
+      {"", {0, 1, 2000, 0, 0, 0}},
+  };
+  for (const auto &[text, date] : cases) EXPECT_EQ(MDATE::FromFidoText(text, 1980), date) << text;
+}
+
+TEST(MessageDate, WritesJanuaryForAMonthThatIsNone) {
+  EXPECT_EQ((MDATE{5, 13, 2003, 4, 5, 6}.FidoText()), " 5 Jan 03  04:05:06");
+}
+
+TEST(MessageDate, FollowsSummerTime) {
+  EXPECT_TRUE(RunSideBySide(1, [](int) {
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    const std::pair<MDATE, time_t> cases[] = {
+        {{1, 1, 2020, 12, 0, 0}, 1577876400},
+        {{1, 7, 2020, 12, 0, 0}, 1593597600},
+        {{29, 3, 2020, 1, 30, 0}, 1585441800},  // half an hour before the clocks go forward
+    };
+    return std::ranges::all_of(cases, [](const auto &pair) {
+      return pair.first.UnixTime() == pair.second && MDATE::FromUnixTime(pair.second) == pair.first;
+    });
+  }));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "mailstore/factory.h"
+
+#include <gmock/gmock.h>
+
+#include "tests/support/messages.h"
+#include "tests/support/test_system.h"
+#include "vesk_api/config.h"
+#include "vesk_api/msgdata.h"
+
+namespace {
+
+TEST(BaseFactory, OpensAreasAndSpecialBases) {
+  const TTestSystem system;
+  TConfig config;
+  config.HudsonBase = "special";
+  config.BadStorage = StorageHudson;
+  config.BadPath = "unused";
+  config.BadBoard = 3;
+  MESSAGE area{};
+  area.Storage = StorageHudson;
+  area.Path = "areas/";
+  area.Board = 4;
+
+  EXPECT_EQ(LocationOf(SpecialBase::Bad, config), (TBaseLocation{StorageHudson, "special", 3}));
+  EXPECT_EQ(LocationOf(area, config), (TBaseLocation{StorageHudson, "areas/", 4}));
+
+  config.DupesStorage = StorageSquish;
+  config.DupesPath = "dupes";
+  ASSERT_TRUE(AddMessage(*OpenMailStore(SpecialBase::Dupes, config)));
+  EXPECT_TRUE(system.Exists("dupes.sqd"));
+}
+
+TEST(BaseFactory, RefusesCodesThatWouldStoreNothing) {
+  TConfig config;
+  config.NetMailStorage = StoragePassthrough;
+  EXPECT_EQ(OpenMailStore(SpecialBase::NetMail, config), nullptr);
+  EXPECT_EQ(OpenMailStore({.Storage = 6}), nullptr);
+}
+
+TEST(PassThrough, HoldsTheLastMessageOnly) {
+  const auto source = OpenMailStore({.Storage = StoragePassthrough});
+  const auto area = OpenMailStore({.Storage = StoragePassthrough});
+  ASSERT_TRUE(AddMessage(*area, "Earlier"));
+  ASSERT_TRUE(AddMessage(*source, "Later", {"one", "two"}));
+  source->FromAddress.clear();
+  source->ToAddress = "1:2/3";
+
+  ASSERT_TRUE(area->Add(source.get()));
+  EXPECT_THAT(LinesOf(*area, 7), testing::ElementsAre("one", "two"));
+  EXPECT_EQ(area->Subject, "Later");
+  EXPECT_EQ(area->FromAddress, "2:100/2");
+  EXPECT_EQ(area->ToAddress, "1:2/3");
+  EXPECT_EQ(area->Highest(), 0);
+}
+
+}  // namespace

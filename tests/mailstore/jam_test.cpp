@@ -1,0 +1,135 @@
+#include "mailstore/jam.h"
+
+#include <gmock/gmock.h>
+
+#include "tests/support/crashmail.h"
+#include "tests/support/fakes.h"
+#include "tests/support/messages.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::StartsWith;
+
+std::string Subfield(uint16_t id, const std::string &data) { return Le16(id) + Le16(0) + Le32(data.size()) + data; }
+
+// A base of one message, number 7.
+void WriteBase(const TTestSystem &system, const std::string &subfields, const std::string &text) {
+  const std::string header = Padded("JAM\0"s + Le32(1) + Le32(subfields.size()), 48) + Le32(7) + Le32(0x01000004) +
+                             Le32(0) + Le32(0) + Le32(1000) + Le32(0) + Le32(0);
+  system.Write("a.jhr", Padded(Padded("JAM", 12) + Le32(1) + Le32(0) + Le32(1), 1024) + header + subfields);
+  system.Write("a.jdx", Le32(0) + Le32(1024) + Le32(0xFFFFFFFF) + Le32(0xFFFFFFFF));
+  system.Write("a.jdt", text);
+}
+
+TEST(Jam, WritesTheFormat) {
+  const TTestSystem system;
+  TFakeClock clock;
+  clock.SetLocalTime(1997, 3, 24, 10, 20, 30);
+  JAM base("a");
+  ComposeMessage(base, "Hi", {"one", ""});
+  base.To.clear();
+  base.Local = base.Direct = base.ReceiptRequest = true;
+  base.ReplyTo = 8;
+  base.NextReply = 9;
+  ASSERT_TRUE(base.Add());
+
+  const std::string subfields =
+      Subfield(2, "Ann Sender\0"s) + Subfield(6, "Hi\0"s) + Subfield(0, "2:100/2\0"s) + Subfield(1, "2:100/1\0"s);
+  const std::string header = Padded("JAM\0"s + Le32(1) + Le32(subfields.size()), 24) + Le32(8) + Le32(0) + Le32(9) +
+                             Le32(Now()) + Le32(0) + Le32(Now() + 86400) + Le32(1) + Le32(0x10401) + Le32(0) + Le32(0) +
+                             Le32(7) + Le32(0) + Le32(0);
+  EXPECT_EQ(system.Read("a.jhr"),
+            Padded("JAM\0"s + Le32(Now()) + Le32(0) + Le32(1) + Le32(0) + Le32(1), 1024) + header + subfields);
+  EXPECT_EQ(system.Read("a.jdx"), Le32(0) + Le32(1024));
+  EXPECT_EQ(system.Read("a.jdt"), "one\r\n\r\n");
+  EXPECT_TRUE(system.Exists("a.jlr"));
+}
+
+TEST(Jam, ShowsSubfieldsAsLines) {
+  const TTestSystem system;
+  const std::string subfields = Subfield(2001, "1/1") + Subfield(4, "id") + Subfield(2000, "TID: x") +
+                                Subfield(0, "2:1/1.3") + Subfield(1, "2:1/2.4") + Subfield(2002, "1/2") +
+                                Subfield(7, "pid\0"s) + Le32(5) + Le32(500) + "does not fit";
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"text", {"\1FMPT 3", "\1TOPT 4", "\1MSGID: id", "\1PID: pid", "text"}},
+      {"\1FMPT 3\r\1MSGID: id\r", {"\1TOPT 4", "\1PID: pid", "\1FMPT 3", "\1MSGID: id"}},
+      {"AREA:X\rtext\r", {"AREA:X", "\1MSGID: id", "\1PID: pid", "text"}},
+  };
+  for (auto [text, lines] : cases) {
+    WriteBase(system, subfields, text);
+    JAM base("a");
+    lines.insert(lines.end(), {"SEEN-BY: 1/1", "\1PATH: 1/2"});
+    EXPECT_EQ(LinesOf(base, 7), lines);
+  }
+}
+
+TEST(Jam, ContinuesTheBaseOfAnotherProgram) {
+  const TTestSystem system;
+  WriteBase(system, Subfield(6, std::string(100, 's')), "");
+  JAM base("a");
+  ASSERT_TRUE(base.ReadHeader(7) && base.Private);
+  EXPECT_EQ(base.Subject, std::string(71, 's'));
+  base.Flags() = {.Sent = true};
+  ASSERT_TRUE(base.WriteHeader(7));
+  EXPECT_EQ(Le32At(system.Read("a.jhr"), 1024 + 52), 0x01000010);
+
+  ASSERT_TRUE(AddMessage(base) && base.Delete(7));
+  EXPECT_THAT(NumbersIn(base), ElementsAre(8));
+  EXPECT_EQ(Le32At(system.Read("a.jhr"), 12), 1);
+  EXPECT_EQ(base.Lowest(), 7);
+  ASSERT_TRUE(base.Pack());
+  EXPECT_EQ(base.Lowest(), 8);
+}
+
+TEST(Jam, LeavesAFileOfAnotherKindAlone) {
+  const TTestSystem system;
+  system.Write("a.jhr", RandomBytes(2000));
+  JAM base;
+  EXPECT_FALSE(base.Open("a") || AddMessage(base) || base.Pack());
+  EXPECT_EQ(system.Read("a.jhr"), RandomBytes(2000));
+}
+
+class JamWithCrashMail : public testing::Test {
+ protected:
+  JamWithCrashMail() {
+    Peer.AddNode("2:100/2");
+    Peer.AddArea("TEST", "JAM", "msg/test", "2:100/2");
+  }
+
+  bool PeerTosses(const std::string &subject) {
+    const TPeerMessage message{.Area = "TEST", .FromAddress = "2:100/2", .Subject = subject};
+    return !Peer.WritePacket(message, Peer.Inbound()).empty() && Peer.Toss();
+  }
+
+  TTestSystem System;
+  TCrashMail Peer{System, "2:100/1"};
+};
+
+TEST_F(JamWithCrashMail, ReadsItsBase) {
+  ASSERT_TRUE(PeerTosses("First") && PeerTosses("Second")) << Peer.Log();
+  JAM base("msg/test");
+  EXPECT_THAT(SubjectsIn(base), ElementsAre("First", "Second"));
+  const auto lines = LinesOf(base, 2);
+  EXPECT_THAT(lines.front(), StartsWith("\1MSGID: 2:100/2 "));
+  EXPECT_THAT(lines, Contains("Hello from the peer."));
+  EXPECT_THAT(lines, Contains(StartsWith("SEEN-BY: 100/")));
+  EXPECT_EQ(base.From, "Peer Sysop");
+}
+
+TEST_F(JamWithCrashMail, SharesOurBaseAlsoAfterPacking) {
+  JAM base("msg/test");
+  ASSERT_TRUE(AddMessage(base, "A") && AddMessage(base, "B") && AddMessage(base, "C"));
+  ASSERT_TRUE(PeerTosses("Peer 1")) << Peer.Log();
+  ASSERT_TRUE(base.Delete(1) && base.Delete(3) && base.Pack());
+  ASSERT_TRUE(PeerTosses("Peer 2")) << Peer.Log();
+  ASSERT_TRUE(AddMessage(base, "D"));
+
+  EXPECT_THAT(NumbersIn(base), ElementsAre(2, 4, 5, 6));
+  EXPECT_THAT(SubjectsIn(base), ElementsAre("B", "Peer 1", "Peer 2", "D"));
+  EXPECT_THAT(LinesOf(base, 2), ElementsAre("Text"));
+}
+
+}  // namespace

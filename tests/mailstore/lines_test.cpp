@@ -1,0 +1,34 @@
+#include "mailstore/lines.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(MessageLines, AreSplitAndWrapped) {
+  const struct {
+    std::string_view Text;
+    int Width;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {"ab\r\ncd", 79, {"ab", "cd"}},
+      {"a\nb\r\r\n\rc  \r\n", 79, {"ab", "", "", "c  "}},
+      {"ab\r\0"sv, 79, {"ab"}},
+      {"aaaa bbbb cccc  \r", 10, {"aaaa bbbb ", "cccc"}},
+      {"aaaa bbbb c\r", 10, {"aaaa bbbb ", "c"}},
+      {"aaaa bbbb    \rx\r", 10, {"aaaa bbbb ", "x"}},
+      {"aaaa bbbbb\r", 10, {"aaaa ", "bbbbb"}},
+      {"abcdefgh\r", 4, {"abcd", "efgh"}},
+      {" abcdef\r", 4, {" ", "abcd", "ef"}},
+      {"\1PATH: 1/1 2 3\r", 4, {"\1PATH: 1/1 2 3"}},
+      {"aaaa bbbb cccc \r", Unwrapped, {"aaaa bbbb cccc "}},
+  };
+  for (const auto &[text, width, expected] : cases) {
+    TTextLines lines;
+    SplitText(text, lines, width);
+    EXPECT_THAT(lines, testing::ElementsAreArray(expected)) << text;
+  }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "mailstore/factory.h"
 
 #include "mailstore/adept.h"
+#include "mailstore/fidosdm.h"
+#include "mailstore/hudson.h"
 #include "mailstore/jam.h"
 #include "mailstore/passthr.h"
 #include "mailstore/squish.h"
@@ -12,6 +14,8 @@ std::unique_ptr<TMailStore> OpenMailStore(const TBaseLocation &location) {
     case StorageJam: return std::make_unique<JAM>(location.Path);
     case StorageSquish: return std::make_unique<SQUISH>(location.Path);
     case StorageAdept: return std::make_unique<ADEPT>(location.Path);
+    case StorageFido: return std::make_unique<FIDOSDM>(location.Path);
+    case StorageHudson: return std::make_unique<HUDSON>(location.Path, location.Board);
     case StoragePassthrough: return std::make_unique<PASSTHR>();
     case StorageUsenet:
     default: return nullptr;

@@ -26,6 +26,7 @@ class HUDSON : public TIndexedStore {
   uint32_t Renumbered(uint32_t oldNumber) const;
 
  private:
+  bool PackRenumbers() const override { return true; }
   void Gather(const TTextLines &lines) override;
   bool LoadHeader(TEntry entry) override;
   bool LoadText(TEntry entry, TTextLines &lines, int width) override;

@@ -55,12 +55,14 @@ bool TIndexedStore::Add(const TTextLines &lines) {
 }
 
 bool TIndexedStore::Delete(uint32_t number) {
-  const auto lock = InBatch ? std::nullopt : LockFiles();
+  // Where another line's Pack can give the number to a different message, the deletion cannot wait.
+  const bool gather = InBatch && !PackRenumbers();
+  const auto lock = gather ? std::nullopt : LockFiles();
   const auto entry = Find(number);
   if (!entry) return false;
   Table.erase(FirstFrom(Table, number));
   GatheredDeletes.push_back(*entry);
-  return InBatch || Flush();
+  return gather || (InBatch ? WriteGathered() : Flush());
 }
 
 bool TIndexedStore::WriteHeader(uint32_t number) {

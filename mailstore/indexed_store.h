@@ -41,6 +41,7 @@ class TIndexedStore : public TListedStore {
 
   // These are called without the lock.
 
+  virtual bool PackRenumbers() const { return false; }
   // Appends the header fields and the lines to Gathered, with offsets that count from the start of each buffer.
   virtual void Gather(const TTextLines &lines) = 0;
   [[nodiscard]] virtual bool LoadHeader(TEntry entry) = 0;

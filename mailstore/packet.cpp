@@ -1,15 +1,23 @@
 #include "mailstore/packet.h"
 
+#include <algorithm>
+
 namespace {
 
 using Item = TPacketReader::Item;
 
 constexpr int FirstYear = 1990;
 constexpr size_t MaxNameLength = 35;
+constexpr size_t MaxLines = 1'000'000;
 constexpr size_t GatherLimit = size_t{64} * 1024;
 
 // A peer must not be able to make a message Local, or have it fetch one of our files as its attachment.
 constexpr TFlagBit TrustedFlagBits[] = {{&TMessageFlags::Private, 0x0001}};
+
+// An empty line takes one byte in a packet, and many times that in memory.
+bool HasTooManyLines(std::string_view text) {
+  return text.size() > MaxLines && static_cast<size_t>(std::ranges::count(text, '\r')) > MaxLines;
+}
 
 std::string WithDomain(STOREDADDR address, std::string_view domain) {
   return domain.empty() ? address.String() : address.String().append("@").append(domain);
@@ -173,7 +181,7 @@ std::optional<TPackedFields> PACKET::Load(uint32_t number) {
   }
   if (!MessageFollows(Position)) return std::nullopt;
   const auto message = Reader.MessageAt(Position);
-  if (!message) {
+  if (!message || HasTooManyLines(message->Text)) {
     DamageSeen = true;
     return std::nullopt;
   }

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr size_t WindowSize = size_t{64} * 1024;
+constexpr size_t LargestWindow = size_t{64} * 1024 * 1024;
 constexpr std::string_view Padding{"\0\x1A", 2};
 
 std::optional<TPackedFields> Unpack(std::string_view bytes, uint64_t offset) {
@@ -55,8 +56,11 @@ std::optional<TPackedFields> TPacketReader::MessageAt(uint64_t offset) {
     const std::string_view bytes = From(offset, wanted);
     if (auto message = Unpack(bytes, offset)) return message;
     if (WindowReachesEnd) return std::nullopt;
-    wanted = 2 * bytes.size();
+    if (bytes.size() >= LargestWindow) break;
+    wanted = std::min(2 * bytes.size(), LargestWindow);
   }
+  ReadFailed = true;
+  return std::nullopt;
 }
 
 std::optional<uint64_t> TPacketReader::BehindNul(uint64_t offset) {

@@ -33,7 +33,7 @@ class TPacketReader {
   bool Failed() const { return ReadFailed; }
 
   Item ItemAt(uint64_t offset);
-  // Nothing when the file ends inside the message.
+  // Nothing when the file ends inside the message. One of more than 64 MB counts as a failed read.
   std::optional<TPackedFields> MessageAt(uint64_t offset);
   // The offset behind the next NUL; nothing when there is none.
   std::optional<uint64_t> BehindNul(uint64_t offset);

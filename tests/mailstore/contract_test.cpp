@@ -21,9 +21,8 @@ struct TFormat {
 };
 
 constexpr TFormat Formats[] = {
-    {"Jam", StorageJam, "Base/Area"},
-    {"Squish", StorageSquish, "Base/Area"},
-    {"Adept", StorageAdept, "Base/Area"},
+    {"Jam", StorageJam, "Base/Area"},   {"Squish", StorageSquish, "Base/Area"}, {"Adept", StorageAdept, "Base/Area"},
+    {"Hudson", StorageHudson, "Base/"}, {"Msg", StorageFido, "Base/"},
 };
 
 class EveryBase : public testing::TestWithParam<TFormat> {

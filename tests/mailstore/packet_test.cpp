@@ -212,6 +212,14 @@ TEST_F(Packet, ReadsMessagesOfAnySizeAcrossItsBuffer) {
   EXPECT_FALSE(Base.Damaged());
 }
 
+TEST_F(Packet, TakesAMessageThatWouldExhaustMemoryForDamage) {
+  EXPECT_FALSE(Loads({.Text = std::string(2'000'000, '\r')}));
+  EXPECT_TRUE(Base.Damaged());
+  EXPECT_FALSE(Loads({.Text = std::string(70'000'000, 'x')}));
+  EXPECT_TRUE(Base.Damaged());
+  EXPECT_FALSE(AddTitled("must not take the place of the large one"));
+}
+
 TEST_F(Packet, IndexesMessagesBehindDamage) {
   ASSERT_TRUE(Given(Header + Titled("a") + "fourteen bytes and more\0"s + Titled("b") + Titled("c") + PacketEnd, true));
   EXPECT_TRUE(Base.Damaged());

@@ -1,0 +1,103 @@
+#include "station/widgets/widgets.h"
+
+#include <algorithm>
+
+#include "plyx/form.h"
+#include "plyx/output.h"
+#include "plyx/text.h"
+#include "plyx/window.h"
+#include "station/widgets/dialog.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+constexpr int ButtonWidth = 8;
+
+int Length(std::string_view text) { return static_cast<int>(text.size()); }
+
+void DisplayWord(int row, int col, int value, std::initializer_list<std::string_view> words) {
+  if (value >= 0 && value < std::ssize(words)) plyx::wprints(row, col, FieldAttr, words.begin()[value]);
+}
+
+}  // namespace
+
+TDialogWindow::TDialogWindow(const TOutline &outline, std::string_view title, int attr)
+    : Title(title),
+      Handle(plyx::wopen(outline.Top, outline.Left, outline.Bottom, outline.Right, plyx::BoxDouble, attr, attr)) {
+  if (Handle == 0) return;
+  plyx::wshadow(plyx::ShadowAttr);
+  plyx::wtitle(Title, plyx::TitleCenter, DialogAttr);
+}
+
+TDialogWindow::~TDialogWindow() {
+  if (Handle != 0 && plyx::wactiv(Handle) == plyx::Success) plyx::wclose();
+}
+
+void DisplayButton(int row, int col, std::string_view text, int attr) {
+  const int width = Length(text) > ButtonWidth ? Length(text) + 1 : ButtonWidth;
+  plyx::wprintc(row, col + width, attr, plyx::GlyphLowerHalf);
+  plyx::wprints(row + 1, col, attr, " " + std::string(width, plyx::GlyphUpperHalf));
+  plyx::wprints(row, col, ItemAttr, std::string(width, ' '));
+  plyx::wprints(row, col + (width - Length(text)) / 2, ItemAttr, text);
+}
+
+void DisplayTextField(int row, int col, std::string_view text, int size, int width) {
+  std::string cells(text);
+  plyx::wprints(row, col, FieldAttr, plyx::strsetsz(cells, std::min(size, width)));
+}
+
+bool GetTextField(int row, int col, std::string &text, int size, int width, FieldEcho echo) {
+  if (plyx::wchkcoord(row, col) || size < 2) return false;
+  std::string edited = text;
+  const std::string mask(size - 1, '?');
+  const int conversion = echo == FieldEcho::Stars ? plyx::ConvertHidden : plyx::ConvertNone;
+  plyx::winpbeg(FieldAttr, FieldAttr);
+  plyx::winpdef(row, col, edited, mask, conversion, plyx::FieldUpdate, {}, 0, width);
+  plyx::showcur();
+  const bool entered = plyx::winpread() == plyx::Success;
+  plyx::hidecur();
+  if (entered && TrimRight(edited) != TrimRight(text)) text = TrimRight(edited);
+  return entered;
+}
+
+std::optional<std::string> InputLine(const TOutline &outline, std::string_view title, std::string_view label,
+                                     int length, FieldEcho echo) {
+  const TDialogWindow window(outline, title);
+  if (!window) return std::nullopt;
+  plyx::wprints(0, 1, ItemBarAttr, label);
+  std::string text;
+  if (!GetTextField(0, Length(label) + 2, text, length + 1, length, echo) || text.empty()) return std::nullopt;
+  return text;
+}
+
+void DisplayFlags(int row, int col, uint32_t flags) {
+  for (int flag = 0; flag < AccessFlagCount; flag++) {
+    const bool set = (flags & AccessFlagBit(flag)) != 0;
+    plyx::wprintc(row, col + flag + flag / AccessFlagsPerGroup, FieldAttr, set ? 'X' : '-');
+  }
+}
+
+void DisplayChoice1(int row, int col, int value) { DisplayWord(row, col, value, {"No ", "Yes", "Ask"}); }
+
+void DisplayChoice2(int row, int col, int value) {
+  DisplayWord(row, col, value, {"No    ", "Yes   ", "Ask   ", "Detect"});
+}
+
+void DisplayChoice3(int row, int col, int value) { DisplayWord(row, col, value, {"No      ", "Yes     ", "Required"}); }
+
+void DisplayYesNo(int row, int col, int value, bool orRequired) {
+  orRequired ? DisplayChoice3(row, col, value) : DisplayWord(row, col, value, {"No ", "Yes"});
+}
+
+bool MessageBox(std::string_view title, std::string_view text) {
+  constexpr int AlertAttr = plyx::attrib(plyx::White, plyx::Red);
+  constexpr int UsualTextWidth = 28;
+  constexpr int MostWidening = 22;
+  const int widening = std::clamp((Length(text) - UsualTextWidth + 3) / 2, 0, MostWidening);
+  const int margin = Length(text) > UsualTextWidth ? widening : 0;
+  return RunDialog({.Title = title,
+                    .Outline = {9, 24 - margin, 15, 55 + margin},
+                    .Buttons = OkCancel(3),
+                    .Draw = [&] { plyx::wprints(1, 2, AlertAttr, text); },
+                    .Attr = AlertAttr});
+}

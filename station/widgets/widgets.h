@@ -1,0 +1,67 @@
+// The parts that dialogs are made of. Rows and columns count from the active window's interior; outlines are on the
+// screen. Nothing here knows the station, so that the reader can link it too.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plyx/colors.h"
+
+inline constexpr int DialogAttr = plyx::attrib(plyx::White, plyx::LightGray);
+inline constexpr int FieldAttr = plyx::attrib(plyx::White, plyx::Blue);
+inline constexpr int ItemAttr = plyx::attrib(plyx::Black, plyx::Green);
+inline constexpr int ItemBarAttr = plyx::attrib(plyx::White, plyx::Green);
+inline constexpr int ButtonShadowAttr = plyx::attrib(plyx::Black, plyx::LightGray);
+
+struct TOutline {
+  int Top = 0, Left = 0, Bottom = 0, Right = 0;
+};
+
+// A window with a double border, a shadow and a centred title, which is open while the object lives.
+class TDialogWindow {
+ public:
+  TDialogWindow(const TOutline &outline, std::string_view title, int attr = DialogAttr);
+  TDialogWindow(const TDialogWindow &) = delete;
+  TDialogWindow &operator=(const TDialogWindow &) = delete;
+  ~TDialogWindow();
+
+  explicit operator bool() const { return Handle != 0; }
+
+ private:
+  std::string Title;
+  int Handle;
+};
+
+// `attr` colours the button's shadow: black on the window's background.
+void DisplayButton(int row, int col, std::string_view text, int attr = ButtonShadowAttr);
+
+// In these `size` is the longest text plus one. A field never passes the window's edge.
+void DisplayTextField(int row, int col, std::string_view text, int size, int width);
+
+enum class FieldEcho { Plain, Stars };
+
+// Lets the operator edit `text`, which scrolls when it is longer than `width`. Trailing blanks are removed, but a text
+// that was not edited stays exactly as it is. False after Esc.
+bool GetTextField(int row, int col, std::string &text, int size, int width, FieldEcho echo = FieldEcho::Plain);
+
+// Asks for one text in a window of one line. Nothing after Esc or a blank entry.
+std::optional<std::string> InputLine(const TOutline &outline, std::string_view title, std::string_view label,
+                                     int length, FieldEcho echo = FieldEcho::Plain);
+
+// The access flags are named A1 to D8. Flag 0 is A1, the highest bit.
+inline constexpr int AccessFlagCount = 32;
+inline constexpr int AccessFlagsPerGroup = 8;
+constexpr uint32_t AccessFlagBit(int flag) { return 1U << (AccessFlagCount - 1 - flag); }
+
+void DisplayFlags(int row, int col, uint32_t flags);
+
+// These draw nothing for a value that has no word.
+void DisplayChoice1(int row, int col, int value);  // No, Yes, Ask
+void DisplayChoice2(int row, int col, int value);  // No, Yes, Ask, Detect
+void DisplayChoice3(int row, int col, int value);  // No, Yes, Required
+void DisplayYesNo(int row, int col, int value, bool orRequired = false);
+
+// A red box with the buttons Ok (true) and Cancel. It widens for a long text.
+bool MessageBox(std::string_view title, std::string_view text);

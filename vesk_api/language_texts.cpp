@@ -1,26 +1,9 @@
 // The built-in English texts. They are printf formats that hold the caller terminal's AVATAR codes.
 #include "vesk_api/language_texts.h"
 
-// The codes are macros because only literals can be joined to literals.
-#define GREEN "\x16\x01\x02"
-#define CYAN "\x16\x01\x03"
-#define GREY "\x16\x01\x07"
-#define LIGHT_GREEN "\x16\x01\x0A"
-#define LIGHT_CYAN "\x16\x01\x0B"
-#define LIGHT_RED "\x16\x01\x0C"
-#define LIGHT_MAGENTA "\x16\x01\x0D"
-#define YELLOW "\x16\x01\x0E"
-#define WHITE "\x16\x01\x0F"
-#define CYAN_ON_BLUE "\x16\x01\x13"
-#define RED_ON_BLUE "\x16\x01\x1C"
-#define YELLOW_ON_BLUE "\x16\x01\x1E"
-#define WHITE_ON_BLUE "\x16\x01\x1F"
-#define INVERSE "\x16\x01\x70"
+#include "vesk_api/avatar.h"
+
 #define ESCAPED_LIGHT_GREEN "\x16\x01\x10\x8A"
-#define CLEAR_EOL "\x16\x07"
-#define PAUSE "\x06\x07"
-#define DASH "\xC4"
-#define RULE "\x19" DASH  // the next byte says how long
 #define RULE_4 RULE "\x04"
 #define RULE_5 RULE "\x05"
 #define RULE_6 RULE "\x06"

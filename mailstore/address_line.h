@@ -1,0 +1,23 @@
+// The sender or receiver of Internet mail: "desk@example.org (Help Desk)" or "Help Desk <desk@example.org>".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the line does not give is missing.
+struct TAddressLine {
+  std::optional<std::string> Name;
+  std::optional<std::string> Address;
+};
+
+TAddressLine SplitAddressLine(std::string_view text);
+
+// Fills the strings or fixed texts that the line gives and leaves the other alone. False when it gives neither.
+template <typename Name, typename Address>
+bool ParseAddress(std::string_view text, Name &name, Address &address) {
+  const TAddressLine line = SplitAddressLine(text);
+  if (line.Name) name = *line.Name;
+  if (line.Address) address = *line.Address;
+  return line.Name || line.Address;
+}

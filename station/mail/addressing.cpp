@@ -1,0 +1,50 @@
+#include "station/mail/addressing.h"
+
+#include <algorithm>
+
+#include "vesk_api/support/text.h"
+
+ADDR FullAddress(const ADDR &address, const TConfig &config) {
+  return {address.Zone != 0 ? address.Zone : config.Addresses.Main().Zone, address.Net, address.Node, address.Point};
+}
+
+ADDR FullAddress(std::string_view text, const TConfig &config) { return FullAddress(ParseAddress(text), config); }
+
+bool IsOurAddress(std::string_view text, const TConfig &config) {
+  return config.Addresses.Contains(FullAddress(text, config));
+}
+
+ADDR OurAddressIn(const MESSAGE &area, const TConfig &config) {
+  return OurAddressIn(area, config.Addresses.Main().Zone, config);
+}
+
+ADDR OurAddressIn(const MESSAGE &area, uint16_t linkZone, const TConfig &config) {
+  return area.Address.empty() ? config.Addresses.BestForZone(linkZone) : FullAddress(area.Address, config);
+}
+
+bool FindNode(TNodes &nodes, const ADDR &address, const TConfig &config) {
+  const ADDR full = FullAddress(address, config);
+  if (nodes.Read(full)) return true;
+  return full.Zone == config.Addresses.Main().Zone && nodes.Read(ADDR{0, full.Net, full.Node, full.Point});
+}
+
+TLinks LinksOf(TLinkList &list, const TConfig &config) {
+  TLinks links;
+  for (bool found = list.First(); found; found = list.Next()) {
+    links.push_back({list, FullAddress(list.LinkAddress(), config), list.Address, list.ShortAddress});
+  }
+  return links;
+}
+
+const TLink *FindLink(const TLinks &links, const ADDR &fullAddress) {
+  const auto link =
+      std::ranges::find_if(links, [&](const TLink &one) { return SameAddress(one.Address, fullAddress); });
+  return link == links.end() ? nullptr : &*link;
+}
+
+TOutboundTree OutboundOf(const TConfig &config) { return TOutboundTree(config.Outbound, config.Addresses.Main().Zone); }
+
+Robot RobotNamed(std::string_view name) {
+  if (EqualsNoCase(name, "Areafix") || EqualsNoCase(name, "AreaMgr")) return Robot::Areafix;
+  return EqualsNoCase(name, "Raid") ? Robot::Raid : Robot::None;
+}

@@ -1,0 +1,84 @@
+#include "station/mail/pending.h"
+
+#include "common/version.h"
+#include "station/mail/run.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+// With the tosser's open bases this stays below the usual limit of 1024 descriptors.
+constexpr size_t MaxOpenPackets = 200;
+
+void ReplaceTearline(TTextLines &lines, const TConfig &config) {
+  std::string *line = lines.Last();
+  while (line && !line->starts_with("---")) line = lines.Previous();
+  if (!line) return;
+  *line = Format("--- %s", config.Tearline);
+  strsrep(*line, "%1", SystemVersion);
+}
+
+// Some bases show a message's stored addresses so. In a packet they would overrule those of this hop.
+bool IsAddressKludge(std::string_view line) {
+  return IsKludge(line) &&
+         (line.starts_with(FmptPrefix) || line.starts_with(ToptPrefix) || line.starts_with(IntlPrefix));
+}
+
+}  // namespace
+
+void PrepareForExport(TMailStore &message, TEchoTrail &trail, const MESSAGE &area, const TConfig &config) {
+  TTextLines &lines = message.Text;
+  if (message.Local && config.ReplaceTearline) ReplaceTearline(lines, config);
+  lines.RemoveIf(IsAddressKludge);
+  if (const std::string *first = lines.First(); first && first->empty()) lines.Remove();
+  lines.InsertBefore(std::string(AreaPrefix).append(area.EchoTag));
+
+  trail.AddToBoth(OurAddressIn(area, config));
+  trail.AppendForExport(lines, config.PointFakeNet);
+}
+
+bool OpenOutgoingPacket(PACKET &packet, std::string_view path, const ADDR &from, const ADDR &to, TNodes &nodes,
+                        const TConfig &config) {
+  packet.FromAddress = AddressNumbers(from);
+  packet.ToAddress = AddressNumbers(to);
+  packet.Password = FindNode(nodes, to, config) ? nodes.OutPacketPwd.View() : "";
+  return packet.Open(path, false);
+}
+
+TPendingPackets::TPendingPackets(const TConfig &config)
+    : Cfg(config), Lock(LockMailProcessing(config)), Nodes(config.Nodelist) {}
+
+PACKET *TPendingPackets::PacketFor(const ADDR &link, const MESSAGE &area) {
+  const uint64_t key = AddressKey(link);
+  if (const auto open = Packets.find(key); open != Packets.end()) return &open->second;
+  if (!Lock) return nullptr;
+
+  if (Packets.size() >= MaxOpenPackets) {
+    const auto last = std::prev(Packets.end());
+    if (!last->second.Flush()) WriteFailed = true;
+    Packets.erase(last);
+  }
+  PACKET &packet = Packets[key];
+  const std::string path = OutboundOf(Cfg).NodeFile(link, PendingExtension);
+  if (!OpenOutgoingPacket(packet, path, OurAddressIn(area, link.Zone, Cfg), link, Nodes, Cfg)) {
+    Packets.erase(key);
+    return nullptr;
+  }
+  packet.BeginBatch();
+  return &packet;
+}
+
+bool TPendingPackets::Open(const ADDR &link, const MESSAGE &area) { return PacketFor(link, area) != nullptr; }
+
+bool TPendingPackets::Add(const ADDR &link, const MESSAGE &area, TMailStore &message) {
+  PACKET *packet = PacketFor(link, area);
+  if (!packet) return false;
+  const auto stored = [](const ADDR &one) { return STOREDADDR{one.Zone, one.Net, one.Node, one.Point}; };
+  TEnds{stored(OurAddressIn(area, link.Zone, Cfg)), stored(link)}.Show(message);
+  return packet->Add(&message);
+}
+
+bool TPendingPackets::Flush() {
+  bool written = !std::exchange(WriteFailed, false);
+  for (auto &[key, packet] : Packets) written = packet.Flush() && written;
+  return written;
+}

@@ -1,0 +1,48 @@
+// Echomail on its way out: each link has one pending packet (.xpr) in the outbound, which grows until a rule of the
+// route file bundles it. To send a stored message to a link:
+//
+//   base.Read(number, Unwrapped);
+//   trail.TakeFrom(base.Text);
+//   trail.SeenBy.Add(link);
+//   PrepareForExport(base, trail, area, config);
+//   pending.Add(link, area, base);  ...  pending.Flush();
+#pragma once
+
+#include <map>
+#include <string_view>
+
+#include "mailstore/packet.h"
+#include "station/mail/addressing.h"
+#include "station/mail/seen_by.h"
+
+inline constexpr std::string_view PendingExtension = "xpr";
+
+// Turns the loaded text, whose trail has been taken, into that of an exported message: the "AREA:" line, our tear line
+// on local mail, and the trail with our address added. The stored message is not touched.
+void PrepareForExport(TMailStore &message, TEchoTrail &trail, const MESSAGE &area, const TConfig &config);
+
+// Opens a packet of the outbound for appending. A new one gets these addresses and the password of the node's record.
+[[nodiscard]] bool OpenOutgoingPacket(PACKET &packet, std::string_view path, const ADDR &from, const ADDR &to,
+                                      TNodes &nodes, const TConfig &config);
+
+// Keeps the packets open, and holds LockMailProcessing, while it lives. Links are full addresses (FullAddress).
+class TPendingPackets {
+ public:
+  explicit TPendingPackets(const TConfig &config);
+
+  // Creates the link's packet and its directories when they are missing. Add does so too.
+  [[nodiscard]] bool Open(const ADDR &link, const MESSAGE &area);
+  // Addresses the loaded message from us to the link, and appends it. True only means "accepted".
+  [[nodiscard]] bool Add(const ADDR &link, const MESSAGE &area, TMailStore &message);
+  // Whether everything accepted since the last Flush is in the files.
+  [[nodiscard]] bool Flush();
+
+ private:
+  PACKET *PacketFor(const ADDR &link, const MESSAGE &area);
+
+  const TConfig &Cfg;
+  TFileLock Lock;
+  TNodes Nodes;
+  std::map<uint64_t, PACKET> Packets;  // by AddressKey
+  bool WriteFailed = false;            // in a packet that has been closed since the last Flush
+};

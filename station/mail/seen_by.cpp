@@ -1,0 +1,193 @@
+#include "station/mail/seen_by.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "vesk_api/support/text.h"
+
+namespace {
+
+constexpr std::string_view SeenByKeyword = "SEEN-BY:";
+constexpr std::string_view PathKeyword = "\001PATH:";
+constexpr size_t MaxLineLength = 70;
+
+uint64_t KeyOf(STOREDADDR entry) { return uint64_t{entry.Net} << 32 | uint64_t{entry.Node} << 16 | entry.Point; }
+
+// An entry as text. A toss writes millions of these, so they are made without allocating.
+class TWord {
+ public:
+  explicit TWord(STOREDADDR entry, const STOREDADDR *before = nullptr) {
+    const bool sameNet = before && before->Net == entry.Net;
+    if (!sameNet) {
+      Put(entry.Net);
+      Bytes[Length++] = '/';
+    }
+    if (!sameNet || before->Node != entry.Node || entry.Point == 0) Put(entry.Node);
+    if (entry.Point != 0) {
+      Bytes[Length++] = '.';
+      Put(entry.Point);
+    }
+  }
+
+  std::string_view View() const { return {Bytes, Length}; }
+
+ private:
+  void Put(uint16_t number) { Length = std::to_chars(Bytes + Length, std::end(Bytes), number).ptr - Bytes; }
+
+  char Bytes[sizeof "65535/65535.65535"];
+  size_t Length = 0;
+};
+
+bool Skip(std::string_view &text, char expected) {
+  if (!text.starts_with(expected)) return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+// Leaves `number` alone when the text begins with no digit.
+void ReadNumber(std::string_view &text, uint16_t &number) {
+  text.remove_prefix(std::from_chars(text.data(), text.data() + text.size(), number).ptr - text.data());
+}
+
+// Takes "[zone:][net/][node][.point]", and whatever else its word holds, off the text.
+STOREDADDR TakeAddress(std::string_view &text, STOREDADDR before) {
+  const uint16_t node = before.Node;
+  uint16_t zone = 0, net = before.Net, number = node, point = 0;
+  ReadNumber(text, number);
+  if (Skip(text, ':')) {
+    zone = std::exchange(number, node);
+    ReadNumber(text, number);
+  }
+  if (Skip(text, '/')) {
+    net = std::exchange(number, node);
+    ReadNumber(text, number);
+  }
+  if (Skip(text, '.')) ReadNumber(text, point);
+  while (!text.empty() && text.front() != ' ') text.remove_prefix(1);
+  return {zone, net, number, point};
+}
+
+bool HasKeyword(std::string_view line, std::string_view keyword) {
+  return line.starts_with(keyword) && line.substr(keyword.size()).starts_with(' ');
+}
+
+}  // namespace
+
+void TKludges::New() { MakeCurrent({}); }
+
+void TKludges::Clear() {
+  Entries.clear();
+  Keys.clear();
+  New();
+}
+
+std::vector<STOREDADDR>::iterator TKludges::Find(STOREDADDR address) {
+  return std::ranges::find(Entries, KeyOf(address), KeyOf);
+}
+
+bool TKludges::Check(std::string_view text) {
+  const auto entry = Find(TakeAddress(text, {}));
+  if (entry != Entries.end()) MakeCurrent(*entry);
+  return entry != Entries.end();
+}
+
+bool TKludges::Add() {
+  const uint64_t key = KeyOf(*this);
+  const bool greatest = Keys.empty() || Keys.back() < key;
+  const auto place = greatest ? Keys.end() : std::ranges::lower_bound(Keys, key);
+  if (!greatest && *place == key) return false;
+  Keys.insert(place, key);
+
+  const auto greater = [key](STOREDADDR entry) { return KeyOf(entry) > key; };
+  Entries.insert(Sorted && !greatest ? std::ranges::find_if(Entries, greater) : Entries.end(), *this);
+  return true;
+}
+
+bool TKludges::Add(const ADDR &address) {
+  MakeCurrent({address.Zone, address.Net, address.Node, address.Point});
+  return Add();
+}
+
+void TKludges::AddString(std::string_view text) {
+  while (!text.empty()) {
+    if (Skip(text, ' ')) continue;
+    MakeCurrent(TakeAddress(text, *this));
+    Add();
+  }
+}
+
+void TKludges::Delete() {
+  if (const auto entry = Find(*this); entry != Entries.end()) Entries.erase(entry);
+  std::erase(Keys, KeyOf(*this));
+}
+
+bool TKludges::First() {
+  if (Entries.empty()) return false;
+  MakeCurrent(Entries.front());
+  Short = Text = TWord(*this).View();
+  return true;
+}
+
+bool TKludges::Next() {
+  const auto current = Find(*this);
+  if (Entries.end() - current < 2) return false;
+  MakeCurrent(current[1]);
+  Text = TWord(*this).View();
+  Short = TWord(*this, &*current).View();
+  return true;
+}
+
+void TKludges::TLineWriter::Write(STOREDADDR entry) {
+  TWord word(entry, &Before);
+  if (!Line || Line->size() + 1 + word.View().size() > MaxLineLength) {
+    Line = &Lines.Add(std::string());
+    Line->reserve(MaxLineLength);
+    Line->append(Prefix);
+    word = TWord(entry);
+  }
+  Line->push_back(' ');
+  Line->append(word.View());
+  Before = entry;
+}
+
+void TEchoTrail::TakeFrom(TTextLines &lines) {
+  SeenBy.Clear();
+  Path.Clear();
+  SeenBy.Sorted = Path.Sorted = false;
+
+  const std::string *first = nullptr;
+  for (const std::string *line = lines.Last(); line; line = lines.Previous()) {
+    if (HasKeyword(*line, SeenByKeyword) || HasKeyword(*line, PathKeyword)) {
+      first = line;
+    } else if (!line->empty()) {
+      break;
+    }
+  }
+
+  // A word may continue from the line before, so the block is read forwards. Its empty lines stay.
+  bool inBlock = false;
+  lines.RemoveIf([&](const std::string &line) {
+    inBlock = inBlock || &line == first;
+    if (!inBlock || line.empty()) return false;
+    (IsKludge(line) ? Path : SeenBy).AddString(std::string_view(line).substr(line.find(' ')));
+    return true;
+  });
+  SeenBy.Sorted = true;
+}
+
+void TEchoTrail::AddToBoth(const ADDR &address) {
+  SeenBy.Add(address);
+  Path.Add(address);
+}
+
+void TEchoTrail::AppendTo(TTextLines &lines) const {
+  const auto all = [](STOREDADDR) { return true; };
+  SeenBy.WriteLines(SeenByKeyword, lines, all);
+  Path.WriteLines(PathKeyword, lines, all);
+}
+
+void TEchoTrail::AppendForExport(TTextLines &lines, uint16_t pointFakeNet) const {
+  SeenBy.WriteLines(SeenByKeyword, lines,
+                    [=](STOREDADDR entry) { return entry.Point == 0 && entry.Net != pointFakeNet; });
+  Path.WriteLines(PathKeyword, lines, [](STOREDADDR entry) { return entry.Point == 0; });
+}

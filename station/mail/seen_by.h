@@ -1,0 +1,80 @@
+// The two address lists that end an echomail message (FTS-0004):
+//
+//   SEEN-BY: 100/1 2 .3 200/1     the systems that have it; each word leaves out what it shares with the one before
+//   ^APATH: 200/1 100/1           the systems that it came through, in that order
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/linux.h"
+#include "mailstore/header.h"
+#include "mailstore/lines.h"
+
+// A list of addresses without repeats, in which zones are kept but never compared. The inherited fields are the current
+// entry: the one last found, added or walked to.
+class TKludges : public STOREDADDR {
+ public:
+  bool Sorted = true;  // a new entry goes before the first greater one, and not at the end
+  std::string Text;    // "net/node[.point]"; set by First and Next
+  std::string Short;   // the same without what it shares with the entry before
+
+  TKludges() : STOREDADDR{} {}
+
+  void New();
+  void Clear();
+
+  bool Check(std::string_view text);
+  // False when the address is listed already.
+  bool Add();
+  bool Add(const ADDR &address);
+  // Adds the words of a line. What a word leaves out is taken from the current entry.
+  void AddString(std::string_view text);
+  void Delete();
+
+  bool First();
+  bool Next();
+
+  // Appends the entries that are `wanted`, as lines of at most 70 characters.
+  template <typename Predicate>
+  void WriteLines(std::string_view prefix, TTextLines &lines, Predicate wanted) const {
+    TLineWriter writer{prefix, lines};
+    for (const STOREDADDR &entry : Entries) {
+      if (wanted(entry)) writer.Write(entry);
+    }
+  }
+
+ private:
+  struct TLineWriter {
+    std::string_view Prefix;
+    TTextLines &Lines;
+    std::string *Line = nullptr;
+    STOREDADDR Before{};
+
+    void Write(STOREDADDR entry);
+  };
+
+  void MakeCurrent(STOREDADDR entry) { static_cast<STOREDADDR &>(*this) = entry; }
+  std::vector<STOREDADDR>::iterator Find(STOREDADDR address);
+
+  std::vector<STOREDADDR> Entries;
+  std::vector<uint64_t> Keys;  // of the entries, always ascending
+};
+
+// The lists of one message. Keep one object for many messages.
+class TEchoTrail {
+ public:
+  TKludges SeenBy;
+  TKludges Path;
+
+  // Replaces both lists by the lines that end the text, and removes those lines from it.
+  void TakeFrom(TTextLines &lines);
+  void AddToBoth(const ADDR &address);
+
+  // With every entry, for our own bases.
+  void AppendTo(TTextLines &lines) const;
+  // For other systems: without points, and SEEN-BY without the net that stands for ours.
+  void AppendForExport(TTextLines &lines, uint16_t pointFakeNet) const;
+};

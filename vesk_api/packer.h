@@ -44,6 +44,9 @@ class TPacker : public PACKER {
   // Makes the first Linux archiver current whose signature the file has.
   bool CheckArc(std::string_view file);
 
+  // The key under which the current archiver is stored, whatever Key has been edited to.
+  std::string_view LoadedKey() const { return Stored ? Stored->Record.Key.View() : std::string_view(); }
+
   void New();
   [[nodiscard]] bool Add();
   // These act on the record last read or added. After Delete the nearest Linux archiver is current, or a blank one.

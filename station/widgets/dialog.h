@@ -5,7 +5,7 @@
 //       {1, 1, " Lock Speed   ", Toggle(&Cfg->LockSpeed)},
 //   }});
 //
-// Edits reach the values at once. A dialog that can be cancelled is bound to copies, or puts a snapshot back.
+// Edits reach the values at once. A dialog that can be cancelled is bound to copies, or is run by RunOnRecord.
 #pragma once
 
 #include <functional>
@@ -65,3 +65,12 @@ struct TDialog {
 
 // True after Ok, false after Cancel or Esc.
 bool RunDialog(const TDialog &dialog);
+
+// Runs a dialog whose rows are bound to `record`; Cancel and Esc put the record back as it was.
+template <typename Record>
+bool RunOnRecord(Record &record, const TDialog &dialog) {
+  const Record snapshot = record;
+  const bool accepted = RunDialog(dialog);
+  if (!accepted) record = snapshot;
+  return accepted;
+}

@@ -15,10 +15,6 @@ constexpr int ButtonWidth = 8;
 
 int Length(std::string_view text) { return static_cast<int>(text.size()); }
 
-void DisplayWord(int row, int col, int value, std::initializer_list<std::string_view> words) {
-  if (value >= 0 && value < std::ssize(words)) plyx::wprints(row, col, FieldAttr, words.begin()[value]);
-}
-
 }  // namespace
 
 TDialogWindow::TDialogWindow(const TOutline &outline, std::string_view title, int attr)
@@ -77,6 +73,10 @@ void DisplayFlags(int row, int col, uint32_t flags) {
   }
 }
 
+void DisplayWord(int row, int col, int value, std::initializer_list<std::string_view> words) {
+  if (value >= 0 && value < std::ssize(words)) plyx::wprints(row, col, FieldAttr, words.begin()[value]);
+}
+
 void DisplayChoice1(int row, int col, int value) { DisplayWord(row, col, value, {"No ", "Yes", "Ask"}); }
 
 void DisplayChoice2(int row, int col, int value) {
@@ -91,10 +91,9 @@ void DisplayYesNo(int row, int col, int value, bool orRequired) {
 
 bool MessageBox(std::string_view title, std::string_view text) {
   constexpr int AlertAttr = plyx::attrib(plyx::White, plyx::Red);
-  constexpr int UsualTextWidth = 28;
+  constexpr int UsualTextWidth = 26;
   constexpr int MostWidening = 22;
-  const int widening = std::clamp((Length(text) - UsualTextWidth + 3) / 2, 0, MostWidening);
-  const int margin = Length(text) > UsualTextWidth ? widening : 0;
+  const int margin = std::clamp((Length(text) - UsualTextWidth + 1) / 2, 0, MostWidening);
   return RunDialog({.Title = title,
                     .Outline = {9, 24 - margin, 15, 55 + margin},
                     .Buttons = OkCancel(3),

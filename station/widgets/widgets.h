@@ -58,6 +58,7 @@ constexpr uint32_t AccessFlagBit(int flag) { return 1U << (AccessFlagCount - 1 -
 void DisplayFlags(int row, int col, uint32_t flags);
 
 // These draw nothing for a value that has no word.
+void DisplayWord(int row, int col, int value, std::initializer_list<std::string_view> words);
 void DisplayChoice1(int row, int col, int value);  // No, Yes, Ask
 void DisplayChoice2(int row, int col, int value);  // No, Yes, Ask, Detect
 void DisplayChoice3(int row, int col, int value);  // No, Yes, Required

@@ -46,7 +46,8 @@ TBaseLocation LocationOf(SpecialBase base, const TConfig &config) {
   };
   switch (base) {
     case SpecialBase::NetMail: return at(config.NetMailStorage, config.NetMailPath, config.NetMailBoard);
-    case SpecialBase::EMail: return at(config.EMailStorage, config.EMailPath, config.EMailBoard);
+    case SpecialBase::EMail:
+      return at(config.EMailStorage, config.EMailPath.empty() ? "email" : config.EMailPath.View(), config.EMailBoard);
     case SpecialBase::Bad: return at(config.BadStorage, config.BadPath, config.BadBoard);
     case SpecialBase::Dupes: break;
   }

@@ -53,4 +53,7 @@ constexpr int altkey(char letter) {
 // The character of a key; 0 for an extended key.
 constexpr char keychar(int key) { return static_cast<char>(key & 0xFF); }
 
+// Whether the key types a character of a text.
+constexpr bool isprintkey(int key) { return key >= ' ' && key <= 0xFF && key != KeyRubout; }
+
 }  // namespace plyx

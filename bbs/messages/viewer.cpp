@@ -1,0 +1,208 @@
+#include "bbs/messages/viewer.h"
+
+#include <utility>
+
+#include "bbs/messages/privacy.h"
+#include "bbs/session/embedded.h"
+#include "mailstore/address_line.h"
+#include "mailstore/compose.h"
+#include "vesk_api/language.h"
+#include "vesk_api/support/text.h"
+#include "vesk_api/user.h"
+
+namespace {
+
+constexpr int PlainHeaderRows = 4;
+constexpr int ReplyLinkRows = 2;
+constexpr int ScreenColumns = 80;
+constexpr size_t TitleAndRule = 77;
+constexpr int FullPage = 99;  // a count at which MoreQuestion asks
+constexpr int Noon = 12;
+constexpr std::string_view FromKludge = "\001From: ";
+constexpr std::string_view ToKludge = "\001To: ";
+
+constexpr std::pair<bool TMessageFlags::*, TText> FlagTexts[] = {
+    {&TMessageFlags::Received, TText::MessageFlagRcv},    {&TMessageFlags::Sent, TText::MessageFlagSnt},
+    {&TMessageFlags::Private, TText::MessageFlagPvt},     {&TMessageFlags::Crash, TText::MessageFlagCra},
+    {&TMessageFlags::KillSent, TText::MessageFlagKS},     {&TMessageFlags::Local, TText::MessageFlagLoc},
+    {&TMessageFlags::Hold, TText::MessageFlagHld},        {&TMessageFlags::FileAttach, TText::MessageFlagAtt},
+    {&TMessageFlags::FileRequest, TText::MessageFlagFrq}, {&TMessageFlags::InTransit, TText::MessageFlagTrs},
+};
+
+std::string DateField(char letter, const MDATE &date, const TLanguage &language) {
+  switch (letter) {
+    case 'A': return date.Hour < Noon ? "am" : "pm";
+    case 'B': return Format("%2d", date.Month >= 1 && date.Month <= 12 ? date.Month : 1);
+    case 'C': return Format("%-3.3s", language.Month(date.Month));
+    case 'D': return Format("%2d", date.Day);
+    case 'E': return Format("%2d", date.Hour > Noon ? date.Hour - Noon : date.Hour);
+    case 'H': return Format("%2d", date.Hour);
+    case 'M': return Format("%02d", date.Minute);
+    case 'S': return Format("%02d", date.Second);
+    case 'Y': return Format("%2d", date.Year % 100);
+    case 'Z': return Format("%4d", date.Year);
+    default: return {letter};
+  }
+}
+
+bool NamesFiles(const TMessageHeader &header) { return header.FileAttach || header.FileRequest; }
+
+}  // namespace
+
+std::string BuildDate(std::string_view format, const MDATE &date, const TLanguage &language) {
+  std::string text;
+  for (size_t i = 0; i < format.size(); i++) {
+    if (format[i] != '%') {
+      text += format[i];
+    } else if (++i < format.size()) {
+      text += DateField(format[i], date, language);
+    }
+  }
+  return text;
+}
+
+std::string MessageDate(const MDATE &date, const TLanguage &language) {
+  return BuildDate(language.Text(TText::MessageDate), date, language);
+}
+
+TMessageHeader ShownHeader(const TMailStore &base, ViewedIn place) {
+  TMessageHeader header = base.Header();
+  bool fromSeen = false;
+  bool toSeen = false;
+  for (const std::string_view line : base.Text) {
+    if (place != ViewedIn::Mailbox && line.starts_with(OriginMark)) {
+      header.ToAddress.clear();
+      header.FromAddress = AddressInOrigin(line);
+      break;
+    }
+    const bool from = line.starts_with(FromKludge);
+    if (!from && !line.starts_with(ToKludge)) continue;
+    if (from || !fromSeen) header.FromAddress.clear();
+    if (!from || !toSeen) header.ToAddress.clear();
+    if (from) ParseAddress(line.substr(FromKludge.size()), header.From, header.FromAddress);
+    if (!from) ParseAddress(line.substr(ToKludge.size()), header.To, header.ToAddress);
+    (from ? fromSeen : toSeen) = true;
+    if (fromSeen && toSeen) break;
+  }
+  return header;
+}
+
+void ShowTitleRow(TEmbedded &terminal, std::string_view title) {
+  title = title.substr(0, TitleAndRule - 1);
+  terminal.Printf(TText::MessageHdr, title, TitleAndRule - title.size());
+}
+
+void TMessageViewer::Display(std::string_view title) {
+  const bool full = User->FullReader && Embedded->HasGraphics();
+  const int headerRows = full ? FullHeaderRows : PlainHeaderRows;
+  if (full) {
+    ShowFullHeader(title);
+  } else {
+    Embedded->ClearScreen();
+    ShowPlainHeader(ShownHeader(Msg, Place));
+  }
+
+  int count = ShowBody(headerRows);
+  if (!full && (ShowReplyLinks() || Place != ViewedIn::Mailbox)) count += ReplyLinkRows;
+  Embedded->UnbufferBytes();
+  SetReceived(*this, Msg, Msg.Id, true);
+
+  // Without a pause, clearing would take the text away unread.
+  if (Embedded->More && (count > headerRows || count == MoreNonStop)) {
+    Embedded->MoreQuestion(FullPage);
+    ClearBody(count, headerRows);
+  }
+}
+
+void TMessageViewer::DisplayText() {
+  Embedded->Printf("\n");
+  ShowPlainHeader(Msg);
+  for (const std::string &line : Msg.Text) {
+    if (Embedded->AbortSession()) break;
+    ShowLine(line);
+  }
+  Embedded->UnbufferBytes();
+}
+
+std::string_view TMessageViewer::PlainWording(TText id) const {
+  static const TLanguage english;
+  return (Place == ViewedIn::Search ? *Language : english).Text(id);
+}
+
+std::string TMessageViewer::FlagWords() const {
+  std::string words;
+  for (const auto &[flag, text] : FlagTexts) {
+    if (Msg.Flags().*flag) words += Language->Text(text);
+  }
+  return words;
+}
+
+std::string TMessageViewer::NumberText() {
+  const auto text = [&](TText id, auto... links) {
+    return Format(Language->Text(id), Msg.UidToMsgn(Msg.Id), Msg.Number(), Msg.UidToMsgn(links)...);
+  };
+  if (Msg.ReplyTo != 0 && Msg.NextReply != 0) return text(TText::MessageNumber3, Msg.ReplyTo, Msg.NextReply);
+  if (Msg.ReplyTo != 0) return text(TText::MessageNumber1, Msg.ReplyTo);
+  if (Msg.NextReply != 0) return text(TText::MessageNumber2, Msg.NextReply);
+  return text(TText::MessageNumber);
+}
+
+void TMessageViewer::ShowFullHeader(std::string_view title) {
+  const TMessageHeader header = ShownHeader(Msg, Place);
+  ShowTitleRow(*Embedded, title);
+  Embedded->Printf(TText::MessageFlags, NumberText(), FlagWords());
+  Embedded->Printf(TText::MessageFrom, header.From, header.FromAddress, MessageDate(header.Written, *Language));
+  Embedded->Printf(TText::MessageTo, header.To, header.ToAddress, MessageDate(header.Arrived, *Language));
+  Embedded->Printf(NamesFiles(header) ? TText::MessageFile : TText::MessageSubject, header.Subject);
+  Embedded->Printf(CYAN_ON_BLUE RULE "%c", ScreenColumns);
+}
+
+void TMessageViewer::ShowPlainHeader(const TMessageHeader &header) {
+  Embedded->Printf(PlainWording(TText::ReaderFrom), header.From, FlagWords());
+  Embedded->Printf(PlainWording(TText::ReaderTo), header.To, Msg.UidToMsgn(Msg.Id),
+                   MessageDate(header.Written, *Language));
+  Embedded->Printf(PlainWording(NamesFiles(header) ? TText::ReaderFile : TText::ReaderSubject), header.Subject);
+}
+
+bool TMessageViewer::ShowLine(std::string_view line) {
+  TText wording = Contains(line, '>') ? TText::MessageQuote : TText::MessageText;
+  if (IsControlLine(line)) {
+    if (!ShowKludges) return false;
+    wording = TText::MessageKludge;
+  } else if (IsTearOrOrigin(line) && !(QuotesFirst && wording == TText::MessageQuote)) {
+    wording = TText::MessageOrigin;
+  }
+  Embedded->Printf(wording, IsKludge(line) ? line.substr(1) : line);
+  return true;
+}
+
+int TMessageViewer::ShowBody(int headerRows) {
+  int count = headerRows;
+  for (const std::string &line : Msg.Text) {
+    if (count == MoreStop || Embedded->AbortSession()) break;
+    if (!ShowLine(line)) continue;
+    const int previous = std::exchange(count, Embedded->MoreQuestion(count));
+    if (count == MoreNewPage) {
+      ClearBody(previous + 1, headerRows);
+      count = headerRows;
+    }
+  }
+  return count;
+}
+
+bool TMessageViewer::ShowReplyLinks() {
+  const auto show = [&](TText id, auto... links) { Embedded->Printf(PlainWording(id), Msg.UidToMsgn(links)...); };
+  if (Msg.ReplyTo != 0 && Msg.NextReply != 0) {
+    show(TText::MessageIsBoth, Msg.ReplyTo, Msg.NextReply);
+  } else if (Msg.ReplyTo != 0) {
+    show(TText::MessageIsReply, Msg.ReplyTo);
+  } else if (Msg.NextReply != 0) {
+    show(TText::MessageSeeAlso, Msg.NextReply);
+  }
+  return Msg.ReplyTo != 0 || Msg.NextReply != 0;
+}
+
+// Upwards from the row behind the counted ones, which leaves the cursor below the header.
+void TMessageViewer::ClearBody(int count, int headerRows) {
+  for (int row = count + 1; row > headerRows; row--) Embedded->PrintfAt(row, 1, CLEAR_EOL);
+}

@@ -1,0 +1,68 @@
+#include "mailstore/compose.h"
+
+#include <cstdlib>
+
+#include "common/version.h"
+#include "mailstore/msgid.h"
+#include "vesk_api/config.h"
+#include "vesk_api/msgdata.h"
+#include "vesk_api/support/file.h"
+#include "vesk_api/support/format.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+constexpr size_t LongestOrigin = 63;
+
+std::string ChooseOrigin(const MESSAGE &area, const TConfig &config) {
+  if (!area.Origin.empty()) return area.Origin.Str();
+  if (area.OriginIndex == OriginDefault) return config.SystemName.Str();
+
+  const std::string file = ReadFile(JoinPath(config.SystemPath, "origin.txt")).value_or("");
+  const std::vector<std::string_view> lines = SplitLines(file);
+  const size_t index = area.OriginIndex == OriginRandom ? arc4random_uniform(lines.size()) : area.OriginIndex - 1;
+  return std::string(index < lines.size() ? lines[index] : config.SystemName.View());
+}
+
+}  // namespace
+
+std::string_view AddressInOrigin(std::string_view line) {
+  if (line.starts_with(OriginMark)) line.remove_prefix(OriginMark.size());
+  line = TrimRight(line, " )");
+  return line.substr(line.find_last_of(" (") + 1);
+}
+
+TTextLines QuoteLines(const TTextLines &lines, std::string_view prefix, bool withControlLines) {
+  TTextLines quoted;
+  for (const std::string &line : lines) {
+    if (withControlLines || !IsControlLine(line)) quoted.Add(std::string(prefix) + line);
+  }
+  return quoted;
+}
+
+std::string PidKludge() { return Format("\001PID: %s/LINUX", SystemProductName); }
+
+std::string TearLine() { return Format("--- %s v%s", SystemProductName, SystemVersion); }
+
+std::string OriginLine(std::string_view origin, std::string_view address) {
+  return Format("%s%s (%s)", OriginMark, origin, address);
+}
+
+std::string GetOrigin(const MESSAGE &area, const TConfig &config) {
+  return ChooseOrigin(area, config).substr(0, LongestOrigin);
+}
+
+std::string AreaAddress(const MESSAGE &area, const TConfig &config) {
+  return area.Address.empty() ? AddressText(config.Addresses.Main()) : area.Address.Str();
+}
+
+TTextLines StampedFor(const MESSAGE &area, const TConfig &config, const TTextLines &text) {
+  if (!area.EchoMail) return text;
+  const std::string address = AreaAddress(area, config);
+  TTextLines stamped{MsgIdKludge(address, config.SystemPath), PidKludge()};
+  for (const std::string &line : text) stamped.Add(line);
+  stamped.Add("");
+  stamped.Add(TearLine());
+  stamped.Add(OriginLine(GetOrigin(area, config), address));
+  return stamped;
+}

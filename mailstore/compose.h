@@ -1,0 +1,36 @@
+// The lines of a message that are not its writer's: kludges, quotes, the tear line and the origin line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "mailstore/lines.h"
+
+class TConfig;
+struct MESSAGE;
+
+inline constexpr std::string_view SeenByMark = "SEEN-BY: ";
+inline constexpr std::string_view OriginMark = " * Origin: ";
+
+// A kludge or a SEEN-BY line: meant for programs, and shown only on request.
+inline bool IsControlLine(std::string_view line) { return IsKludge(line) || line.starts_with(SeenByMark); }
+inline bool IsTearOrOrigin(std::string_view line) { return line.starts_with("---") || line.starts_with(" * Origin"); }
+
+// The last word of an origin line, without its parentheses. Points into the line.
+std::string_view AddressInOrigin(std::string_view line);
+
+// Each line behind the prefix. Control lines are left out unless they are asked for.
+TTextLines QuoteLines(const TTextLines &lines, std::string_view prefix, bool withControlLines = false);
+
+std::string PidKludge();
+std::string TearLine();
+std::string OriginLine(std::string_view origin, std::string_view address);
+
+// The area's own origin text, else its line of origin.txt, else the system's name; at most 63 characters.
+std::string GetOrigin(const MESSAGE &area, const TConfig &config);
+// The area's own address, else the system's main one.
+std::string AreaAddress(const MESSAGE &area, const TConfig &config);
+
+// The text as it is stored in that area: in an echomail area between a fresh MSGID and the PID, and an empty line,
+// the tear line and the origin line; in any other as it is.
+TTextLines StampedFor(const MESSAGE &area, const TConfig &config, const TTextLines &text);

@@ -100,13 +100,17 @@ std::optional<TNodelistEntry> Search(std::string_view directory, std::string_vie
       index.remove_prefix(sizeof head);
       if (head.Zone != address.Zone || head.Net != address.Net || head.Node != (points ? address.Node : 0)) continue;
       const uint16_t wanted = points ? address.Point : address.Node;
-      if (auto entry = SearchSection(JoinPath(directory, run.Name), head.Offset, section, wanted)) return entry;
+      if (auto entry = SearchSection(NodelistPath(directory, run.Name), head.Offset, section, wanted)) return entry;
     }
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+std::string NodelistPath(std::string_view directory, std::string_view name) {
+  return name.starts_with('\\') || name.find(':') == 1 ? AdjustPath(name) : JoinPath(directory, name);
+}
 
 std::optional<TNodelistEntry> FindInNodelist(std::string_view directory, const ADDR &address) {
   const std::string index = ReadFile(JoinPath(directory, NodelistIndexName)).value_or("");

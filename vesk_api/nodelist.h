@@ -35,5 +35,8 @@ struct TNodelistEntry {
   std::string Flags;
 };
 
+// A name that begins with a backslash or a drive letter is a full path; any other lies in the nodelist directory.
+std::string NodelistPath(std::string_view directory, std::string_view name);
+
 // A point that no Boss run lists is answered with its node's line.
 std::optional<TNodelistEntry> FindInNodelist(std::string_view directory, const ADDR &address);

@@ -1,6 +1,6 @@
 #include "station/mail/areas_bbs.h"
 
-#include "vesk_api/config.h"
+#include "station/mail/echo_service.h"
 #include "vesk_api/support/file.h"
 #include "vesk_api/support/text.h"
 
@@ -18,6 +18,17 @@ TBaseLocation BaseAt(std::string_view location, const TConfig &config) {
   return {StorageHudson, config.HudsonBase.Str(), static_cast<uint8_t>(LeadingNumber(location))};
 }
 
+std::string LocationColumn(const MESSAGE &area) {
+  switch (area.Storage) {
+    case StorageJam: return Format("!%-30s", area.Path);
+    case StorageSquish: return Format("$%-30s", area.Path);
+    case StorageAdept: return Format("=%-30s", area.Path);
+    case StorageFido: return Format("%-30s", area.Path);
+    case StorageHudson: return Format("%-30d", area.Board);
+    default: return Format("%-30s", "P");
+  }
+}
+
 }  // namespace
 
 std::vector<TAreasBbsEntry> ReadAreasBbs(const TConfig &config) {
@@ -33,4 +44,23 @@ std::vector<TAreasBbsEntry> ReadAreasBbs(const TConfig &config) {
     entries.push_back({std::string(lines[index]), BaseAt(location, config), std::string(tag), std::string(Trim(rest))});
   }
   return entries;
+}
+
+bool WriteAreasBbs(const TConfig &config) {
+  if (config.AreasBbs.empty() || (FileExists(config.AreasBbs) && !ReadFile(config.AreasBbs))) return false;
+
+  std::string text = Format("%s ! %s\n;\n", config.SystemName, config.Sysop);
+  TMsgData areas(config.SystemPath);
+  TEchoLink links(config.SystemPath);
+  for (bool more = areas.First(); more; more = areas.Next()) {
+    if (!IsEcho(areas)) continue;
+    text += Format("%s %-30s", LocationColumn(areas), areas.EchoTag);
+    links.Load(areas.EchoTag);
+    for (const ECHOLINK &link : links) text += ' ' + AddressText(link.LinkAddress());
+    text += '\n';
+  }
+  for (const TAreasBbsEntry &entry : ReadAreasBbs(config)) {
+    if (!areas.ReadEcho(entry.Tag)) text += entry.Line + '\n';
+  }
+  return ReplaceFile(config.AreasBbs, text + ";\n");
 }

@@ -21,3 +21,7 @@ struct TAreasBbsEntry {
 
 // The areas of the configured file in its order, whether or not UseAreasBbs is set; none when it cannot be read.
 std::vector<TAreasBbsEntry> ReadAreasBbs(const TConfig &config);
+
+// Lists the echomail areas with their links, then the lines of the old file whose tags have no area record. An area
+// without a base of its own gets the location "P". On failure the file stays as it was.
+[[nodiscard]] bool WriteAreasBbs(const TConfig &config);

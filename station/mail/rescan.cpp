@@ -1,0 +1,28 @@
+// Sending a whole echomail area to one system again.
+#include "mailstore/factory.h"
+#include "station/mail/areamgr.h"
+#include "station/mail/pending.h"
+#include "vesk_api/log.h"
+
+bool TAreaManager::Rescan(std::string_view tag, std::string_view address) const {
+  TMsgData area(Cfg->SystemPath);
+  if (!area.ReadEcho(tag) || area.Storage == StorageUsenet || area.Storage == StoragePassthrough) return false;
+  const auto base = OpenMailStore(area, *Cfg);
+  if (!base) return false;
+
+  const ADDR link = FullAddress(address, *Cfg);
+  TPendingPackets pending(*Cfg);
+  TEchoTrail trail;
+  bool written = pending.Open(link, area);
+  // Message 1 of a *.MSG base holds the high-water mark.
+  for (uint32_t number = area.Storage == StorageFido ? 1 : 0; written && base->Next(number);) {
+    if (!base->Read(number, Unwrapped)) continue;
+    trail.TakeFrom(base->Text);
+    trail.SeenBy.Add(link);
+    PrepareForExport(*base, trail, area, *Cfg);
+    written = pending.Add(link, area, *base);
+  }
+  if (pending.Flush() && written) return true;
+  if (Log) Log->Write("!Cannot write the rescan of %s for %s", area.EchoTag, address);
+  return false;
+}

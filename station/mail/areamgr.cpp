@@ -144,7 +144,8 @@ bool TAreaManager::SendList(const TRequest &request, Listing listing) {
   TLinkList links = request.Service.OpenLinks(*Cfg);
   size_t count = 0;
   for (const TEcho &echo : request.Service.Echoes(*Cfg)) {
-    if (listing != Listing::Available && MoveToLink(links, request.Requester, echo.Tag) != (listing == Listing::Linked)) {
+    if (listing != Listing::Available &&
+        MoveToLink(links, request.Requester, echo.Tag) != (listing == Listing::Linked)) {
       continue;
     }
     Text.Add(Format("%-30.30s %.48s", echo.Tag, echo.Display));
@@ -156,8 +157,8 @@ bool TAreaManager::SendList(const TRequest &request, Listing listing) {
 }
 
 bool TAreaManager::SendHelp(const TEchoService &service) {
-  const std::string help =
-      ReadFile(JoinPath(Cfg->SystemPath, service.HelpFile)).value_or("\nNo help file available. Contact the Sysop.\n\n");
+  const std::string help = ReadFile(JoinPath(Cfg->SystemPath, service.HelpFile))
+                               .value_or("\nNo help file available. Contact the Sysop.\n\n");
   MsgHeader();
   for (std::string_view line : SplitLines(help)) {
     for (; line.size() > HelpWidth; line.remove_prefix(HelpWidth)) Text.Add(line.substr(0, HelpWidth));

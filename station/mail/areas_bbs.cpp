@@ -2,6 +2,7 @@
 
 #include "station/mail/echo_service.h"
 #include "vesk_api/support/file.h"
+#include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"
 
 namespace {

@@ -154,7 +154,8 @@ bool TTicRun::SenderIsAllowed() {
     Note("!Bad origin node %s", AddressText(Tic.From));
     Mark(" Bad origin");
   }
-  const bool badPassword = FindNode(Nodes, Tic.From, *Cfg) && !Nodes.TicPwd.empty() && !EqualsNoCase(Nodes.TicPwd, Tic.Pw);
+  const bool badPassword =
+      FindNode(Nodes, Tic.From, *Cfg) && !Nodes.TicPwd.empty() && !EqualsNoCase(Nodes.TicPwd, Tic.Pw);
   if (badPassword) {
     Note("!Bad password from %s", AddressText(Tic.From));
     Mark(" Bad password");
@@ -242,7 +243,8 @@ bool TTicRun::Hatch(const ADDR &link) {
   Tic.Pw = FindNode(Nodes, link, *Cfg) ? Nodes.TicPwd.Str() : "";
   const auto path = WriteTic(Tree.Directory(link));
   if (!path) return false;
-  if (Tree.Queue(link, FlavourNormal, {{InArea(Tic.File)}, {.Path = *path, .After = AfterSending::Delete}})) return true;
+  if (Tree.Queue(link, FlavourNormal, {{InArea(Tic.File)}, {.Path = *path, .After = AfterSending::Delete}}))
+    return true;
   RemoveFile(*path);
   return false;
 }

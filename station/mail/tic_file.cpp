@@ -42,7 +42,8 @@ TTicFile TTicFile::Parse(std::string_view text) {
 }
 
 std::string TTicFile::Text() const {
-  std::string text = Format("Area %s\nOrigin %s\nFrom %s\nFile %s\n", Area, AddressText(Origin), AddressText(From), File);
+  std::string text =
+      Format("Area %s\nOrigin %s\nFrom %s\nFile %s\n", Area, AddressText(Origin), AddressText(From), File);
   if (!Replaces.empty()) text += Format("Replaces %s\n", Replaces);
   text += Format("Desc %s\nCRC %08lX\nCreated by %s v%s\n", Title(), Crc, SystemProductName, SystemVersion);
   if (Size != 0) text += Format("Size %lu\n", Size);

@@ -107,3 +107,9 @@ void TEvents::TimeToNext() {
   }
   NextMinutes = std::min(soonest.value_or(MinutesPerDay), MinutesPerDay);
 }
+
+std::optional<EVENT> RunningEvent(std::string_view fileName) {
+  TEvents events(fileName);
+  const EVENT *running = events.Load() ? events.Running() : nullptr;
+  return running != nullptr ? std::optional(*running) : std::nullopt;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,3 +96,6 @@ class TEvents : public EVENT {
 
   std::vector<EVENT> List;
 };
+
+// The event of that file that is running now, for a look without a schedule of one's own.
+std::optional<EVENT> RunningEvent(std::string_view fileName);

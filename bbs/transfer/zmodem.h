@@ -20,6 +20,7 @@ struct TReceivedFile {
   std::string Path;  // where it lies; for `Refused`, where it would have
   uint32_t Size = 0;
   Arrival Outcome = Arrival::Stored;
+  std::string AnnouncedName;  // as the sender gave it: not safe to use in a path
 };
 
 class TZModem : public TZFrames {

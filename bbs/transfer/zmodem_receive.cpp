@@ -96,7 +96,7 @@ std::optional<TReceivedFile> TZModem::ZReceiveFile(std::string_view directory) {
   if (outcome == Arrival::Failed) return std::nullopt;
   if (outcome != Arrival::Stored) {
     ZSendHexHeader(ZType::ZSKIP, OurAbilities);
-    return TReceivedFile{file.Path(), uint32_t(announced.Size), outcome};
+    return TReceivedFile{file.Path(), uint32_t(announced.Size), outcome, announced.Name};
   }
 
   const TStopwatch stopwatch;
@@ -107,7 +107,7 @@ std::optional<TReceivedFile> TZModem::ZReceiveFile(std::string_view directory) {
   if (!complete || !file.Finish()) return std::nullopt;
   LogRate(stopwatch.Rate(file.Position() - start), file.Position());
   Log->Write("+Received-Z/32 %s", ToUpper(file.Path()));
-  return TReceivedFile{file.Path(), file.Position(), outcome};
+  return TReceivedFile{file.Path(), file.Position(), outcome, announced.Name};
 }
 
 // True once the sender's ZEOF agrees with what has been stored.

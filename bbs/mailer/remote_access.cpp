@@ -1,0 +1,59 @@
+#include "bbs/mailer/remote_access.h"
+
+#include "vesk_api/config.h"
+#include "vesk_api/nodes.h"
+#include "vesk_api/outbound.h"
+#include "vesk_api/support/saturate.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+// The outbound knows no domains, so a domain must not lead past a node's record and its password either.
+bool FindNode(TNodes &nodes, ADDR address, bool useNodelist) {
+  address.Domain.clear();
+  return nodes.Read(address, useNodelist);
+}
+
+}  // namespace
+
+TRemoteAccess JudgeRemote(const TConfig &config, const TAddress &claimed, const std::optional<ADDR> &dialled,
+                          std::string_view presented, size_t significant) {
+  TRemoteAccess access;
+  TNodes nodes(config.Nodelist);
+  for (const ADDR &address : claimed) {
+    const bool found = FindNode(nodes, address, !access.Known);
+    const std::string_view stored = found ? nodes.SessionPwd.View().substr(0, significant) : std::string_view();
+    const bool matched = !stored.empty() && EqualsNoCase(stored, presented);
+    access.Known = access.Known || found;
+    if (matched && access.Password.empty()) access.Password = stored;
+    const bool served = stored.empty() || matched || (dialled && SameAddress(*dialled, address));
+    (served ? access.Served : access.Withheld).push_back(address);
+  }
+  return access;
+}
+
+std::string SessionPassword(const TConfig &config, const ADDR &address) {
+  TNodes nodes(config.Nodelist);
+  return FindNode(nodes, address, false) ? nodes.SessionPwd.Str() : std::string();
+}
+
+uint16_t HomeZone(const TConfig &config) {
+  const uint16_t zone = config.Addresses.Main().Zone;
+  return zone != 0 ? zone : TOutboundTree(config.Outbound).DefaultZone;
+}
+
+TTraffic CountTraffic(const TConfig &config, const std::vector<ADDR> &addresses) {
+  TOutbound outbound(config.Outbound, HomeZone(config));
+  for (const ADDR &address : addresses) outbound.Add(address);
+
+  TTraffic traffic;
+  for (bool more = outbound.First(); more; more = outbound.Next()) {
+    if (outbound.Poll) continue;
+    const bool mail = outbound.Mail || outbound.ArcMail;
+    uint16_t &count = mail ? traffic.Mail : traffic.Files;
+    uint32_t &bytes = mail ? traffic.MailBytes : traffic.FileBytes;
+    count = SaturatingAdd(count, 1);
+    bytes = SaturatingAdd(bytes, int64_t(outbound.Size));
+  }
+  return traffic;
+}

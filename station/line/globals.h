@@ -1,4 +1,4 @@
-// What lives for the whole run of the station. The pointers only borrow: `TStation` owns the objects, and a test may
+// What lives for the whole run of the station. The pointers only borrow: `RunStation` owns the objects, and a test may
 // point them at its own.
 #pragma once
 

@@ -17,9 +17,8 @@ int Length(std::string_view text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
-TDialogWindow::TDialogWindow(const TOutline &outline, std::string_view title, int attr)
-    : Title(title),
-      Handle(plyx::wopen(outline.Top, outline.Left, outline.Bottom, outline.Right, plyx::BoxDouble, attr, attr)) {
+TDialogWindow::TDialogWindow(const TOutline &outline, std::string_view title, int attr, int box)
+    : Title(title), Handle(plyx::wopen(outline.Top, outline.Left, outline.Bottom, outline.Right, box, attr, attr)) {
   if (Handle == 0) return;
   plyx::wshadow(plyx::ShadowAttr);
   plyx::wtitle(Title, plyx::TitleCenter, DialogAttr);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "plyx/colors.h"
+#include "plyx/video.h"
 
 inline constexpr int DialogAttr = plyx::attrib(plyx::White, plyx::LightGray);
 inline constexpr int FieldAttr = plyx::attrib(plyx::White, plyx::Blue);
@@ -19,10 +19,10 @@ struct TOutline {
   int Top = 0, Left = 0, Bottom = 0, Right = 0;
 };
 
-// A window with a double border, a shadow and a centred title, which is open while the object lives.
+// A window with a border, a shadow and a centred title, which is open while the object lives.
 class TDialogWindow {
  public:
-  TDialogWindow(const TOutline &outline, std::string_view title, int attr = DialogAttr);
+  TDialogWindow(const TOutline &outline, std::string_view title, int attr = DialogAttr, int box = plyx::BoxDouble);
   TDialogWindow(const TDialogWindow &) = delete;
   TDialogWindow &operator=(const TDialogWindow &) = delete;
   ~TDialogWindow();

@@ -1,0 +1,77 @@
+#include "station/mail/echo_areas.h"
+
+#include "vesk_api/support/text.h"
+
+namespace {
+
+// A base keeps up to five files open. With the pending packets this stays below the usual limit of 1024 descriptors.
+constexpr size_t MaxOpenBases = 150;
+
+}  // namespace
+
+TEchoAreas::TEchoAreas(const TMailRun &run)
+    : Run(run), MsgData(run.Cfg->SystemPath), EchoLink(run.Cfg->SystemPath), Creator(run, MsgData, EchoLink) {
+  if (!Run.Cfg->UseAreasBbs) return;
+  for (const TAreasBbsEntry &entry : ReadAreasBbs(*Run.Cfg)) AreasBbs[ToUpper(entry.Tag)] = entry;
+}
+
+TEchoArea *TEchoAreas::Find(const std::string &tag, const std::optional<ADDR> &sender) {
+  if (const auto known = Found.find(tag); known != Found.end()) return &known->second;
+
+  TEchoArea area;
+  if (MsgData.ReadEcho(tag)) {
+    EchoLink.Load(tag);
+    area = {.Record = MsgData, .InAreaFile = true};
+  } else if (const auto listed = FromAreasBbs(tag)) {
+    area = {.Record = *listed};
+  } else if (sender && Creator.Create(tag, *sender)) {
+    area = {.Record = MsgData, .InAreaFile = true};
+  } else {
+    return nullptr;
+  }
+  area.Links = LinksOf(EchoLink, *Run.Cfg);
+  area.OurAddress = OurAddressIn(area.Record, *Run.Cfg);
+  return &Found.emplace(tag, std::move(area)).first->second;
+}
+
+// Loads the area's links too.
+std::optional<MESSAGE> TEchoAreas::FromAreasBbs(const std::string &tag) {
+  const auto listed = AreasBbs.find(tag);
+  if (listed == AreasBbs.end()) return std::nullopt;
+  const TAreasBbsEntry &entry = listed->second;
+  EchoLink.Clear();
+  EchoLink.AddString(entry.Links);
+
+  MESSAGE area{.Storage = entry.Base.Storage, .Board = entry.Base.Board};
+  area.Path = entry.Base.Path;
+  area.EchoTag = tag;
+  return area;
+}
+
+bool TEchoAreas::OpenBase(TEchoArea &area) {
+  if (area.Base.Store()) return true;
+  // Areas come round in turn, so giving up the newest keeps the most that will be needed again.
+  if (WithOpenBase.size() >= MaxOpenBases) {
+    WithOpenBase.back()->Base.Close();
+    WithOpenBase.pop_back();
+  }
+  area.Base.Open(OpenMailStore(area.Record, *Run.Cfg));
+  if (area.Base.Store()) WithOpenBase.push_back(&area);
+  return area.Base.Store() != nullptr;
+}
+
+void TEchoAreas::Finish() {
+  for (auto &[tag, area] : Found) {
+    if (area.InAreaFile && OpenBase(area)) StoreCounters(area);
+  }
+  for (TEchoArea *area : std::exchange(WithOpenBase, {})) area->Base.Close();
+}
+
+void TEchoAreas::StoreCounters(TEchoArea &area) {
+  if (!MsgData.ReadEcho(area.Record.EchoTag)) return;
+  TMailStore &base = *area.Base.Store();
+  MsgData.ActiveMsgs = base.Number();
+  MsgData.FirstMessage = base.Lowest();
+  MsgData.LastMessage = base.Highest();
+  if (!MsgData.Update()) Run.Note("!Cannot update area %s", MsgData.Key);
+}

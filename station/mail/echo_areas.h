@@ -1,0 +1,45 @@
+// The echomail areas of one toss. Each is looked up once and then kept, with its links and its open base.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "station/mail/area_creator.h"
+#include "station/mail/areas_bbs.h"
+#include "station/mail/toss_base.h"
+
+struct TEchoArea {
+  MESSAGE Record;  // made up for an area of AREAS.BBS
+  bool InAreaFile = false;
+  TLinks Links;
+  ADDR OurAddress;
+  TTossBase Base;
+};
+
+class TEchoAreas {
+ public:
+  explicit TEchoAreas(const TMailRun &run);
+
+  // The area of a tag in capitals: from the area file, else from AREAS.BBS, else newly made for a sender who may do so.
+  // Null when there is none. The area lives as long as this object.
+  TEchoArea *Find(const std::string &tag, const std::optional<ADDR> &sender);
+  // False when the area has no kind of base. May close the base of another area.
+  bool OpenBase(TEchoArea &area);
+
+  // Stores the counters of every area that was found in its record, and closes the bases.
+  void Finish();
+
+ private:
+  std::optional<MESSAGE> FromAreasBbs(const std::string &tag);
+  void StoreCounters(TEchoArea &area);
+
+  const TMailRun &Run;
+  TMsgData MsgData;
+  TEchoLink EchoLink;
+  TAreaCreator Creator;
+  std::unordered_map<std::string, TAreasBbsEntry> AreasBbs;  // by tag in capitals
+  std::unordered_map<std::string, TEchoArea> Found;
+  std::vector<TEchoArea *> WithOpenBase;
+};

@@ -1,0 +1,125 @@
+#include "station/mail/echo_import.h"
+
+#include "vesk_api/support/text.h"
+
+namespace {
+
+std::string_view TagOf(const TMailStore &message) {
+  return Trim(std::string_view(*message.Text.begin()).substr(AreaPrefix.size()));
+}
+
+}  // namespace
+
+TEchoImport::TEchoImport(TMailRun &run)
+    : Run(run), Areas(run), Dupes(run.Cfg->SystemPath), Echotoss(run.Cfg->SystemPath), Forwarder(run) {
+  Echotoss.Load();
+}
+
+void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const ADDR &sender) {
+  if (TossCount == 0 || !EqualsNoCase(TagOf(message), AreaTag)) OpenArea(message, sender);
+  TossCount++;
+  RebuildTrail(message, sender);
+
+  if (const char *refusal = Refusal(sender)) {
+    Run.BadCount++;
+    StoreAside(BadBase, SpecialBase::Bad, message, position, refusal);
+  } else if (Dupes.Check(AreaTag, &message)) {
+    Run.DupeCount++;
+    StoreAside(DupeBase, SpecialBase::Dupes, message, position, "(Duplicate)");
+  } else if (StoreInArea(message, position)) {
+    Dupes.Add(AreaTag, &message);
+  }
+}
+
+bool TEchoImport::ImportAgain(TMailStore &message, uint32_t position) {
+  if (TossCount == 0 || !EqualsNoCase(TagOf(message), AreaTag)) OpenArea(message, std::nullopt);
+  if (!Area || LocationOf(Area->Record, *Run.Cfg) == LocationOf(SpecialBase::Bad, *Run.Cfg)) return false;
+  TossCount++;
+  StoreInArea(message, position);
+  return true;
+}
+
+void TEchoImport::OpenArea(const TMailStore &message, const std::optional<ADDR> &sender) {
+  CloseArea();
+  AreaTag = ToUpper(TagOf(message));
+  Area = Areas.Find(AreaTag, sender);
+  if (Area && !Areas.OpenBase(*Area)) Area = nullptr;
+}
+
+void TEchoImport::CloseArea() {
+  if (TossCount == 0) return;
+  Run.Note(":   %-20.20s (Toss=%04d)", AreaTag, std::exchange(TossCount, 0));
+  if (!HasControls(AreaTag)) Echotoss.Add(AreaTag);
+}
+
+const char *TEchoImport::Refusal(const ADDR &sender) const {
+  if (!Area) return "(Bad area)";
+  const TLink *link = FindLink(Area->Links, sender);
+  if (!link) return Run.Cfg->SecureMail ? "(Bad origin)" : nullptr;
+  return link->Settings.ReceiveOnly ? "(Receive only)" : nullptr;
+}
+
+void TEchoImport::RebuildTrail(TMailStore &message, const ADDR &sender) {
+  Trail.TakeFrom(message.Text);
+  Trail.AddToBoth(ParseAddress(message.FromAddress));
+  Trail.SeenBy.Add(sender);  // or it would get its own mail back, when the message names another system
+  Trail.AddToBoth(Area ? Area->OurAddress : Run.Cfg->Addresses.Main());
+  Trail.AppendTo(message.Text);
+}
+
+bool TEchoImport::StoreInArea(TMailStore &message, uint32_t position) {
+  message.Text.First();
+  message.Text.Remove();
+  Filled.insert(Area);
+
+  bool stored = Area->Base.Add(message);
+  if (stored && Area->Record.Storage == StoragePassthrough) {
+    stored = Forwarder.ExportEchoMail(*Area->Base.Store(), position, Area->Record, Area->Links).has_value();
+  } else if (stored) {
+    Show(position, StorageName(Area->Record.Storage), Area->Base);
+  }
+  if (!stored) NoteFailure(AreaTag);
+  return stored;
+}
+
+// The message keeps its "AREA:" line, so that it can be tossed again.
+void TEchoImport::StoreAside(TTossBase &base, SpecialBase which, const TMailStore &message, uint32_t position,
+                             const char *reason) {
+  if (!base.Store()) base.Open(OpenMailStore(which, *Run.Cfg));
+  const bool keepsNoDupes = which == SpecialBase::Dupes && !base.Store();
+  if (base.Add(message) || keepsNoDupes) {
+    Show(position, reason, base);
+  } else {
+    NoteFailure(LocationOf(which, *Run.Cfg).Path);
+  }
+}
+
+void TEchoImport::Show(uint32_t position, const char *status, TTossBase &base) const {
+  if (Run.List) Run.List->Add(Format("%6lu %-32.32s %-12.12s %6lu", position, AreaTag, status, base.LastPosition()));
+}
+
+void TEchoImport::NoteFailure(std::string_view where) {
+  if (Failures.emplace(where).second) Run.Note("!Cannot store mail in %s", where);
+}
+
+bool TEchoImport::Commit() {
+  const bool forwarded = Forwarder.Flush();
+  for (TEchoArea *area : std::exchange(Filled, {})) {
+    if (area->Base.Flush() && (forwarded || area->Record.Storage != StoragePassthrough)) continue;
+    NoteFailure(ToUpper(area->Record.EchoTag));
+    // When the packet is tossed again, what was lost must not pass for duplicates.
+    Dupes.Discard(area->Record.EchoTag);
+  }
+  if (!BadBase.Flush()) NoteFailure(LocationOf(SpecialBase::Bad, *Run.Cfg).Path);
+  if (!DupeBase.Flush()) NoteFailure(LocationOf(SpecialBase::Dupes, *Run.Cfg).Path);
+  if (!Dupes.Save()) Run.Note("!Cannot save the duplicate database");
+  return std::exchange(Failures, {}).empty();
+}
+
+void TEchoImport::Finish() {
+  CloseArea();
+  Areas.Finish();
+  BadBase.Close();
+  DupeBase.Close();
+  if (Echotoss.First() && !Echotoss.Save()) Run.Note("!Cannot write echotoss.log");
+}

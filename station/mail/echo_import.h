@@ -1,0 +1,61 @@
+// Decides where each echomail message belongs (its area, the bad-message base or the duplicates) and stores it there.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "mailstore/dupes.h"
+#include "station/mail/echo_areas.h"
+#include "station/mail/forwarder.h"
+#include "vesk_api/echotoss.h"
+
+inline bool IsEchoMail(const TMailStore &message) {
+  return !message.Text.Empty() && message.Text.begin()->starts_with(AreaPrefix);
+}
+
+// Messages are gathered. Their source may go only when Commit has said that they are all stored.
+class TEchoImport {
+ public:
+  explicit TEchoImport(TMailRun &run);
+
+  // These take a loaded message that IsEchoMail, and change its text. `position` is its place in the source.
+
+  // `sender` is the address of the packet, which the password covers; that of the message proves nothing.
+  void ImportEchoMail(TMailStore &message, uint32_t position, const ADDR &sender);
+  // For a message of the bad-message base: no checks are made. False when it has no area, and was left alone.
+  bool ImportAgain(TMailStore &message, uint32_t position);
+
+  // Ends a run of messages with one tag, and logs it.
+  void CloseArea();
+  // Whether every message since the last Commit is in its base, or in the packets of a pass-through area's links.
+  [[nodiscard]] bool Commit();
+  // Leaves the area records and echotoss.log up to date.
+  void Finish();
+
+ private:
+  void OpenArea(const TMailStore &message, const std::optional<ADDR> &sender);
+  // Why the sender may not post in the open area; null when he may.
+  const char *Refusal(const ADDR &sender) const;
+  void RebuildTrail(TMailStore &message, const ADDR &sender);
+  bool StoreInArea(TMailStore &message, uint32_t position);
+  void StoreAside(TTossBase &base, SpecialBase which, const TMailStore &message, uint32_t position, const char *reason);
+  void Show(uint32_t position, const char *status, TTossBase &base) const;
+  void NoteFailure(std::string_view where);
+
+  TMailRun &Run;
+  TEchoAreas Areas;
+  TDupes Dupes;
+  TEchotoss Echotoss;
+  TEchoForwarder Forwarder;
+  TEchoTrail Trail;
+  TTossBase BadBase;
+  TTossBase DupeBase;
+
+  std::string AreaTag;        // in capitals
+  TEchoArea *Area = nullptr;  // null when the tag has none
+  uint32_t TossCount = 0;     // of the run of messages with that tag; 0 when there is no such run
+
+  // Since the last Commit.
+  std::set<TEchoArea *> Filled;
+  std::set<std::string> Failures;
+};

@@ -1,0 +1,133 @@
+#include "station/mail/inbound_bundles.h"
+
+#include <algorithm>
+
+#include "mailstore/msgid.h"
+#include "vesk_api/outbound_tree.h"
+#include "vesk_api/packer.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+constexpr size_t ExtensionLength = 4;
+constexpr size_t HexStemLength = 8;
+
+// A busy uplink goes on from the digits to letters, but so does many a file's name: hence the test of the stem.
+bool IsBundleName(std::string_view name) {
+  const std::string_view extension = ExtensionOf(name);
+  const std::string_view stem = WithoutExtension(name);
+  if (extension.size() != ExtensionLength) return false;
+  if (std::ranges::none_of(ArcFlags, [&](std::string_view day) { return extension.starts_with(day); })) return false;
+  return IsDigit(extension.back()) ||
+         (IsLetter(extension.back()) && stem.size() == HexStemLength && std::ranges::all_of(stem, IsHexDigit));
+}
+
+bool FileMentions(const TFile &file, std::string_view text) {
+  constexpr uint64_t BlockSize = uint64_t{256} * 1024;
+  for (uint64_t offset = 0; offset < file.Size(); offset += BlockSize) {
+    if (Contains(file.ReadBytes(offset, BlockSize + text.size()).value_or(""), text)) return true;
+  }
+  return false;
+}
+
+// Archivers match a mask letter for letter and fail when nothing matches, and a packet left in the bundle would be
+// deleted with it. They all store their members' names as plain text, so the bundle itself tells which masks it needs.
+std::vector<std::string_view> MasksFor(const std::string &bundle) {
+  TFile file;
+  if (!file.Open(bundle, FileMode::Read) || !FileMentions(file, ".PKT")) return {"*.pk?"};
+  if (!FileMentions(file, ".pkt")) return {"*.PK?"};
+  return {"*.pk?", "*.PK?"};
+}
+
+void FindPackets(const std::string &directory, std::vector<std::string> &paths) {
+  for (const std::string &name : ListDirectory(directory)) {
+    const std::string path = JoinPath(directory, name);
+    const TFileInfo info = FileInfo(path, Links::DontFollow).value_or(TFileInfo{});
+    if (info.Directory) FindPackets(path, paths);
+    if (info.Regular && IsPacketName(name)) paths.push_back(path);
+  }
+}
+
+bool MoveToInbound(const std::string &packet, std::string_view inbound, const TConfig &config) {
+  std::string target = JoinPath(inbound, SafeFileName(packet));
+  while (FileInfo(target, Links::DontFollow) || !IsPacketName(target)) {
+    target = JoinPath(inbound, Format("%08x.pkt", NextMsgIdSerial(config.SystemPath)));
+  }
+  return RenameToNew(packet, target);
+}
+
+// What went wrong; empty when the bundle's packets are in the inbound.
+std::string Extract(TPacker &packer, const std::string &bundle, const std::string &scratch, const TConfig &config) {
+  if (!RemoveTree(scratch) || !BuildPath(scratch)) return "cannot create " + scratch;
+  for (const std::string_view mask : MasksFor(bundle)) {
+    if (!packer.DoUnpack(bundle, scratch, mask)) return packer.CommandLine;
+  }
+
+  std::vector<std::string> packets;
+  FindPackets(scratch, packets);
+  for (const std::string &packet : packets) {
+    if (!MoveToInbound(packet, DirectoryOf(bundle), config)) return "cannot move " + packet;
+  }
+  return packets.empty() ? "no packet in " + bundle : "";
+}
+
+bool Unpack(const TMailRun &run, const std::string &bundle) {
+  TPacker packer(run.Cfg->SystemPath);
+  if (!packer.CheckArc(bundle)) {
+    run.Note("!Unrecognized method for %s", FileNameOf(bundle));
+    return false;
+  }
+  run.Note("#Unpacking %s (%s)", bundle, packer.Display);
+  const std::string scratch = Format("%s%sunpack", DirectoryOf(bundle), HousekeepingPrefix);
+  const std::string error = Extract(packer, bundle, scratch, *run.Cfg);
+  RemoveTree(scratch);
+  if (!error.empty()) run.Note("!Return error: %s", error);
+  return error.empty();
+}
+
+bool SetAside(const TMailRun &run, const std::string &bundle) {
+  std::string target;
+  for (int number = 1; target.empty() || FileInfo(target, Links::DontFollow); number++) {
+    target = Format("%sbad_arc.%03d", DirectoryOf(bundle), number);
+  }
+  if (!RenameToNew(bundle, target)) return false;
+  run.Note(":Renamed %s in %s", bundle, target);
+  return true;
+}
+
+}  // namespace
+
+bool IsPacketName(std::string_view name) {
+  const std::string_view extension = ExtensionOf(name);
+  return extension.size() == ExtensionLength && StartsWithNoCase(extension, ".pk");
+}
+
+bool TInboundBundles::AnyWaiting(std::string_view directory) {
+  if (directory != Directory) Waiting.clear();
+  Directory = directory;
+  // Another line may have unpacked some since they were listed.
+  while (!Waiting.empty() && !IsRegularFile(Waiting.back())) Waiting.pop_back();
+  if (!Waiting.empty()) return true;
+
+  for (const std::string &name : ListDirectory(Directory)) {
+    const std::string path = JoinPath(Directory, name);
+    if (IsBundleName(name) && !Stuck.contains(path) && IsRegularFile(path)) Waiting.push_back(path);
+  }
+  std::ranges::reverse(Waiting);
+  return !Waiting.empty();
+}
+
+bool TInboundBundles::UnpackNext(const TMailRun &run, std::string_view directory) {
+  const TFileLock lock = LockMailProcessing(*run.Cfg);
+  while (AnyWaiting(directory)) {
+    const std::string bundle = std::move(Waiting.back());
+    Waiting.pop_back();
+    const bool unpacked = lock && Unpack(run, bundle);
+    if (!lock || !(unpacked ? RemoveFile(bundle) : SetAside(run, bundle))) {
+      run.Note("!Cannot remove %s from the inbound", bundle);
+      Stuck.insert(bundle);
+    }
+    if (unpacked) return true;
+  }
+  return false;
+}

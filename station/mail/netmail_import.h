@@ -1,0 +1,25 @@
+// Stores arriving netmail, whatever its destination: sending it on is the netmail export's work.
+#pragma once
+
+#include <memory>
+
+#include "mailstore/mailstore.h"
+#include "station/mail/run.h"
+#include "vesk_api/user.h"
+
+class TNetMailImport {
+ public:
+  explicit TNetMailImport(TMailRun &run) : Run(run), Users(run.Cfg->UsersFile) {}
+
+  // False, with a log line, when the message should have been stored and is not. `position` is its place in the packet.
+  [[nodiscard]] bool Import(const TMailStore &message, uint32_t position);
+
+ private:
+  bool Store(const TMailStore &message, uint32_t position);
+  bool CopyToUser(const TMailStore &message);
+
+  TMailRun &Run;
+  TUser Users;
+  std::unique_ptr<TMailStore> NetMail;
+  std::unique_ptr<TMailStore> EMail;
+};

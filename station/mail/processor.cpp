@@ -1,0 +1,50 @@
+#include "station/mail/processor.h"
+
+#include "station/mail/netmail_export.h"
+#include "station/mail/outbound_bundle.h"
+#include "station/mail/router.h"
+#include "station/mail/scanner.h"
+#include "station/mail/tosser.h"
+
+namespace {
+
+template <typename Step>
+void RunLocked(const TMailRun &run, Step step) {
+  if (const TFileLock lock = LockMailProcessing(*run.Cfg)) {
+    step();
+  } else {
+    run.Note("!Cannot lock mail processing in %s", run.Cfg->SystemPath);
+  }
+}
+
+}  // namespace
+
+bool TMailProcessor::IsArcmail() { return Bundles.AnyWaiting(TConfig::FixPath(Inbound)); }
+
+bool TMailProcessor::UnpackArcmail() { return Bundles.UnpackNext(*this, TConfig::FixPath(Inbound)); }
+
+void TMailProcessor::Import() {
+  Inbound = TConfig::FixPath(Inbound);
+  RunLocked(*this, [this] { TTosser(*this).Import(Inbound); });
+}
+
+void TMailProcessor::ImportBad() {
+  RunLocked(*this, [this] { TTosser(*this).ImportBad(); });
+}
+
+void TMailProcessor::Export() {
+  RunLocked(*this, [this] { TScanner(*this).Export(); });
+}
+
+void TMailProcessor::ExportNetMail() {
+  RunLocked(*this, [this] { TNetMailExport(*this).ExportNetMail(); });
+}
+
+void TMailProcessor::Pack(std::string_view path) {
+  RunLocked(*this, [&] { TRouter(*this).Pack(path); });
+}
+
+void TMailProcessor::MakeArcMailName(std::string_view address, char flavour) {
+  BundlePath.clear();
+  RunLocked(*this, [&] { BundlePath = TOutboundBundle(*this, ParseAddress(address), flavour).Path(); });
+}

@@ -1,0 +1,93 @@
+#include "station/mail/scanner.h"
+
+#include "mailstore/factory.h"
+#include "vesk_api/echotoss.h"
+
+namespace {
+
+// In a *.MSG base this message holds the mark itself.
+constexpr uint32_t FidoMarkMessage = 1;
+
+}  // namespace
+
+TScanner::TScanner(TMailRun &run)
+    : Run(run), Area(run.Cfg->SystemPath), EchoLink(run.Cfg->SystemPath), Dupes(run.Cfg->SystemPath), Forwarder(run) {}
+
+void TScanner::Export() {
+  Run.ClearList();
+  Run.ClearStatus();
+  Run.Note("#Scanning messages");
+  Run.SentCount = 0;
+
+  if (TEchotoss tags(Run.Cfg->SystemPath); tags.Take() && tags.First()) {
+    do {
+      if (Area.ReadEcho(tags.Tag)) ScanArea();
+    } while (tags.Next());
+  } else {
+    for (bool found = Area.First(); found; found = Area.Next()) {
+      if (Area.EchoMail && !Area.EchoTag.empty()) ScanArea();
+    }
+  }
+
+  Run.Note(Run.SentCount == 0 ? "+No ECHOmail messages forwarded" : "+%lu ECHOmail message(s) forwarded",
+           Run.SentCount);
+  Run.ClearStatus();
+}
+
+void TScanner::ScanArea() {
+  if (Area.Storage == StoragePassthrough) return;
+  Run.ShowStatus(TMailRun::StepLine, "Scanning %s", Area.EchoTag);
+  const auto base = OpenMailStore(Area, *Run.Cfg);
+  if (!base) return;
+
+  base->Lock();
+  uint32_t mark = MarkOf(*base);
+  if (Run.Status) Run.ShowProgress(base->UidToMsgn(mark), base->Number());
+  if (uint32_t next = mark; base->Next(next)) {
+    mark = EchoLink.Load(Area.EchoTag) ? SendAbove(mark, *base, LinksOf(EchoLink, *Run.Cfg)) : base->Highest();
+  }
+  base->SetHWM(mark);
+  Area.HighWaterMark = mark;
+  if (!Area.Update()) Run.Note("!Cannot update area %s", Area.Key);
+  base->UnLock();
+}
+
+uint32_t TScanner::MarkOf(TMailStore &base) const {
+  uint32_t mark = 0;
+  if (!base.GetHWM(mark)) mark = Area.HighWaterMark;
+  const uint32_t highest = base.Highest();
+  const bool neverScanned = Area.Storage == StorageFido && mark == FidoMarkMessage;
+  if (mark <= highest || neverScanned) return mark;
+  Run.Note("!Found HWM error: %lu / %lu (%s)", mark, highest, Area.Path);
+  return highest;
+}
+
+uint32_t TScanner::SendAbove(uint32_t mark, TMailStore &base, const TLinks &links) {
+  const uint32_t total = base.Number();
+  uint32_t sentUpTo = mark;
+  uint32_t copies = 0;
+  for (uint32_t number = mark; base.Next(number); sentUpTo = number) {
+    Run.ShowProgress(number, total);
+    const auto sent = Send(number, base, links);
+    if (!sent) break;
+    copies += *sent;
+  }
+
+  if (!Dupes.Save()) Run.Note("!Cannot save the duplicate database");
+  if (!Forwarder.Flush()) return mark;
+  if (copies != 0) Run.Note(":   %-20.20s (Sent=%04lu)", Area.EchoTag, copies);
+  Run.SentCount += copies;
+  return sentUpTo;
+}
+
+std::optional<size_t> TScanner::Send(uint32_t number, TMailStore &base, const TLinks &links) {
+  if (Area.Storage == StorageFido && number == FidoMarkMessage) return 0;
+  if (!base.Read(number, Unwrapped)) {
+    Run.Note("!Cannot read message %lu of %s", number, Area.EchoTag);
+    return 0;
+  }
+  const auto copies = Forwarder.ExportEchoMail(base, Run.List ? base.UidToMsgn(number) : 0, Area, links);
+  // So that our own message is known when a link sends it back.
+  if (copies && base.Local && !Dupes.Check(Area.EchoTag, &base)) Dupes.Add(Area.EchoTag, &base);
+  return copies;
+}

@@ -1,0 +1,26 @@
+// The scanner: sends the messages above each echomail area's high-water mark to the area's links.
+#pragma once
+
+#include "mailstore/dupes.h"
+#include "station/mail/forwarder.h"
+
+class TScanner {
+ public:
+  explicit TScanner(TMailRun &run);
+
+  // The areas that echotoss.log lists; all of them when it lists none.
+  void Export();
+
+ private:
+  void ScanArea();
+  uint32_t MarkOf(TMailStore &base) const;
+  // Returns the new mark: the last message up to which every copy is written.
+  uint32_t SendAbove(uint32_t mark, TMailStore &base, const TLinks &links);
+  std::optional<size_t> Send(uint32_t number, TMailStore &base, const TLinks &links);
+
+  TMailRun &Run;
+  TMsgData Area;
+  TEchoLink EchoLink;
+  TDupes Dupes;
+  TEchoForwarder Forwarder;
+};

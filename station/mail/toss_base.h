@@ -1,0 +1,29 @@
+// A message base as the tosser fills it: in a batch, with one answer for each packet as to whether all was stored.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "mailstore/mailstore.h"
+
+class TTossBase {
+ public:
+  // The store may be null, and then takes no message.
+  void Open(std::unique_ptr<TMailStore> store);
+  // Writes what was gathered; the next Flush tells how that went.
+  void Close();
+  TMailStore *Store() const { return Base.get(); }
+
+  // True only means "accepted".
+  bool Add(const TMailStore &message);
+  // Whether all that was accepted since the last Flush is in the files.
+  [[nodiscard]] bool Flush();
+
+  // Of the message added last. Only the first call asks the base, which makes it write and read its index.
+  uint32_t LastPosition();
+
+ private:
+  std::unique_ptr<TMailStore> Base;
+  std::optional<uint32_t> Position;
+  bool WriteFailed = false;
+};

@@ -1,0 +1,31 @@
+// The tosser: empties the packets of an inbound directory, or the bad-message base, into the message bases.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "station/mail/echo_import.h"
+#include "station/mail/netmail_import.h"
+
+// One object does one of the two, once.
+class TTosser {
+ public:
+  explicit TTosser(TMailRun &run) : Run(run), Nodes(run.Cfg->Nodelist), EchoMail(run), NetMail(run) {}
+
+  // The directory ends in its separator.
+  void Import(const std::string &inbound);
+  void ImportBad();
+
+ private:
+  // True when the packet has been deleted.
+  bool Toss(const std::string &path, std::string_view name);
+  bool PasswordMatches(const PACKET &packet, const ADDR &sender);
+  bool StoreMessages(PACKET &packet, const ADDR &sender);
+  void Finish();
+
+  TMailRun &Run;
+  TNodes Nodes;
+  TEchoImport EchoMail;
+  TNetMailImport NetMail;
+  uint64_t Bytes = 0;
+};

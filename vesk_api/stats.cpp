@@ -86,3 +86,11 @@ bool TStatistics::CountCall(uint16_t line) {
   Header.TotalCalls = SaturatingAdd(Header.TotalCalls, 1);
   return Update();
 }
+
+bool TStatistics::SetLastCaller(uint16_t line, std::string_view name) {
+  const TFileLock lock(FileName);
+  if (!lock) return false;
+  Read(line);
+  Header.LastCaller = LastCaller = name;
+  return Update();
+}

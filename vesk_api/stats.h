@@ -45,6 +45,8 @@ class TStatistics : public STATLINE {
   [[nodiscard]] bool Update();
   // One logon on that line: Read, one more in each of the three counters, and Update.
   [[nodiscard]] bool CountCall(uint16_t line);
+  // Makes `name` the last caller of that line and of the system.
+  [[nodiscard]] bool SetLastCaller(uint16_t line, std::string_view name);
 
  private:
   std::string FileName;

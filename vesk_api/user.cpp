@@ -1,5 +1,6 @@
 #include "vesk_api/user.h"
 
+#include "vesk_api/config_records.h"
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/crc.h"
 #include "vesk_api/support/field_merge.h"
@@ -37,6 +38,13 @@ bool StoreTags(auto &tags, uint32_t oldId, uint32_t newId) {
   return (!loaded || tags.Save()) && moved;
 }
 
+bool DropTags(auto &tags, uint32_t id) {
+  tags.UserId = id;
+  if (!tags.Load()) return false;
+  tags.Clear();
+  return tags.Save();
+}
+
 }  // namespace
 
 uint32_t USERIDX::KeyOf(const USER &user, size_t kind) {
@@ -49,6 +57,10 @@ void USERIDX::Describe(const USER &user) {
 }
 
 TUser::TUser(std::string_view prefix) : MsgTag(prefix), FileTag(prefix), Files(AdjustPath(prefix)) { Clear(); }
+
+TUser::TUser(const CONFIG &config) : TUser(config.UsersFile) {
+  MailBoxParents = {config.HomeDirectory.Str(), config.WorkDirectory.Str()};
+}
 
 void TUser::Show(const USER &user) {
   static_cast<USER &>(*this) = Loaded = user;
@@ -140,10 +152,15 @@ bool TUser::NameAvailable(std::string_view name) {
   return !FindOther(USERIDX::ByName, stored, self) && !FindOther(USERIDX::ByRealName, stored, self);
 }
 
+bool TUser::MailBoxTaken(std::string_view box) {
+  const auto holdsIt = [&](const std::string &parent) { return FileExists(JoinPath(parent, box)); };
+  return FindOther(USERIDX::ByMailBox, box) || std::ranges::any_of(MailBoxParents, holdsIt);
+}
+
 std::string TUser::FreeMailBox() {
   const std::string stem = MailBoxStem(Name);
   std::string box = stem;
-  for (unsigned number = 2; FindOther(USERIDX::ByMailBox, box); number++) {
+  for (unsigned number = 2; MailBoxTaken(box); number++) {
     const std::string tail = std::to_string(number);
     box = stem.substr(0, MailBoxLength - tail.size()) + tail;
   }
@@ -163,6 +180,7 @@ bool TUser::EnsureMailBox() {
 bool TUser::Add() {
   const auto lock = Files.Open();
   if (!lock || !Files.RestoreLostIndex() || !CanBeNamed(Name)) return false;
+  if (!DropTags(MsgTag, StringCrc32(Name)) || !DropTags(FileTag, StringCrc32(Name))) return false;
   USER user = *this;
   if (user.MailBox.empty()) user.MailBox = FreeMailBox();
   const auto row = Files.Append(user);

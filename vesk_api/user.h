@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/fixed_text.h"
 #include "vesk_api/support/indexed_file.h"
 #include "vesk_api/tags.h"
+
+struct CONFIG;
 
 struct [[gnu::packed]] USER {
   uint16_t Size = 748;
@@ -99,6 +102,9 @@ class TUser : public USER {
 
   // The files are `prefix` with ".dat" and ".idx".
   explicit TUser(std::string_view prefix = "users");
+  // The system's user base. Whoever adds users takes this one: it gives nobody a MailBox whose directory is there
+  // already, with the private files of a user who has been deleted.
+  explicit TUser(const CONFIG &config);
 
   void Clear();
 
@@ -111,7 +117,8 @@ class TUser : public USER {
   bool Next();
   bool Previous();
 
-  // Refuses an empty name, and one that a live user has in any letter case. Fills an empty MailBox.
+  // Refuses an empty name, and one that a live user has in any letter case. Fills an empty MailBox. The user starts
+  // without tags, whatever a deleted namesake left.
   [[nodiscard]] bool Add();
   // Stores the fields changed since loading, and takes over what others changed in the rest. A new name is refused as
   // by Add; otherwise the tags move to it.
@@ -147,9 +154,11 @@ class TUser : public USER {
   std::optional<TRow> FindOther(USERIDX::KeyKind kind, std::string_view text, const std::optional<TRow> &self = {});
   std::optional<TRow> FindLoaded();
   bool CanBeNamed(std::string_view name, const std::optional<TRow> &self = {});
+  bool MailBoxTaken(std::string_view box);
   std::string FreeMailBox();
 
   TFiles Files;
+  std::vector<std::string> MailBoxParents;
   USER Loaded;
   std::optional<size_t> Cursor;
 };

@@ -5,23 +5,22 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bbs/session/context.h"
 #include "bbs/status.h"
+#include "vesk_api/language_texts.h"
 
+struct MENUITEM;
 class TCom;
-class TConfig;
 class TDetect;
 class TEMail;
-class TEmbedded;
-class TLanguage;
 class TLibrary;
-class TLog;
 class TMenu;
 class TMessage;
-class TUser;
 
 class TBbs {
  public:
@@ -38,12 +37,93 @@ class TBbs {
   TStatus *Status = nullptr;
   std::unique_ptr<TCom> LocalCom;  // mirrors the call, if set
 
-  // What called: 0 nothing, 1 a person, 2 a mailer, 3 a mailer that left files, 4 a PPP peer.
-  uint16_t Remote = 0;
+  uint16_t Remote = 0;  // what called: a TDetect::Result
 
   TBbs();
   ~TBbs();
 
   // Returns when the caller is gone or has to go; hanging up is left to the creator.
   void Run();
+
+  // The rest is for the menu commands.
+  const std::unique_ptr<TEmbedded> Embedded;
+  const std::unique_ptr<TLanguage> Language;
+  const std::unique_ptr<TMenu> Menu;
+  std::unique_ptr<TUser> User;
+  // These exist from logon to logoff. The session is their only owner; a shared_ptr lets it destroy them while only
+  // their own families of commands know their types.
+  std::shared_ptr<TEMail> EMail;
+  std::shared_ptr<TMessage> Message;
+  std::shared_ptr<TLibrary> Library;
+
+  time_t StartTime = 0;
+  std::string UserName;     // as typed
+  std::string CommandLine;  // the last answer at a menu prompt
+  std::string MenuName;
+  std::vector<std::string> MenuHistory;  // the menus to return to, the newest last
+  bool ReloadMenu = false;               // load MenuName before the next pass
+  bool Logoff = false;
+
+  TSessionContext Context() const;
+
+  void ExecuteCommand(const MENUITEM &item);
+  // Puts that menu's items after the current one, once for each load.
+  void AppendMenu(std::string_view name);
+  // Logs the outcome. A failure changes nothing.
+  bool LoadLanguage(std::string_view name);
+
+  // This line's entry in the list of who is online.
+  void SetUseronRecord(std::string_view status) const;
+  void DisableUseronRecord() const;
+  void ToggleNoDisturb() const;
+
+ private:
+  // bbs.cpp
+  void Prepare();
+  void Detect(TDetect &detect);
+  void ServeCaller(const TDetect &detect);
+  void BeginVisit();
+  bool ApplyLimitClass();
+  bool CutToNextEvent();
+  void Visit(bool timeCut);
+  void WriteBack();
+  void LoadDefaultLanguage();
+  void FollowLanguage();
+  void LogLostCarrier() const;
+  void ShowCaller() const;
+  void ShowAccess() const;
+  TCom &StatusCom() const;
+
+  // logon.cpp
+  enum class Attempt { Accepted, Abandoned, WrongPassword };
+  bool Login();
+  std::optional<std::string> ReadName(TText question, size_t minLength) const;
+  bool AskName();
+  void AnnounceName(std::string_view name);
+  Attempt LoginKnownUser();
+  Attempt LoginNewUser();
+  bool NameUsable(std::string_view name) const;
+  void LoadUserLanguage();
+  void ForgetUser();
+  bool LoginByIemsi(const TDetect &detect);
+  bool LoginKnownByIemsi(std::string_view password);
+  bool RegisterByIemsi(const TDetect &detect);
+
+  // registration.cpp
+  bool Register();
+  void IEMSILogin();
+  void NewUserRecord();
+  bool AddUser();
+  void AskContactDetails();
+
+  // menu_loop.cpp
+  void RunMenus();
+  bool LoadMenu();
+  unsigned ShowMenu(bool firstPass);
+  void RunAnswer();
+
+  int64_t LoginDay = 0;
+  std::string LoadedMenuName;  // MenuName and MenuHistory as they were when the menu was last shown
+  std::vector<std::string> LoadedMenuHistory;
+  std::vector<std::string> MergedMenus;  // the files that make it up
 };

@@ -29,14 +29,6 @@ int CursorKey(std::string_view ending) {
   return key == std::end(CursorKeys) ? 0 : key->second;
 }
 
-std::string Capitalized(std::string_view text) {
-  std::string words = ToLower(text);
-  for (size_t i = 0; i < words.size(); i++) {
-    if (i == 0 || words[i - 1] == ' ') words[i] = AsciiUpper(words[i]);
-  }
-  return words;
-}
-
 }  // namespace
 
 bool TEmbedded::KBHit() {

@@ -9,6 +9,7 @@
 #include "tests/support/process.h"
 #include "tests/support/test_system.h"
 #include "vesk_api/access.h"
+#include "vesk_api/config.h"
 #include "vesk_api/filedata.h"
 #include "vesk_api/msgdata.h"
 #include "vesk_api/support/format.h"
@@ -143,6 +144,25 @@ TEST_F(UserBase, GivesEachUserASafeMailBoxOfTheirOwn) {
   ASSERT_TRUE(User.EnsureMailBox());
   ASSERT_TRUE(User.GetData("Alexandre"));
   EXPECT_EQ(User.MailBox, "alexand2");
+}
+
+TEST_F(UserBase, ANewcomerInheritsNothingFromADeletedNamesake) {
+  TConfig config;
+  config.Default();
+  config.UsersFile = Prefix;
+  ASSERT_TRUE(Add("John Smith"));
+  User.MsgTag.Area = "LOCAL";
+  User.MsgTag.Add();
+  User.FileTag.Complete = System.Write("home/jsmith/private.txt", "secret");
+  ASSERT_TRUE(User.FileTag.Add() && User.Update() && User.Delete() && User.Pack());
+  System.Write("temp/jsmith2/messages.dat", "secret");
+
+  TUser newcomer(config);
+  newcomer.Name = "John Smith";
+  ASSERT_TRUE(newcomer.Add() && User.GetData("John Smith"));
+  EXPECT_EQ(User.MailBox, "jsmith3");
+  EXPECT_FALSE(User.MsgTag.First());
+  EXPECT_FALSE(User.FileTag.First());
 }
 
 TEST_F(UserBase, TagsSurviveAnUpdateDuringAWalkAndFollowARename) {

@@ -21,6 +21,14 @@ std::string ToUpper(std::string_view text) {
   return result;
 }
 
+std::string Capitalized(std::string_view text) {
+  std::string words = ToLower(text);
+  for (size_t i = 0; i < words.size(); i++) {
+    if (i == 0 || words[i - 1] == ' ') words[i] = AsciiUpper(words[i]);
+  }
+  return words;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) { return std::ranges::equal(a, b, SameLetter); }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {

@@ -1,0 +1,4 @@
+// The menu commands of the Internet clients.
+#include "bbs/session/commands/commands.h"
+
+TCommands InternetCommands() { return {}; }

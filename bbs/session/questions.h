@@ -1,0 +1,43 @@
+// The questions that fill the caller's record, at registration and from the menus. One that the session's end cuts
+// short stores nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "bbs/session/context.h"
+#include "bbs/session/embedded.h"
+
+inline constexpr size_t MinNameLength = 3;
+inline constexpr size_t MaxNameLength = 35;
+inline constexpr size_t MinPasswordLength = 4;
+inline constexpr size_t MaxPasswordLength = 15;
+
+// Asks until the answer, less the blanks at its ends, has `minLength` characters. Nothing when the session aborts.
+std::optional<std::string> AskText(TEmbedded &terminal, TText question, size_t minLength, size_t maxLength,
+                                   unsigned flags = InputField);
+// A yes/no question that offers help when it has a file for it. Nothing when the session aborts.
+std::optional<bool> AskYesNo(TEmbedded &terminal, TWording question, AnswerFlags preset, std::string_view help = {});
+// Empty when the session aborts.
+std::string ReadPassword(TEmbedded &terminal, TText question, unsigned flags = InputField);
+
+// These insist on an answer where the configuration requires one.
+void AskCity(const TSessionContext &session, unsigned flags = InputField);
+void AskCompany(const TSessionContext &session);
+void AskAddress(const TSessionContext &session);
+void AskPhone(const TSessionContext &session);
+void AskGender(const TSessionContext &session);
+// Of a stored user, whose record it updates.
+void AskAlias(const TSessionContext &session);
+
+void AskScreenLines(const TSessionContext &session);
+void SetBirthDate(const TSessionContext &session);
+void CheckBirthday(const TSessionContext &session);
+
+// A new user's. False when the session aborts.
+[[nodiscard]] bool ChoosePassword(const TSessionContext &session);
+void ChangePassword(const TSessionContext &session);
+
+void SayNameUnusable(TEmbedded &terminal);
+// Stores the record, or logs that it cannot.
+void UpdateUser(const TSessionContext &session);

@@ -39,7 +39,8 @@ void CompileNodelistWithTwoDiffs(benchmark::State &state) {
   for (const int day : {100, 107, 114}) {
     std::string body, changes;
     for (int i = 0; i < state.range(0); i++) body += line(i, i % NetSize == 0 ? day : 0);
-    for (int i = 0; i < state.range(0); i += NetSize) changes += Format("D1\r\nA1\r\n%sC%d\r\n", line(i, day), NetSize - 1);
+    for (int i = 0; i < state.range(0); i += NetSize)
+      changes += Format("D1\r\nA1\r\n%sC%d\r\n", line(i, day), NetSize - 1);
     const std::string header = Format(";A Day %d : %05u\r\n", day, StringCrc16(body));
     if (previousHeader.empty()) {
       system.Write(Format("nodes/nodelist.%d", day), header + body);

@@ -89,9 +89,10 @@ class BothManagers : public AreaManager, public testing::WithParamInterface<bool
 INSTANTIATE_TEST_SUITE_P(, BothManagers, testing::Bool(), [](auto info) { return info.param ? "Raid" : "Areafix"; });
 
 TEST_P(BothManagers, LinkAndUnlink) {
-  EXPECT_EQ(Report({"\1MSGID: x", "+two please", " three", "THREE", "", "+", "none", "-one", "-one", "%rescan", "--- x"}),
-            "Area TWO has been added.\nArea THREE has been added.\nArea THREE already linked.\nArea  not found.\n"
-            "Area NONE not found.\nArea ONE has been removed.\nArea ONE never linked.\n");
+  EXPECT_EQ(
+      Report({"\1MSGID: x", "+two please", " three", "THREE", "", "+", "none", "-one", "-one", "%rescan", "--- x"}),
+      "Area TWO has been added.\nArea THREE has been added.\nArea THREE already linked.\nArea  not found.\n"
+      "Area NONE not found.\nArea ONE has been removed.\nArea ONE never linked.\n");
   EXPECT_EQ(Links("ONE"), "2:100/3");
   EXPECT_EQ(Links("TWO"), "2:100/2 2:100/3");
 
@@ -134,8 +135,11 @@ TEST_P(BothManagers, ReplyInAFixedOrderEachWithItsOwnId) {
 
 TEST_P(BothManagers, RefuseWithoutTheNodesPassword) {
   AddNode("3:7/8.9", [](NODES &) {});
-  for (const auto &[from, subject] : {std::pair("2:100/2", "wrong -l"), {"2:100/2", ""}, {"2:100/9", "secret"},
-                                      {"2:100/2.1", "secret"}, {"3:7/8.9", ""}}) {
+  for (const auto &[from, subject] : {std::pair("2:100/2", "wrong -l"),
+                                      {"2:100/2", ""},
+                                      {"2:100/9", "secret"},
+                                      {"2:100/2.1", "secret"},
+                                      {"3:7/8.9", ""}}) {
     const auto replies = Ask({"three", "%list"}, subject, from);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].Body,
@@ -161,7 +165,8 @@ TEST_F(AreaManager, ChangesTheNodesSettings) {
   EXPECT_THAT(Ask({"%packer zip"}), IsEmpty());
   EXPECT_EQ(Report({"%pktpwd", "%pwd Another"}), "");
   EXPECT_TRUE(Requester().OutPacketPwd.empty() && Requester().InPacketPwd.empty());
-  EXPECT_THAT(Ask({"%help"}, "another").at(0).Body, StartsWith("\nNo help file available. Contact the Sysop.\n\n\n---"));
+  EXPECT_THAT(Ask({"%help"}, "another").at(0).Body,
+              StartsWith("\nNo help file available. Contact the Sysop.\n\n\n---"));
 }
 
 TEST_F(AreaManager, NeverReportsALinkThatWasNotSaved) {
@@ -211,9 +216,10 @@ TEST_F(AreaManager, RescansEveryFormatIntoThePendingPacket) {
     PACKET packet("outbound.003/00070008.xpr");
     EXPECT_EQ(packet.Password, "PKT");
     EXPECT_EQ(packet.Number(), 2u);
-    EXPECT_THAT(LinesOf(packet, 1), ElementsAre("AREA:" + tag, paragraph, "SEEN-BY: 7/8 100/1 200/2", "\1PATH: 200/2 100/1"));
-    EXPECT_THAT(LinesOf(packet, 2), ElementsAre("AREA:" + tag, "--- a rule", "--- Ours 2.99.37", StartsWith(" * Origin"),
-                                                "SEEN-BY: 7/8 100/1", "\1PATH: 100/1"));
+    EXPECT_THAT(LinesOf(packet, 1),
+                ElementsAre("AREA:" + tag, paragraph, "SEEN-BY: 7/8 100/1 200/2", "\1PATH: 200/2 100/1"));
+    EXPECT_THAT(LinesOf(packet, 2), ElementsAre("AREA:" + tag, "--- a rule", "--- Ours 2.99.37",
+                                                StartsWith(" * Origin"), "SEEN-BY: 7/8 100/1", "\1PATH: 100/1"));
     EXPECT_EQ(packet.FromAddress, "3:7/1.0");
     EXPECT_EQ(packet.ToAddress, "3:7/8.0");
     packet.Kill();

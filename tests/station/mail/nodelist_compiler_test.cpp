@@ -13,7 +13,8 @@ using testing::ElementsAre;
 
 constexpr char OldList[] = ";A Day 100\r\nZone,2,Z\r\nHost,100,H\r\n,2,Old_Name\r\n,3,Third\r\n\x1A";
 // 62188 is the XModem CRC of the lines after the header.
-constexpr char GoodDiff[] = ";A Day 100\r\nD1\r\nA1\r\n;A Day 107 : 62188\r\nC2\r\nD1\r\nA1\r\n,2,New_Name\r\nC1\r\n\x1A";
+constexpr char GoodDiff[] =
+    ";A Day 100\r\nD1\r\nA1\r\n;A Day 107 : 62188\r\nC2\r\nD1\r\nA1\r\n,2,New_Name\r\nC1\r\n\x1A";
 
 class NodelistCompiler : public testing::Test, public TEchoSystem {
  protected:
@@ -38,7 +39,8 @@ std::string Entry(uint16_t zone, uint16_t net, uint16_t node, uint32_t offset) {
 }
 
 TEST_F(NodelistCompiler, IndexesTheSectionsOfEveryListThatCanBeLookedUp) {
-  const std::string list = "Host,9,Early\r\n;Zone,7\r\nZONE,1,Z\r\nRegion,10,R\r\nDown,4,X\r\nHost,105,H\r\n,6,Six\r\n\x1A";
+  const std::string list =
+      "Host,9,Early\r\n;Zone,7\r\nZONE,1,Z\r\nRegion,10,R\r\nDown,4,X\r\nHost,105,H\r\n,6,Six\r\n\x1A";
   Write("nodes/NODELIST.114", list);
   Write("nodes/points.lst", "Boss,2:100/2\n,7,Point_Seven\n");
   Write("nodes/muchtoolong.114", list);

@@ -40,7 +40,8 @@ TEST_F(TicProcessor, FilesAFileAndForwardsItToTheLinksThatWantIt) {
   Write("inbound/TOOL.ZIP", "123456789");
   Write("inbound/A.TIC",
         "AREA utils\r\nFile TOOL.ZIP\r\nLdesc  A tool\r\nDesc with two lines\r\nSize 9\r\nCrc cbf43926\r\nMagic X\r\n"
-        "From 2:100/2@fidonet\r\nOrigin 2:5/5\r\nPath 2:5/5 1 then\r\nSeenby 2:100/4.0\r\nSeenby 2:100/4\r\nPw Secret\r\n");
+        "From 2:100/2@fidonet\r\nOrigin 2:5/5\r\nPath 2:5/5 1 then\r\nSeenby 2:100/4.0\r\nSeenby 2:100/4\r\nPw "
+        "Secret\r\n");
   Import();
 
   EXPECT_THAT(List("inbound"), IsEmpty());

@@ -1,0 +1,124 @@
+#include "station/line/scheduler.h"
+
+#include "station/line/call_queue.h"
+#include "tests/station/line/in_process.h"
+#include "tests/support/fake_terminal.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+class Scheduler : public InProcessStation {
+ protected:
+  EVENT Event = AllDayEvent();
+
+  void AddMail(std::string_view address, char flavour, std::string_view phone) {
+    if (!phone.empty()) AddNode(address, phone);
+    EXPECT_TRUE(ConfiguredOutbound().Queue(ParseAddress(address), flavour, {}));
+  }
+
+  // Runs the scheduler so many times; every call is busy. Gives the numbers dialled.
+  std::string Calls(int runs) {
+    std::string numbers;
+    while (runs-- > 0) {
+      RunUntilIdle();
+      EventsTimer();
+      if (Status == STATUS_DIAL) {
+        numbers += Heard().at(4);
+        Respond("BUSY");
+      }
+      Clock.Advance(Seconds(10));
+    }
+    return numbers;
+  }
+};
+
+TEST_F(Scheduler, DialsBusyNodesInTurnAndNeverAHeldOrUnknownOne) {
+  Event.SendDirect = false;
+  AddEvent(Event);
+  AddMail("2:250/2", FlavourCrash, "2");
+  AddMail("2:250/3", FlavourHold, "3");
+  AddMail("2:250/4", FlavourNormal, "");
+  AddMail("2:250/5", FlavourNormal, "5");
+  AddMail("2:250/6", FlavourDirect, "6");
+  AddMail("3:1/7", FlavourImmediate, "7");
+  EXPECT_EQ(Calls(2), "25");
+  EXPECT_THAT(TakeLog(), HasSubstr("!No phone number for 2:250/4\n"));
+
+  System.Write(RescanMarker, "");
+  EXPECT_EQ(Calls(4), "7257");
+  EXPECT_THAT(TakeLog(), HasSubstr("+6 queue record(s) in database\n"));
+  EXPECT_FALSE(System.Exists(RescanMarker));
+}
+
+TEST_F(Scheduler, WaitsTheCallDelayBeforeEveryCall) {
+  Event.CallDelay = 25;
+  AddEvent(Event);
+  AddMail("2:250/2", FlavourCrash, "2");
+  EXPECT_EQ(Calls(3), "");
+  EXPECT_EQ(Calls(3), "2");
+  EXPECT_EQ(Calls(1), "2");
+}
+
+TEST_F(Scheduler, AReservedEventPollsItsNodeAndNoOther) {
+  Event.ForcedPoll = true;
+  Event.ReservedFor = "280/1";
+  AddEvent(Event);
+  AddNode("2:280/1", "1");
+  AddMail("2:250/2", FlavourCrash, "2");
+  EXPECT_EQ(Calls(2), "11");
+}
+
+TEST_F(Scheduler, StartsAnEventOnceADayEvenAcrossARestart) {
+  Event.Title = "Night";
+  Event.Command = "echo event >>ran";
+  Event.StartImport = Event.StartExport = Event.ImportKnown = true;
+  Config.ImportCommand = "echo import >>ran";
+  Config.ExportCommand = "echo export >>ran";
+  Config.PackCommand = "echo pack >>ran";
+  AddEvent(Event);
+  EXPECT_TRUE(RunningEvent().StartImport);
+  Calls(1);
+  EXPECT_THAT(TakeLog(), HasSubstr(":Starting Event 1 - Night\n#Executing echo event >>ran\n+Building"));
+  Schedule.Load();
+  Calls(1);
+  EXPECT_EQ(System.Read("ran"), "event\nimport\npack\nexport\npack\n");
+
+  RemoveFile("ran");
+  Config.SinglePass = true;
+  Config.SinglePassCommand = "echo both >>ran";
+  Clock.Advance(Seconds(24 * 3600));
+  Calls(1);
+  EXPECT_EQ(System.Read("ran"), "event\nboth\npack\n");
+}
+
+TEST_F(Scheduler, ImportsByItselfWhenNoCommandIsConfigured) {
+  Event.StartImport = Event.ImportProtected = true;
+  AddEvent(Event);
+  Calls(1);
+  EXPECT_THAT(TakeLog(), HasSubstr("+No ECHOmail processed at this time\n"));
+}
+
+TEST_F(Scheduler, ShowsTheNextEventAndDoesNotActOnItYet) {
+  const TFakeTerminal terminal;
+  Event.Hour = 13;
+  Event.ForcedPoll = true;
+  Event.ReservedFor = "2:250/2";
+  AddEvent(Event);
+  AddMail("2:250/2", FlavourCrash, "2");
+  EXPECT_EQ(Calls(1), "");
+  EXPECT_FALSE(RunningEvent().SendCrash);
+  EXPECT_THAT(ScreenText(22, 2, 70), StartsWith("Event 1 starts in 60 minute(s) "));
+  EXPECT_THAT(ScreenText(23, 2, 70), StartsWith("Flags for next event: B C D I P=2:250/2 "));
+
+  Schedule.Delete();
+  AddEvent({.Hour = 13, .WeekDays = EveryWeekDay, .MailOnly = true});
+  Calls(1);
+  EXPECT_EQ(ScreenText(23, 2, 45), Padded("Flags for next event: R N", 45, ' '));
+  EXPECT_THAT(TakeLog(), Not(HasSubstr("Starting")));
+  ReleaseModem();
+}
+
+}  // namespace

@@ -1,8 +1,6 @@
 #include "station/mail/nodelist_compiler.h"
 
-#include <algorithm>
-
-#include "bbs/status.h"
+#include "station/console/displays.h"
 #include "station/line/globals.h"
 #include "station/mail/nodediff.h"
 #include "vesk_api/config.h"
@@ -150,4 +148,7 @@ void CompileNodelist(const TConfig &config, TLog *log, TStatus *status, bool for
   if (status) status->Clear();
 }
 
-void CompileNodelist(bool force) { CompileNodelist(*Cfg, Log, nullptr, force); }
+void CompileNodelist(bool force) {
+  TPMStatus status;
+  CompileNodelist(*Cfg, Log, Daemon ? nullptr : &status, force);
+}

@@ -17,7 +17,8 @@ TCrashMail::TCrashMail(const TTestSystem &system, std::string_view address, std:
   Configure("SYSOP \"Peer Sysop\"\nLOGLEVEL 3\nDUPEMODE BAD\nCHECKSEENBY\nIMPORTSEENBY\nMSG_HIGHWATER");
   Configure(Format(R"(DUPEFILE "%sdupes" 1000)", Home));
   Configure(Format("DEFAULTZONE %d", LeadingNumber(Address)));
-  Configure(R"(PACKER "ZIP" "zip -jq %a %f" "unzip -joq %a" "PK")");
+  // The program unpacks in its work directory, but names the bundle relative to where it was started.
+  Configure(R"(PACKER "ZIP" "zip -jq %a %f" "unzip -joq $TOP/%a" "PK")");
   Configure("AKA " + Address);
   Configure(Format(R"(NETMAIL "NETMAIL" %s MSG "%s")", Address, NetMail()));
   Configure(Format(R"(AREA "BAD" %s MSG "%s")", Address, Bad()));
@@ -48,8 +49,8 @@ bool TCrashMail::RunsCleanly(std::string_view arguments) const {
 
 TShellResult TCrashMail::Run(std::string_view arguments) const {
   System.Write(Home + "settings", Settings);
-  return Shell(
-      Format("cd %s && crashmail SETTINGS %s %s", ShellQuote(System.Path()), ShellQuote(Home + "settings"), arguments));
+  return Shell(Format("cd %s && TOP=$PWD crashmail SETTINGS %s %s", ShellQuote(System.Path()),
+                      ShellQuote(Home + "settings"), arguments));
 }
 
 std::string TCrashMail::WritePacket(const TPeerMessage &message, std::string_view directory) {

@@ -1,9 +1,11 @@
+#include "mailstore/factory.h"
 #include "plyx/keys.h"
 #include "station/console/keys.h"
 #include "station/console/operator_menu.h"
 #include "station/console/screen.h"
 #include "tests/station/line/in_process.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/messages.h"
 #include "vesk_api/echolink.h"
 #include "vesk_api/msgdata.h"
 
@@ -85,6 +87,20 @@ TEST_F(Operator, LinksAndUnlinksEchoes) {
     if (links.First()) linked += tag;
   }
   EXPECT_EQ(linked, "BC");
+}
+
+TEST_F(Operator, RescansAnEchoAndBuildsTheNodelistIndex) {
+  TMsgData area;
+  area.Key = area.EchoTag = area.Path = "A";
+  ASSERT_TRUE(area.Add() && AddMessage(*OpenMailStore(area, Config)));
+  Terminal.Press({KeyRight, KeyDown, KeyDown, KeyEnter}).Type("/2\rnone a\r");
+  Press(KeyEsc);
+  EXPECT_THAT(System.Read("outbound/00fa0002.xpr"), HasSubstr("AREA:A\rText\r"));
+
+  last_sel = 100;
+  Terminal.Press({KeyRight, KeyDown, KeyDown, KeyDown, KeyEnter});
+  Press(KeyEsc);
+  EXPECT_TRUE(System.Exists("nodes/nodes.idx"));
 }
 
 TEST_F(Operator, CanLeaveHelpOnWhichTheMenuReopens) {

@@ -58,7 +58,10 @@ bool Save() {
 
 TAction Options(bool (*dialog)(), void (*afterSaving)() = NoAction) {
   return [=] {
-    if (dialog() && Save()) afterSaving();
+    // After a failure the dialog comes back with its edits, until they are saved or given up.
+    while (dialog()) {
+      if (Save()) return afterSaving();
+    }
   };
 }
 

@@ -72,7 +72,7 @@ void CUserListDlg(TUser &current, std::string_view search = {}) {
   TUser user(Cfg->UsersFile);
   for (bool more = user.First(); more; more = user.Next()) {
     list.Offer(user.Name,
-               Format(" %-27.27s %5u %-10.10s %-16.16s %s ", user.Name, user.Level, user.LimitClass, user.City,
+               Format(" %-27.27s %5u %-10.10s %-16.16s %-10s ", user.Name, user.Level, user.LimitClass, user.City,
                       LastCallText(user)),
                {user.Name, user.RealName, user.City});
   }

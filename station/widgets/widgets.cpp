@@ -90,7 +90,7 @@ void DisplayYesNo(int row, int col, int value, bool orRequired) {
 
 bool MessageBox(std::string_view title, std::string_view text) {
   constexpr int AlertAttr = plyx::attrib(plyx::White, plyx::Red);
-  constexpr int UsualTextWidth = 26;
+  constexpr int UsualTextWidth = 28;
   constexpr int MostWidening = 22;
   const int margin = std::clamp((Length(text) - UsualTextWidth + 1) / 2, 0, MostWidening);
   return RunDialog({.Title = title,

@@ -131,8 +131,9 @@ TEST_F(Operator, SavingTheCommandStringsRenewsTheModemAndTheQueue) {
 TEST_F(Operator, IsToldWhenTheConfigurationCannotBeSaved) {
   last_sel = 400;
   const TFileSizeLimit limit(100);
-  Terminal.Press({KeyEnter, KeyDown, KeyEnter, KeyEnter});
+  Terminal.Press({KeyEnter, KeyDown, KeyEnter, KeyHome, KeyEnter}).Type("Edited, not saved\ro");
   Expect("Unable to save").Type("\r");
+  Expect("Edited, not saved");
   Press(KeyEsc);
 }
 

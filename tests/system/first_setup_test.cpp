@@ -1,0 +1,134 @@
+// A sysop makes a system out of an empty directory, with nothing but the station's own dialogs.
+#include <gmock/gmock.h>
+
+#include "tests/support/packet_bytes.h"
+#include "tests/support/process.h"
+#include "tests/support/test_system.h"
+#include "tests/support/tmux.h"
+#include "vesk_api/config.h"
+#include "vesk_api/support/format.h"
+#include "vesk_api/support/shell.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+class FirstSetup : public testing::Test {
+ protected:
+  static std::string Station(std::string_view words) {
+    return Format("%s %s", ShellQuote(ProgramPath("station")), words);
+  }
+
+  void Start(std::string_view words = "-p/dev/null") {
+    Console.reset();
+    Console.emplace(Station(words));
+  }
+
+  void Keys(std::string_view keys) const { Console->Press(keys); }
+
+  // Moves to a field and replaces its text.
+  void Fill(std::string_view keys, std::string_view text) const {
+    Keys(Format("%s Enter", keys));
+    Console->Type(Format("%s\r", text));
+  }
+
+  // Each dialog gets a station of its own, so whatever it shows or leaves has been through a restart.
+  [[nodiscard]] testing::AssertionResult Open(std::string_view keysInConfigure, std::string_view title) {
+    Start();
+    if (auto up = Console->Shows("Begin, v"); !up) return up;
+    Keys("Escape");
+    if (auto menu = Console->Shows("Request file(s)"); !menu) return menu;
+    Keys(Format("Right Right Right %s Enter", keysInConfigure));
+    return Console->Shows(Format("═ %s", title));
+  }
+
+  // The dialog has done its work once it has closed and the station obeys Esc again.
+  [[nodiscard]] testing::AssertionResult Close(std::string_view key) const {
+    Keys(key);
+    if (auto closed = Console->Hides("▀▀▀"); !closed) return closed;
+    Keys("Escape");
+    return Console->Shows("Configure");
+  }
+
+  TTestSystem System;
+  std::optional<TTmux> Console;
+};
+
+TEST_F(FirstSetup, CarriesEchomail) {
+  ASSERT_TRUE(Open("Enter Down", "Site Informations"));
+  Fill("Home", "Little Hub");
+  ASSERT_TRUE(Close("o"));
+
+  ASSERT_TRUE(Open("Enter Down Down", "Addresses"));
+  Console->Type("a2:250/1\r");
+  ASSERT_TRUE(Close("o"));
+
+  ASSERT_TRUE(Open("End Up Up Up", "Compressors"));
+  Fill("a Home", "ZIP");
+  Fill("o Home Down Down Down", "504B0304");
+  Fill("Down", "zip -j %1 %2");
+  Fill("Down", "unzip -o -j %1 %3");
+  Keys("End Up Enter c");
+  ASSERT_TRUE(Close("Escape"));
+
+  ASSERT_TRUE(Open("End Up Up", "Nodes"));
+  Fill("a Home", "2:250/3");
+  Fill("o o c Left Left Left", "ZIP");
+  Keys("c");
+  ASSERT_TRUE(Close("Escape"));
+
+  ASSERT_TRUE(Open("Down Down Down Down", "Event Scheduler"));
+  Fill("a Up", "1440");
+  Fill("o Home", "All day");
+  Keys("s");
+  ASSERT_TRUE(Close("Escape"));
+
+  ASSERT_TRUE(Open("Down Down Enter", "Message Areas"));
+  Fill("a Home", "CHAT");
+  Keys("o Home Down Down Down Down Right Enter");
+  Fill("Right Right Right", "TALK");
+  Console->Type("cka2:250/2 3\ro");
+  ASSERT_TRUE(Close("Escape"));
+
+  ASSERT_TRUE(Open("Down Down Down Down", "Event Scheduler"));
+  EXPECT_TRUE(Console->Shows("All day"));
+  Console.reset();
+  TConfig saved;
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.SystemName, "Little Hub");
+  EXPECT_EQ(saved.ModemPort, "COM2");
+
+  System.Write("route.cfg", "send-to normal 2:250/3\n");
+  const TPackedMessage message{.FromAddress = "250/2", .ToAddress = "250/1", .Text = "AREA:TALK\rPassed along\r"};
+  System.Write("inbound/00000001.pkt", PacketHeaderBytes("2:250/2", "2:250/1") + message.Bytes() + PacketEnd);
+  ASSERT_EQ(Shell(Station("-daemon TOSS SCAN PACK")).Status, 0);
+  EXPECT_THAT(System.Read("outbound/00fa0003.flo"), HasSubstr("#./outbound/")) << System.Read("vesk1.log");
+  EXPECT_THAT(Shell("unzip -p outbound/*.??0").Output, HasSubstr("Passed along"));
+}
+
+TEST_F(FirstSetup, LetsAUserLogOnToAMenuMadeHere) {
+  System.Write("menu/main.mnu", "");
+  ASSERT_TRUE(Open("End", "User Editor"));
+  Fill("a Home", "Ann Miller");
+  Fill("Down", "secret");
+  Keys("o");
+  ASSERT_TRUE(Close("Escape"));
+
+  ASSERT_TRUE(Open("End Up", "/"));
+  Fill("End Enter a Home", "G");
+  Fill("Down", "G)o home");
+  Keys("Down Down Down Enter End Enter Down Enter v");
+  ASSERT_TRUE(Console->Shows("1 - Logoff"));
+  ASSERT_TRUE(Close("Escape"));
+
+  Start("-l");
+  ASSERT_TRUE(Console->Shows("name"));
+  Console->Type("Ann Miller\r");
+  ASSERT_TRUE(Console->Shows("[Y,n]"));
+  Console->Type("\r");
+  ASSERT_TRUE(Console->Shows("assword"));
+  Console->Type("secret\r");
+  EXPECT_TRUE(Console->Shows("G)o home"));
+}
+
+}  // namespace

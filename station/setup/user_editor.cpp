@@ -83,7 +83,7 @@ void CUserListDlg(TUser &current, std::string_view search = {}) {
 
 // clang-format off
 void CAddUserDlg(TUser &user) {
-  TUser added(Cfg->UsersFile);
+  TUser added(*Cfg);
   std::string password;
   TDialog dialog{" Add User ", {9, 15, 15, 64}, OkCancelHelp(3), {
       {0, 1, " Name     ", Text(added.Name, 35)},

@@ -57,8 +57,8 @@ class TEditor : public TSessionContext {
   void ShowContinueBanner();
   void ShowRuler();
   bool ContinueText();
-  size_t ChooseLine(std::string_view question);
-  size_t ChooseAndShowLine(std::string_view question);
+  size_t ChooseLine(std::string_view question, size_t digits);
+  size_t ChooseAndShowLine(std::string_view question, size_t digits);
   void ShowCurrentLine(std::string_view heading, size_t number);
 
   std::string Carry;  // the word that wrapping moved off the previous line

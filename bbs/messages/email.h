@@ -35,7 +35,8 @@ class TEMail : public TSessionContext {
   uint32_t NextToCaller(TMailStore &base, uint32_t after, bool all) const;
   void ReadingLoop(TMailStore &base, uint32_t number, bool all);
   void ReadNearest(TMailStore &base, uint32_t from, bool forward);
-  bool DisplayCurrent(TMailStore &base, uint32_t number);
+  void DisplayCurrent(TMailStore &base, uint32_t number);
+  TMessageViewer Viewer(TMailStore &base) const;
   void Reply(TMailStore &base, uint32_t number);
   bool Kill(TMailStore &base, uint32_t number);
   bool Erase(TMailStore &base, uint32_t number);

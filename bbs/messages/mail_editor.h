@@ -8,8 +8,10 @@
 
 enum class MailKind { Local, FidoNet, Internet };
 
+inline constexpr char MailboxTitle[] = "E-Mail";
+
 // Null, with a line in the log, when the configuration names no usable format.
-std::unique_ptr<TMailStore> OpenMailbox(const TSessionContext &context);
+std::unique_ptr<TMailStore> OpenMailboxBase(const TSessionContext &context);
 
 //   TMailEditor editor(*this);
 //   if (editor.Reply(base, shown)) editor.Menu();
@@ -38,5 +40,5 @@ class TMailEditor : public TLetterEditor {
   void AddressReply(const TMessageHeader &original);
   TTextLines AddressMail(TMessageHeader &header) const;
   TTextLines AddressNetmail(TMessageHeader &header) const;
-  bool QueueNetmail(const TMailStore &copy, const TTextLines &lines);
+  bool QueueNetmail(const TMessageHeader &header, const TTextLines &lines);
 };

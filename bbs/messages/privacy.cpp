@@ -12,9 +12,10 @@ bool GoesBy(const USER &user, std::string_view name) {
 
 // A message of an area carries one address at both ends, which need not be in the system's list.
 bool LeavesTheSystem(const TMessageHeader &message, const TConfig &config) {
+  if (!message.Local) return false;
+  if (Contains(message.To, '@')) return true;
   const ADDR to = ParseAddress(message.ToAddress);
-  return message.Local && to.Net != 0 && !config.Addresses.Contains(to) &&
-         !SameAddress(to, ParseAddress(message.FromAddress));
+  return to.Net != 0 && !config.Addresses.Contains(to) && !SameAddress(to, ParseAddress(message.FromAddress));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "bbs/session/context.h"
 #include "mailstore/mailstore.h"
 
-// The caller goes by name and real name, in any letter case; an empty name is nobody's. Netmail written here to
+// The caller goes by name and real name, in any letter case; an empty name is nobody's. Private mail written here to
 // another system is not addressed to a caller who happens to have the addressee's name.
 bool IsAddressedTo(const TSessionContext &caller, const TMessageHeader &message);
 bool IsWrittenBy(const TSessionContext &caller, const TMessageHeader &message);

@@ -6,11 +6,15 @@
 
 #include "bbs/session/context.h"
 #include "mailstore/mailstore.h"
+#include "vesk_api/avatar.h"
 #include "vesk_api/language_texts.h"
 
 // The width at which a message is read for display.
 inline constexpr int DisplayWidth = 79;
 inline constexpr int FullHeaderRows = 6;
+
+inline constexpr char NotAvailableText[] = "\n" WHITE "That message isn't available.\n";
+inline constexpr char RefusedReadingText[] = LIGHT_MAGENTA "Sorry, you can't read that message.\n" PAUSE PAUSE;
 
 // Where a message is shown. In the mailbox an origin line says nothing about the sender; in the search the plain
 // header is worded by the language.

@@ -21,10 +21,10 @@ std::string ToUpper(std::string_view text) {
   return result;
 }
 
-std::string Capitalized(std::string_view text) {
+std::string Capitalized(std::string_view text, std::string_view separators) {
   std::string words = ToLower(text);
   for (size_t i = 0; i < words.size(); i++) {
-    if (i == 0 || words[i - 1] == ' ') words[i] = AsciiUpper(words[i]);
+    if (i == 0 || Contains(separators, words[i - 1])) words[i] = AsciiUpper(words[i]);
   }
   return words;
 }

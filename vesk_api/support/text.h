@@ -19,8 +19,8 @@ inline constexpr std::string_view WhiteSpace = " \t\r\n";
 
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
-// Lower case, but for the first letter and each one after a blank.
-std::string Capitalized(std::string_view text);
+// Lower case, but for the first letter and each one after a separator.
+std::string Capitalized(std::string_view text, std::string_view separators = " ");
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);

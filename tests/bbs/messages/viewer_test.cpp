@@ -1,0 +1,53 @@
+#include "bbs/messages/viewer.h"
+
+#include <gmock/gmock.h>
+
+#include "mailstore/factory.h"
+#include "tests/support/messages.h"
+#include "tests/support/test_caller.h"
+
+namespace {
+
+using namespace testing;
+
+struct MessageViewer : Test, TTestCaller {
+  std::unique_ptr<TMailStore> Base = OpenMailStore({StorageJam, "chat"});
+
+  void Show(const TTextLines &text, std::string_view subject = "Hello") {
+    ASSERT_TRUE(AddMessage(*Base, subject, text) && Base->Read(Base->Highest(), DisplayWidth));
+    TMessageViewer(Context(), *Base, ViewedIn::Area).Display("Chat");
+  }
+};
+
+TEST_F(MessageViewer, BuildsDates) {
+  EXPECT_EQ(BuildDate("%D.%B.%Y %C %Z %E%A %H:%M:%S %%%", {3, 2, 2005, 13, 4, 5}, Language),
+            " 3. 2. 5 Feb 2005  1pm 13:04:05 %");
+  EXPECT_EQ(BuildDate("%B %C %E%A", {1, 200, 2005, 12}, Language), " 1 Jan 12pm");
+}
+
+TEST_F(MessageViewer, ShowsCodesAsTextAndLeavesThemOnAScreenWithoutPauses) {
+  Embedded.More = false;
+  Show({"\017Ctouch hacked", "C:\\new\\x41 %s [cls]"}, "\\n\017Ctouch hacked");
+  EXPECT_FALSE(System.Exists("hacked"));
+  EXPECT_THAT(Screen().Text(), HasSubstr("Subject: \\nCtouch hacked\n\nCtouch hacked\nC:\\new\\x41 %s [cls]\n"));
+}
+
+TEST_F(MessageViewer, TurnsPagesBelowTheFullHeader) {
+  User.FullReader = 1;
+  TTextLines text{"\001PID: hidden"};
+  for (int line = 1; line <= 18; line++) text.Add("Line " + std::to_string(line));
+  text.Add(" * Origin: Far (3:4/5)");
+  Type("Y");
+  Show(text);
+  Com.Sent.resize(Output().rfind("More ["));
+
+  const TCallerScreen screen = Screen();
+  EXPECT_EQ(screen.Row(1), "\xC4 Chat " + std::string(73, '\xC4'));
+  EXPECT_THAT(screen.Row(3), MatchesRegex("   From: Ann Sender +3:4/5 +24 Mar 1997 10:20"));
+  EXPECT_EQ(screen.Row(7), "Line 18");
+  EXPECT_EQ(screen.Attribute(8, 2), 0x02);
+  EXPECT_EQ(screen.Row(10), "");
+  EXPECT_THAT(Text(), Not(HasSubstr("hidden")));
+}
+
+}  // namespace

@@ -68,6 +68,9 @@ class TDetect : public TTransferLink {
   Result RemoteMailer();
 
  private:
+  static constexpr int Passes = 5;  // of sensing, on either side
+  static constexpr int64_t PassLength = Seconds(4);
+
   class TSensor;
   class TExchange;
   enum class Sequence { None, Ack, Nak, Ici, Inq, Req, Dat };

@@ -8,14 +8,10 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "common/fixed_text.h"
 
 enum HandshakeByte : uint8_t { ENQ = 0x05, HelloStart = 0x1F, TSYNC = 0xAE, YOOHOO = 0xF1 };
-
-// What a calling mailer sends before any offer.
-inline constexpr std::string_view MailerWakeUp = " \r \r";
 
 // A peer may fill a text to its last byte. The fields marked "ours" mean something only under our own product code.
 struct [[gnu::packed]] HELLO {

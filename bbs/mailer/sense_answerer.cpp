@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int Passes = 5;
-constexpr int64_t PassLength = Seconds(4);
-
 std::string Offer(const TConfig &config) {
   std::string offer;
   if (config.Emsi) offer = Format("\r%s%s", EmsiInquiry, EmsiInquiry);
@@ -27,7 +24,7 @@ TDetect::Result TDetect::RemoteMailer() {
   bool emsiTried = false;
   bool yooHooTried = false;
   for (int pass = 0; connected && pass < Passes && !AbortSession(); ++pass) {
-    Send(MailerWakeUp);
+    Send(" \r \r");
     if (AnswerOffers(TimerSet(PassLength), emsiTried, yooHooTried)) return Remote;
     if (!AbortSession()) Send(Offer(*Cfg));
   }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int Passes = 5;
-constexpr int64_t PassLength = Seconds(4);
 constexpr int64_t LongestExtension = Seconds(120);  // after this nothing that the caller sends prolongs a pass
 
 constexpr char Escape = '\033';
@@ -135,7 +133,6 @@ class TDetect::TSensor {
       OnAnsiTerminal();
     }
     if (CursorReport.Take(byte) == AvatarColumn && DetectsAvatar) Call.Avatar = true;
-    NoteWakeUp(byte);
 
     if (byte == Escape) {
       OnEscape(previous == Escape);
@@ -145,6 +142,8 @@ class TDetect::TSensor {
     } else if (byte == '*' && previous == '*') {
       Previous = 0;
       OnSequence(Call.CheckEMSIPacket());
+    } else if (byte == '\r') {
+      OnKnock();
     } else if (byte == PppFlag && !MailOnly && Cfg.EnablePpp && !Cfg.PppCommand.empty()) {
       RunPpp();
     } else if (uint8_t(byte) == YOOHOO && !InquiryHeard && Cfg.Wazoo) {
@@ -152,11 +151,12 @@ class TDetect::TSensor {
     }
   }
 
-  // A mailer that knocks makes its YooHoo offer only a whole pass later, by when the last pass would be over.
-  void NoteWakeUp(char byte) {
-    if (WakeUpSeen == MailerWakeUp.size()) return;
-    WakeUpSeen = byte == MailerWakeUp[WakeUpSeen] ? WakeUpSeen + 1 : 0;
-    if (WakeUpSeen == MailerWakeUp.size() && Settled && Cfg.Wazoo) RestartTimer(PassLength + Seconds(2));
+  // A mailer without EMSI knocks with a CR, waits for a sign of life and makes its offer four seconds later: just too
+  // late when the first pass is the only one.
+  void OnKnock() {
+    if (DetectsTerminal() || MailOnly || InquiryHeard || !Cfg.Wazoo || std::exchange(KnockHeard, true)) return;
+    if (!Cfg.Emsi) Call.Send(" \r");
+    RestartTimer(TimeLeft(Timer) + Seconds(3));
   }
 
   void OnAnsiTerminal() {
@@ -217,9 +217,9 @@ class TDetect::TSensor {
   bool Settled = !DetectsTerminal();  // this pass is the last
   bool Over = false;                  // nothing more is read or sent
   bool Probed = false;
+  bool KnockHeard = false;
   bool InquiryHeard = false;
   char Previous = 0;
-  size_t WakeUpSeen = 0;
   TRipReply RipReply;
   TCursorReport CursorReport;
 };

@@ -4,6 +4,8 @@
 #include <csignal>
 
 #include "tests/support/channels.h"
+#include "tests/support/ifcico.h"
+#include "tests/support/packet_bytes.h"
 #include "tests/support/test_station.h"
 #include "tests/support/test_system.h"
 #include "tests/support/tmux.h"
@@ -65,12 +67,15 @@ TEST_F(StationProgram, TouchesNothingAfterABadCommandLineOrWithoutItsDirectory) 
 
 TEST_F(StationProgram, ASignalEndsTheCallAndThenTheStation) {
   TTestStation station("station", "2:250/1", TTestStation::Layout::Starter);
+  station.Config.AfterCaller = "touch called";
   ASSERT_TRUE(station.Start());
   const auto caller = station.Call();
   ASSERT_TRUE(caller->WaitInput(Seconds(PatienceSeconds)));
+  caller->SendBytes("\x1B\x1B");
+  ASSERT_THAT(ReadUntil(*caller, "full name"), EndsWith("full name"));
   station.Process->Signal(SIGHUP);
   EXPECT_EQ(station.Process->Wait(), 0);
-  EXPECT_THAT(station.Messages(), EndsWith(":End\n"));
+  EXPECT_THAT(station.Messages(), EndsWith(":Running touch called\n:End\n"));
   ReadUntil(*caller, "the end of the call");
   EXPECT_FALSE(caller->Carrier());
 }
@@ -106,6 +111,17 @@ TEST_P(TwoStations, ExchangeMailOnScheduleAndOnAPoll) {
 
 INSTANTIATE_TEST_SUITE_P(, TwoStations, testing::Bool(),
                          [](const auto &each) { return each.param ? "Janus" : "ZModem"; });
+
+TEST_F(StationProgram, TossesWhatAnotherMailerBringsThroughTheModem) {
+  TTestStation station("station", "2:250/10", TTestStation::Layout::Starter);
+  const TIfcico peer(System, "SECRET");
+  System.Write("ifcico/outb/00fa000a.out",
+               PacketHeaderBytes("2:250/20", "2:250/10") + TPackedMessage().Bytes() + PacketEnd);
+  ASSERT_TRUE(station.Start());
+  ASSERT_TRUE(station.Logs(":Starting Event 1 - All day\n"));
+  const TProcess caller(peer.Caller(station.Modem.Port));
+  EXPECT_TRUE(station.Logs("+1 packet(s): 1 NETmail, 0 ECHOmail, 0 Dupes, 0 Bad\n")) << peer.Log();
+}
 
 TEST_F(StationProgram, IsWorkedFromItsConsole) {
   TTestStation station("station", "2:250/1", TTestStation::Layout::Starter);

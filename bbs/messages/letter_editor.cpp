@@ -59,18 +59,23 @@ TMessageHeader TLetterEditor::NewHeader() const {
   return header;
 }
 
-bool TLetterEditor::LoadOriginal(TMailStore &base, uint32_t number, int width) {
-  if (!base.Read(number, width)) {
+std::optional<TMessageHeader> TLetterEditor::LoadOriginal(TMailStore &base, uint32_t number, int width,
+                                                          ViewedIn place) {
+  // Unwrapped at first, or a long origin line would lose the address at its end.
+  const bool found = base.Read(number, Unwrapped);
+  const TMessageHeader shown = ShownHeader(base, place);
+  if (!found || !base.Read(number, width)) {
     Embedded->Printf(NotAvailableText);
-    return false;
+    return std::nullopt;
   }
   if (!MaySee(*this, base)) {
     Embedded->Printf(RefusedReadingText);
-    return false;
+    return std::nullopt;
   }
   Clear();
-  Subject = base.Subject;
-  return true;
+  To = shown.From;
+  Subject = shown.Subject;
+  return shown;
 }
 
 // Of the first two words.

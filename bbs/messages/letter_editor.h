@@ -42,8 +42,9 @@ class TLetterEditor : public TEditor {
   virtual uint32_t NextPosition() = 0;
   void DisplayScreen() override;
 
-  // Reads the message to be answered; refuses, and tells the caller, when it is gone or not for the caller's eyes.
-  bool LoadOriginal(TMailStore &base, uint32_t number, int width);
+  // Reads the message to be answered, wrapped for quoting, and gives its header as shown. Refuses, and tells the
+  // caller, when it is gone or not for the caller's eyes.
+  std::optional<TMessageHeader> LoadOriginal(TMailStore &base, uint32_t number, int width, ViewedIn place);
   static std::string Initials(std::string_view name);
   void ShowField(std::string_view label, std::string_view value);
   std::string AskField(std::string_view label, size_t length, unsigned flags = 0);

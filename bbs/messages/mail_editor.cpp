@@ -121,20 +121,19 @@ void TMailEditor::InputSubject() {
 }
 
 bool TMailEditor::Reply(TMailStore &base, uint32_t number, ViewedIn place) {
-  if (!LoadOriginal(base, number, QuoteWidth)) return false;
-  const TMessageHeader original = ShownHeader(base, place);
-  Quotable = QuoteLines(base.Text, Initials(original.From) + '>');
-  AddressReply(original);
+  const auto original = LoadOriginal(base, number, QuoteWidth, place);
+  if (!original) return false;
+  Quotable = QuoteLines(base.Text, Initials(To) + '>');
+  ToAddress = original->FromAddress;
+  ChooseKindOfReply();
 
   ShowField("From", From);
-  ShowField("To", Format("%s (%s)", original.From, original.FromAddress));
+  ShowField("To", Format("%s (%s)", original->From, original->FromAddress));
   ShowField("Subject", Subject);
   return !Embedded->AbortSession() && Edit();
 }
 
-void TMailEditor::AddressReply(const TMessageHeader &original) {
-  To = original.From;
-  ToAddress = original.FromAddress;
+void TMailEditor::ChooseKindOfReply() {
   // A FidoNet address has an at sign too, when it names its domain.
   const bool fidoNet = ParseAddress(ToAddress).Net != 0;
   Kind = MailKind::Local;

@@ -37,7 +37,7 @@ class TMailEditor : public TLetterEditor {
   uint32_t NextPosition() override;
   bool AcceptAddressee();
   ADDR Destination(std::string_view address) const;
-  void AddressReply(const TMessageHeader &original);
+  void ChooseKindOfReply();
   TTextLines AddressMail(TMessageHeader &header) const;
   TTextLines AddressNetmail(TMessageHeader &header) const;
   bool QueueNetmail(const TMessageHeader &header, const TTextLines &lines);

@@ -36,8 +36,7 @@ bool TMsgEditor::Write() {
 }
 
 bool TMsgEditor::Reply(uint32_t number) {
-  if (!LoadOriginal(Msg, number, QuoteWidth)) return false;
-  To = ShownHeader(Msg, ViewedIn::Area).From;
+  if (!LoadOriginal(Msg, number, QuoteWidth, ViewedIn::Area)) return false;
   Quotable = QuoteLines(Msg.Text, Format(" %s> ", Initials(To)));
 
   WarnOfEchomail();

@@ -129,7 +129,7 @@ TEST_F(Mailbox, RepliesByTheWayTheMailCame) {
 
 TEST_F(Mailbox, AReplyToAnAreaGoesToItsOriginAndLeavesTheAreaAlone) {
   const auto area = OpenMailStore({StorageJam, "echo"});
-  ASSERT_TRUE(AddMessage(*area, "Hi", {"Text", " * Origin: Far (3:4/5@fidonet)"}));
+  ASSERT_TRUE(AddMessage(*area, "Hi", {"Text", " * Origin: " + std::string(60, 'x') + " (3:4/5@fidonet)"}));
   Type("Private\r/save\r");
   EXPECT_FALSE(TMailEditor(Context()).Reply(*area, 1));
   EXPECT_EQ(area->Number(), 1);

@@ -1,0 +1,95 @@
+// The built program between two CrashMail systems: its uplink 2:100/2 and its downlink 2:100/3.
+#include <gmock/gmock.h>
+
+#include "tests/support/crashmail.h"
+#include "tests/support/messages.h"
+#include "tests/support/tossing_system.h"
+#include "vesk_api/outbound.h"
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+using testing::SizeIs;
+
+class RoundTrip : public testing::Test, public TTossingSystem {
+ protected:
+  RoundTrip() {
+    Config.SecureMail = true;
+    AddNode("2:100/2", "UP");
+    AddNode("2:100/3", "DOWN", {.AreaMgrPwd = TFixedText<32>("FIX")});
+    System.Write("route.cfg", "send-to normal 2:all\n");
+    Uplink.AddNode("2:100/1", "UP", "ZIP");
+    Uplink.AddNode("2:200/0");
+    Uplink.AddArea("TEST", "MSG", "up/test", "2:100/1 2:200/0");
+    Downlink.AddNode("2:100/1", "DOWN", "ZIP");
+    Downlink.AddArea("TEST", "MSG", "down/test", "2:100/1");
+  }
+
+  void Collect(const TCrashMail &peer) {
+    for (const std::string &path : peer.WaitingMail()) {
+      ASSERT_TRUE(CopyFile(path, JoinPath("inbound", FileNameOf(path))));
+    }
+  }
+  // What a session would do.
+  void Deliver(std::string_view address, const TCrashMail &peer) {
+    TOutbound outbound(Config.Outbound);
+    ASSERT_TRUE(outbound.Add(ParseAddress(address)));
+    for (; outbound.First(); outbound.Remove()) {
+      ASSERT_TRUE(CopyFile(outbound.Complete, peer.Inbound() + (outbound.Mail ? "00000001.pkt" : outbound.Name)));
+    }
+    ASSERT_TRUE(outbound.Update());
+    ASSERT_TRUE(peer.Toss()) << peer.Log();
+  }
+  static std::unique_ptr<TMailStore> PeerBase(const std::string &directory) {
+    return OpenMailStore({StorageFido, directory});
+  }
+
+  TCrashMail Uplink{System, "2:100/2", "up"};
+  TCrashMail Downlink{System, "2:100/3", "down"};
+};
+
+class EchoRoundTrip : public RoundTrip, public testing::WithParamInterface<StorageCode> {};
+
+TEST_P(EchoRoundTrip, PassesMailOnOnceWithTheRightTrail) {
+  AddArea("TEST", "2:100/2 3", GetParam());
+  const std::string paragraph = std::string(600, 'x') + " end";
+  Uplink.WritePacket({.Area = "TEST", .FromAddress = "2:200/0", .ToAddress = "2:100/2", .Text = paragraph + "\n"},
+                     Uplink.Inbound());
+  ASSERT_TRUE(Uplink.Toss()) << Uplink.Log();
+  for (int time = 0; time < 2; time++) {
+    Collect(Uplink);
+    ASSERT_TRUE(RunStation("TOSS SCAN PACK"));
+  }
+  EXPECT_THAT(System.Read("vesk1.log"), HasSubstr("1 packet(s): 0 NETmail, 1 ECHOmail, 0 Dupes, 0 Bad"));
+  EXPECT_THAT(System.Read("vesk1.log"), HasSubstr("1 packet(s): 0 NETmail, 1 ECHOmail, 1 Dupes, 0 Bad"));
+  EXPECT_THAT(Subjects("TEST"), SizeIs(GetParam() == StoragePassthrough ? 0 : 1));
+  EXPECT_FALSE(System.Exists("outbound/00640002.flo"));
+
+  Deliver("2:100/3", Downlink);
+  const auto base = PeerBase("down/test");
+  ASSERT_THAT(SubjectsIn(*base), ElementsAre("Hello"));
+  const auto lines = LinesOf(*base, base->Highest());
+  EXPECT_THAT(lines, IsSupersetOf<std::string>({paragraph, "SEEN-BY: 100/1 2 3 200/0", "\001PATH: 100/2 1 3"}));
+  EXPECT_THAT(lines, Contains(HasSubstr("MSGID")).Times(1));
+}
+INSTANTIATE_TEST_SUITE_P(, EchoRoundTrip,
+                         testing::Values(StorageJam, StorageSquish, StorageFido, StorageAdept, StorageHudson,
+                                         StoragePassthrough));
+
+TEST_F(RoundTrip, CarriesNetMailAndAnswersAreafix) {
+  AddArea("TEST", "2:100/2");
+  Uplink.WritePacket({.ToAddress = "2:100/3", .Subject = "Transit", .Password = "UP", .Options = "PKTTOADDR 2:100/1"},
+                     "inbound");
+  Downlink.WritePacket({.To = "Areafix", .Subject = "fix", .Text = "+test\n", .Password = "DOWN"}, "inbound");
+  ASSERT_TRUE(RunStation("TOSS SCAN PACK"));
+  Deliver("2:100/3", Downlink);
+
+  const auto base = PeerBase(Downlink.NetMail());
+  ASSERT_THAT(SubjectsIn(*base), ElementsAre("Transit", "EchoMail changes report"));
+  EXPECT_THAT(LinesOf(*base, base->Highest()), Contains("Area TEST has been added."));
+}
+
+}  // namespace

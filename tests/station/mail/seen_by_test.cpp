@@ -1,0 +1,74 @@
+#include "station/mail/seen_by.h"
+
+#include <gmock/gmock.h>
+
+#include "vesk_api/address.h"
+#include "vesk_api/support/format.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+std::string Walk(TKludges &list, std::string TKludges::*form = &TKludges::Text) {
+  std::string words;
+  for (bool found = list.First(); found; found = list.Next()) words += (words.empty() ? "" : " ") + list.*form;
+  return words;
+}
+
+TEST(SeenBy, WordsTakeOnlyWhatTheyLeaveOutFromTheOneBefore) {
+  const std::pair<const char *, const char *> cases[] = {{"2:100/1 2 3 .4", "100/1 100/2 100/3 100/3.4"},
+                                                         {"100/1  100/1 1", "100/1"},
+                                                         {"2:100/5 1:100/5@other", "100/5"},
+                                                         {"300/1 100/7 100/2", "100/2 100/7 300/1"},
+                                                         {"100/5 200/0 7 0.1", "100/5 200/0 200/0.1 200/7"},
+                                                         {"100/5 junk 99999999 6", "100/5 100/6"}};
+  for (const auto &[words, expected] : cases) {
+    TKludges list;
+    list.AddString(words);
+    EXPECT_EQ(Walk(list), expected) << words;
+  }
+}
+
+TEST(SeenBy, AbbreviatesFindsAndDeletes) {
+  TKludges list;
+  list.AddString("100/1 100/2 100/2.3 100/4.1 200/1");
+  EXPECT_EQ(Walk(list, &TKludges::Short), "100/1 2 .3 4.1 200/1");
+  EXPECT_FALSE(list.Check("2:100/4"));
+  ASSERT_TRUE(list.Check("3:100/2"));
+  list.Delete();
+  EXPECT_EQ(Walk(list, &TKludges::Short), "100/1 2.3 4.1 200/1");
+  EXPECT_TRUE(list.Add(ParseAddress("100/2")));
+}
+
+TEST(SeenBy, ReadsTheBlockAtTheEndInTextOrder) {
+  TTextLines lines{"SEEN-BY: 9/9",          "Text", "SEEN-BY: 100/1 2", "SEEN-BY: 3 200/0",
+                   "\001PATH: 300/1 200/0", "",     "\001PATH: 100/2"};
+  TEchoTrail trail;
+  trail.TakeFrom(lines);
+  trail.AddToBoth(ParseAddress("2:150/1"));
+  trail.AppendTo(lines);
+  EXPECT_THAT(lines, ElementsAre("SEEN-BY: 9/9", "Text", "", "SEEN-BY: 100/1 2 3 150/1 200/0",
+                                 "\001PATH: 300/1 200/0 100/2 150/1"));
+}
+
+TEST(SeenBy, ExportLeavesOutPointsAndAbbreviatesFromWhatIsWritten) {
+  TTextLines lines{"SEEN-BY: 100/1 200/1.5 2 900/4", "\001PATH: 200/1.5 900/4"};
+  TEchoTrail trail;
+  trail.TakeFrom(lines);
+  trail.AppendForExport(lines, 900);
+  EXPECT_THAT(lines, ElementsAre("SEEN-BY: 100/1 200/2", "\001PATH: 900/4"));
+}
+
+TEST(SeenBy, BreaksLinesAtSeventyAndBeginsEachInFull) {
+  std::string line = "SEEN-BY: 100/1000";
+  for (int node = 1001; node < 1030; node++) line += Format(" %d", node);
+  TTextLines lines{line};
+  TEchoTrail trail;
+  trail.TakeFrom(lines);
+  trail.AppendTo(lines);
+  EXPECT_THAT(lines, ElementsAre("SEEN-BY: 100/1000 1001 1002 1003 1004 1005 1006 1007 1008 1009 1010",
+                                 "SEEN-BY: 100/1011 1012 1013 1014 1015 1016 1017 1018 1019 1020 1021",
+                                 "SEEN-BY: 100/1022 1023 1024 1025 1026 1027 1028 1029"));
+}
+
+}  // namespace

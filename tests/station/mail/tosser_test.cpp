@@ -1,0 +1,273 @@
+#include <gmock/gmock.h>
+
+#include "station/line/globals.h"
+#include "tests/support/messages.h"
+#include "tests/support/process.h"
+#include "tests/support/tossing_system.h"
+#include "vesk_api/echolink.h"
+#include "vesk_api/support/shell.h"
+#include "vesk_api/user.h"
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::IsSupersetOf;
+using testing::Not;
+using testing::SizeIs;
+using testing::UnorderedElementsAre;
+
+class Tosser : public testing::Test, public TTossingSystem {
+ protected:
+  Tosser() { AddArea("TEST", "2:100/2 3"); }
+
+  void Arrive(std::string_view name, std::string_view subject, std::string_view from = "2:100/2",
+              std::string_view password = {}) {
+    System.Write(name, InboundPacket({PackedEcho("TEST", subject)}, from, password));
+  }
+  void Zip(std::string_view bundle, std::string_view members) {
+    System.MakeDirectory("inbound");
+    ASSERT_EQ(Shell(Format("zip -mqy b.zip %s && mv b.zip inbound/%s", members, ShellQuote(bundle))).Status, 0);
+  }
+};
+
+TEST_F(Tosser, StoresEchoMailWithItsTrailAndTellsTheOthers) {
+  const std::string paragraph(2000, 'x');
+  const TPackedMessage first{.Subject = "1", .Text = "AREA: test \r" + paragraph + "\rSEEN-BY: 50/1 200/0\r"};
+  Toss({first, PackedEcho("TEST", "2"), {.To = "Bob"}, PackedEcho("TEST", "3")});
+
+  EXPECT_THAT(LinesOf(*Base("TEST"), 1), ElementsAre(paragraph, "SEEN-BY: 50/1 100/1 2 200/0", "\001PATH: 100/2 1"));
+  EXPECT_THAT(Log.Messages, ElementsAre("+Import From inbound/", "+00000001.PKT, 03/24/1997, 10:20",
+                                        ":Orig: 2:100/2.0, Dest: 2:100/1.0", ":   TEST                 (Toss=0002)",
+                                        "*Netmail: Ann Sender -> Bob", "*         2:100/2.0 -> 2:100/1.0",
+                                        ":   TEST                 (Toss=0001)", HasSubstr(" Throughput: ")));
+  const MESSAGE area = Area("TEST");
+  EXPECT_THAT((std::vector<uint32_t>{area.ActiveMsgs, area.FirstMessage, area.LastMessage}), ElementsAre(3, 1, 3));
+  EXPECT_EQ(Processor.MessageCount, 4U);
+  EXPECT_EQ(Processor.NetmailCount, 1U);
+  EXPECT_EQ(System.Read("echotoss.log"), "TEST\n");
+  EXPECT_TRUE(System.Exists("arealist.rsn"));
+  EXPECT_THAT(System.List("inbound"), IsEmpty());
+}
+
+TEST_F(Tosser, TakesTheOldestPacketFirst) {
+  for (const auto &[name, minute] : {std::pair{"a", 5}, {"b", 1}, {"c", 3}}) {
+    Arrive(Format("inbound/%s.pkt", name), name);
+    SetFileTime(Format("inbound/%s.pkt", name), 1'000'000 + 60 * minute);
+  }
+  Toss();
+  EXPECT_THAT(Subjects("TEST"), ElementsAre("b", "c", "a"));
+}
+
+TEST_F(Tosser, ListsEachMessageWithWhereItWent) {
+  Config.ProcessLog = true;
+  ::Cfg = &Config;
+  {
+    TPMList list;
+    Processor.List = &list;
+    Toss({PackedEcho("TEST", "1"), PackedEcho("TEST", "2"), PackedEcho("TEST", "1"), PackedEcho("NONE", "4"), {}});
+    Processor.Export();
+  }
+  ::Cfg = nullptr;
+  EXPECT_THAT(System.Read("process.log"), HasSubstr("     1 TEST                             JAM               1\n"
+                                                    "     2 TEST                             JAM               2\n"
+                                                    "     3 TEST                             (Duplicate)       1\n"
+                                                    "     4 NONE                             (Bad area)        1\n"
+                                                    "     5 NetMail                          Squish<tm>        1\n"
+                                                    "     1 TEST                   JAM          2:100/3\n"));
+}
+
+TEST_F(Tosser, StoresTheGoodMailOfAHostileInboundAndLosesNothing) {
+  Config.SecureMail = true;
+  AddNode("2:100/2@fido", "SECRET", {.NewEchoMail = true});
+  const auto good = [&](std::string_view name, std::string_view subject) {
+    Arrive(name, subject, "2:100/2", "SECRET");
+  };
+
+  good("x.pkt", "shell");
+  Zip("a;touch pwned;$(touch pwned).mo1", "x.pkt");
+  good("same.pkt", "lower member");
+  good("deep/UPPER.PKT", "upper member");
+  Zip("0000abcd.tua", "same.pkt deep/UPPER.PKT");
+  good("inbound/same.pkt", "waiting");
+  good("inbound/LOUD.PKT", "upper");
+  good("x.pkt", "cut zip");
+  Zip("cut.we0", "x.pkt");
+  System.Write("inbound/cut.we0", System.Read("inbound/cut.we0").substr(0, 60));
+  ASSERT_EQ(symlink("/etc/passwd", "link.pkt"), 0);
+  Zip("link.th0", "link.pkt");
+  System.Write("inbound/junk.fr0", "no archive");
+  for (const char *name : {"song.sample.mp3", "tool.pkg.zip", "movie.mov", "bad_arc.001", "bad_pkt.007"}) {
+    System.Write(Format("inbound/%s", name), name);
+  }
+  System.Write("inbound/junk.pkt", "no packet");
+  const std::string whole =
+      InboundPacket({PackedEcho("TEST", "before cut"), PackedEcho("TEST", "x")}, "2:100/2", "SECRET");
+  System.Write("inbound/cut.pkt", whole.substr(0, whole.size() - 20));
+  Arrive("inbound/wrong.pkt", "wrong password", "0:100/2", "secret");
+  Arrive("inbound/forged.pkt", "forged", "2:666/6");
+  System.Write("inbound/tags.pkt", InboundPacket({{.Subject = "private"},
+                                                  PackedEcho("NETMAIL", "n"),
+                                                  PackedEcho("../x", "x"),
+                                                  PackedEcho(" ", "no tag"),
+                                                  PackedEcho(std::string(70, 'L'), "long tag")},
+                                                 "2:100/2", "SECRET"));
+  Toss();
+
+  EXPECT_THAT(Subjects("TEST"),
+              UnorderedElementsAre("shell", "lower member", "upper member", "waiting", "upper", "before cut"));
+  EXPECT_THAT(Subjects(SpecialBase::Bad), UnorderedElementsAre("forged", "no tag", "long tag"));
+  EXPECT_THAT(Subjects(SpecialBase::NetMail), ElementsAre("private"));
+  EXPECT_THAT(Subjects("NETMAIL"), ElementsAre("n"));
+  EXPECT_EQ(Area("../X").Path, "./___x");
+  EXPECT_THAT(System.List("inbound"),
+              ElementsAre("bad_arc.001", "bad_arc.002", "bad_arc.003", "bad_arc.004", "bad_pkt.007", "bad_pkt.008",
+                          "bad_pkt.009", "bad_pkt.010", "movie.mov", "song.sample.mp3", "tool.pkg.zip"));
+  EXPECT_EQ(System.Read("inbound/bad_arc.001"), "bad_arc.001");
+  EXPECT_EQ(Shell("find . -name pwned -o -name '.vesk-unpack'").Output, "");
+  EXPECT_THAT(Log.Messages, IsSupersetOf({"!Invalid Packet Password", "!Unrecognized method for junk.fr0",
+                                          "!Damaged packet cut.pkt", "!Cannot open packet junk.pkt"}));
+  EXPECT_THAT(Log.Text(), Not(HasSubstr("SECRET")));
+}
+
+TEST_F(Tosser, WithoutSecureMailOnlyReceiveOnlyLinksAreRefused) {
+  AddNode("2:100/2", "SECRET");
+  AddArea("READ", ">2:100/2");
+  Arrive("inbound/stranger.pkt", "stranger", "2:666/6");
+  Toss({PackedEcho("TEST", "no password"), PackedEcho("READ", "refused")});
+  EXPECT_THAT(Subjects("TEST"), UnorderedElementsAre("stranger", "no password"));
+  EXPECT_THAT(LinesOf(*Base(SpecialBase::Bad), 1), Contains("AREA:READ"));
+  EXPECT_EQ(Processor.BadCount, 1U);
+}
+
+TEST_F(Tosser, KeepsThePacketWhenTheDiskIsFullAndStoresItsMailLater) {
+  TPackedMessage large = PackedEcho("TEST", "large", std::string(20'000, 'x'));
+  System.Write("inbound/a.pkt", InboundPacket({PackedEcho("TEST", "small"), large}));
+  {
+    const TFileSizeLimit full(10'000);
+    Toss();
+  }
+  EXPECT_THAT(Log.Messages, Contains("!Cannot store mail in TEST"));
+  ASSERT_TRUE(RenameFile("inbound/bad_pkt.001", "inbound/again.pkt"));
+  Toss();
+  EXPECT_THAT(Subjects("TEST"), ElementsAre("small", "large"));
+}
+
+TEST_F(Tosser, CopiesNetMailToAUserOnlyWhenItIsForUs) {
+  TUser user;
+  user.Name = "bob";
+  user.RealName = "Bob Reader";
+  ASSERT_TRUE(user.Add());
+  Toss({{.To = "Bob Reader", .Subject = "ours"}, {.ToAddress = "100/9", .To = "Bob Reader", .Subject = "transit"}});
+  EXPECT_THAT(Subjects(SpecialBase::NetMail), ElementsAre("ours", "transit"));
+  EXPECT_THAT(Subjects(SpecialBase::EMail), ElementsAre("ours"));
+  EXPECT_FALSE(System.Exists("echotoss.log"));
+}
+
+TEST_F(Tosser, DropsEmptyNetMailUnlessWantedOrARequest) {
+  Toss({{.Subject = "kludges", .Text = "\001PID: x\r\r"}, {.To = "AreaMgr", .Subject = "request", .Text = ""}});
+  Config.ImportEmpty = true;
+  Toss({{.Subject = "wanted", .Text = ""}});
+  EXPECT_THAT(Subjects(SpecialBase::NetMail), ElementsAre("request", "wanted"));
+  EXPECT_THAT(Log.Messages, Contains("*Netmail: Ann Sender -> All (Empty)").Times(2));
+}
+
+TEST_F(Tosser, CreatesAreasForNodesThatMay) {
+  AddNode("2:100/2", "", {.NewEchoMail = true, .AreasFilter = TFixedText<128>("fido comp")});
+  Config.NewAreasPath = "New/";
+  Config.NewAreasLevel = 30;
+  std::vector<TPackedMessage> messages{PackedEcho("comp.os.linux", "1"), PackedEcho("COMP.OS.MSDOS", "2"),
+                                       PackedEcho("SYSOP.CHAT", "filtered")};
+  for (int i = 0; i < 13; i++) messages.push_back(PackedEcho(Format("FIDO.VERY.LONG.TAG%d", i), "3"));
+  Toss(messages);
+
+  const MESSAGE area = Area("COMP.OS.LINUX");
+  EXPECT_EQ(area.Display, "New area COMP.OS.LINUX");
+  EXPECT_EQ(area.Path, "New/comp_os");
+  EXPECT_EQ(+area.Level, 30);
+  EXPECT_THAT(Subjects("COMP.OS.MSDOS"), ElementsAre("2"));
+  EXPECT_THAT(Subjects(SpecialBase::Bad), ElementsAre("filtered"));
+  EXPECT_EQ(Area("FIDO.VERY.LONG.TAG1").Key, "FIDO.VERY.LONG0");
+  EXPECT_EQ(Area("FIDO.VERY.LONG.TAG12").Key, "FIDO.VERY.LON10");
+  TEchoLink links;
+  EXPECT_TRUE(links.Load("COMP.OS.LINUX") && links.Check("2:100/2"));
+  EXPECT_THAT(Log.Messages, Contains("*Created area [COMP.OS.LINUX] COMP.OS.LINUX from 2:100/2"));
+}
+
+TEST_F(Tosser, ANewAreaNeverTakesAConfiguredBaseOrBoard) {
+  AddNode("2:100/2", "", {.NewEchoMail = true});
+  Toss({PackedEcho("EMAIL", "1")});
+  EXPECT_EQ(Area("EMAIL").Path, "./email1");
+
+  AddArea("FIRST", "", StorageHudson);
+  Config.NewAreasBase = Config.NetMailStorage = StorageHudson;
+  Config.NetMailBoard = 2;
+  Toss({PackedEcho("THIRD", "3")});
+  EXPECT_EQ(+Area("THIRD").Board, 3);
+  EXPECT_THAT(Subjects("THIRD"), ElementsAre("3"));
+}
+
+TEST_F(Tosser, FindsAreasInAreasBbs) {
+  Config.AreasBbs = "areas.bbs";
+  Config.UseAreasBbs = Config.SecureMail = true;
+  System.Write("areas.bbs", "!first FIRST 2:100/2\r\n;$no OTHER\r\n!old other 2:100/2\r\n$new other 2:100/9 2");
+  Toss({PackedEcho("OTHER", "listed"), PackedEcho("FIRST", "heading")});
+  EXPECT_THAT(SubjectsIn(*OpenMailStore({StorageSquish, "new"})), ElementsAre("listed"));
+  EXPECT_THAT(Subjects(SpecialBase::Bad), ElementsAre("heading"));
+}
+
+TEST_F(Tosser, ForwardsPassThroughMailAtOnceOrKeepsThePacket) {
+  AddArea("PASS", "2:100/2 3", StoragePassthrough);
+  System.MakeDirectory("outbound/00640003.xpr");
+  Toss({PackedEcho("PASS", "1")});
+  ASSERT_TRUE(RemoveTree("outbound/00640003.xpr") && RenameFile("inbound/bad_pkt.001", "inbound/again.pkt"));
+  Toss();
+  EXPECT_THAT(System.List("outbound"), ElementsAre("00640003.xpr"));
+  EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), ElementsAre("1"));
+}
+
+TEST_F(Tosser, TossesIntoMoreAreasThanItKeepsOpen) {
+  std::vector<TPackedMessage> messages;
+  for (int i = 0; i < 320; i++) {
+    if (i < 160) AddArea(Format("A%d", i), "");
+    messages.push_back(PackedEcho(Format("A%d", i % 160), std::to_string(i)));
+  }
+  Toss(messages);
+  for (int i = 0; i < 160; i++) {
+    EXPECT_THAT(Subjects(Format("A%d", i)), SizeIs(2));
+    EXPECT_EQ(+Area(Format("A%d", i)).ActiveMsgs, 2U);
+  }
+}
+
+TEST_F(Tosser, LinesTossingSideBySideStoreEachMessageOnce) {
+  for (int i = 0; i < 30; i++) Arrive(Format("inbound/%d.pkt", i), std::to_string(i));
+  ASSERT_TRUE(RunSideBySide(4, [&](int) {
+    Toss();
+    Processor.Export();
+    return Log.Text().find('!') == std::string::npos;
+  }));
+  EXPECT_THAT(Subjects("TEST"), SizeIs(30));
+  EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), SizeIs(30));
+}
+
+class BadBase : public Tosser, public testing::WithParamInterface<StorageCode> {};
+
+TEST_P(BadBase, GivesUpWhatHasAnAreaNowAndKeepsTheRest) {
+  Config.BadStorage = GetParam();
+  Config.BadBoard = 9;
+  Toss({PackedEcho("LATE", "1"), PackedEcho("NEVER", "2"), PackedEcho("PASS", "3")});
+  AddArea("LATE", "");
+  AddArea("PASS", "2:100/2 3", StoragePassthrough);
+  Processor.ImportBad();
+
+  EXPECT_THAT(LinesOf(*Base("LATE"), 1), ElementsAre("\001MSGID: 2:100/2 1", "Text", " * Origin: Up (2:100/2)",
+                                                     "SEEN-BY: 100/1 2", "\001PATH: 100/2 1"));
+  EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), ElementsAre("3"));
+  EXPECT_THAT(Subjects(SpecialBase::Bad), ElementsAre("2"));
+}
+INSTANTIATE_TEST_SUITE_P(, BadBase,
+                         testing::Values(StorageJam, StorageSquish, StorageFido, StorageAdept, StorageHudson));
+
+}  // namespace

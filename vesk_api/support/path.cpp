@@ -107,6 +107,8 @@ bool BuildEmptyPath(std::string_view path) {
   return true;
 }
 
+void RemoveEmptyDirectory(std::string_view path) { rmdir(std::string(path).c_str()); }
+
 bool RemoveTree(std::string_view path) {
   constexpr int OpenDirectories = 16;
   // With a trailing separator a link to a directory would be followed.

@@ -33,6 +33,8 @@ bool IsPlainFileName(std::string_view name);
 [[nodiscard]] bool BuildEmptyPath(std::string_view path);
 // Deletes a file, or a directory with all that is in it. Never follows a link.
 bool RemoveTree(std::string_view path);
+// Leaves a directory that holds anything alone.
+void RemoveEmptyDirectory(std::string_view path);
 
 // The entries' names, sorted, without "." and ".." and without our lock and scratch files. Empty on failure.
 std::vector<std::string> ListDirectory(std::string_view directory);

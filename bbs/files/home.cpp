@@ -1,0 +1,43 @@
+#include "bbs/files/home.h"
+
+#include <algorithm>
+
+#include "vesk_api/config.h"
+#include "vesk_api/support/text.h"
+#include "vesk_api/user.h"
+
+std::string HomeDirectoryOf(const CONFIG &config, const USER &user) {
+  return JoinPath(JoinPath(AdjustPath(config.HomeDirectory), user.MailBox), "");
+}
+
+bool IsReplyPacketName(const CONFIG &config, std::string_view name) {
+  constexpr std::string_view Days[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
+  const std::string id = config.PacketName.Str();
+  return EqualsNoCase(name, id + ".rep") || EqualsNoCase(name, id + ".new") ||
+         std::ranges::any_of(Days, [&](std::string_view day) { return ContainsNoCase(name, day); });
+}
+
+FILETAG OwnFileTag(std::string_view library, std::string_view path, uint32_t size) {
+  FILETAG tag{.Size = size, .DeleteAfter = 1};
+  tag.Area = library;
+  tag.Name = FileNameOf(path);
+  tag.Complete = path;
+  return tag;
+}
+
+bool FindTag(TFileTag &list, const FILETAG &tag) {
+  for (bool more = list.First(); more; more = list.Next()) {
+    if (EqualsNoCase(list.Area, tag.Area) && EqualsNoCase(list.Name, tag.Name) && list.Complete == tag.Complete)
+      return true;
+  }
+  return false;
+}
+
+uint16_t AddTag(TFileTag &list, const FILETAG &tag) {
+  list.Reindex();
+  const bool listed = FindTag(list, tag);
+  const uint32_t owner = list.UserId;
+  static_cast<FILETAG &>(list) = tag;
+  list.UserId = owner;
+  return (listed ? list.Update() : list.Add()) ? list.Index : 0;
+}

@@ -1,0 +1,30 @@
+// A user's own directory, and the tags through which the files in it are downloaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vesk_api/tags.h"
+
+struct CONFIG;
+struct USER;
+
+// What the tag of a user's own file has in place of an area's key.
+inline constexpr std::string_view PersonalLibrary = "PERSONAL";       // uploaded by another caller
+inline constexpr std::string_view FetchedLibrary = "USER";            // fetched by FTP
+inline constexpr std::string_view OfflineLibrary = "Offline-Reader";  // a mail packet
+
+// With its separator. It need not exist: BuildPath makes it, RemoveEmptyDirectory tidies up.
+std::string HomeDirectoryOf(const CONFIG &config, const USER &user);
+
+// Whether a file of that name in a home directory is taken for its owner's offline replies.
+bool IsReplyPacketName(const CONFIG &config, std::string_view name);
+
+// The tag of a file that goes when its tag does.
+FILETAG OwnFileTag(std::string_view library, std::string_view path, uint32_t size);
+// Adds the tag, or renews the one that the list has for that library, name and path. Returns its number, or 0 when
+// the list is full.
+uint16_t AddTag(TFileTag &list, const FILETAG &tag);
+// Makes that tag of the list the current one.
+bool FindTag(TFileTag &list, const FILETAG &tag);

@@ -32,6 +32,12 @@ std::unique_ptr<TMailStore> OpenMailStore(SpecialBase base, const TConfig &confi
   return OpenMailStore(location);
 }
 
+void CountMessages(MESSAGE &area, TMailStore &base) {
+  area.ActiveMsgs = base.Number();
+  area.FirstMessage = base.Lowest();
+  area.LastMessage = base.Highest();
+}
+
 TBaseLocation LocationOf(const MESSAGE &area, const TConfig &config) {
   if (area.Storage == StorageUsenet) {
     return {.Storage = area.Storage, .NewsServer = config.NewsServer.Str(), .Newsgroup = area.Newsgroup.Str()};

@@ -29,6 +29,9 @@ std::unique_ptr<TMailStore> OpenMailStore(const TBaseLocation &location);
 std::unique_ptr<TMailStore> OpenMailStore(const MESSAGE &area, const TConfig &config);
 std::unique_ptr<TMailStore> OpenMailStore(SpecialBase base, const TConfig &config);
 
+// Counts the messages of the area's base into its record.
+void CountMessages(MESSAGE &area, TMailStore &base);
+
 // For a caller that must know the storage code, or whether two bases are the same.
 TBaseLocation LocationOf(const MESSAGE &area, const TConfig &config);
 TBaseLocation LocationOf(SpecialBase base, const TConfig &config);

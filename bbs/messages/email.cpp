@@ -4,7 +4,6 @@
 #include "bbs/messages/privacy.h"
 #include "bbs/session/embedded.h"
 #include "vesk_api/log.h"
-#include "vesk_api/support/saturate.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -13,7 +12,6 @@ constexpr char LastReadKey[] = "EMail";
 constexpr std::string_view Spinner = "-\\|/";
 constexpr uint32_t MessagesPerSpin = 10;
 constexpr size_t CommandLength = 10;
-constexpr size_t NumberLength = 19;
 
 // The text between the quotes of the last such option; empty for none.
 std::string_view OptionValue(std::string_view arguments, std::string_view opening) {
@@ -141,25 +139,9 @@ bool TEMail::Kill(TMailStore &base, uint32_t number) {
   return true;
 }
 
-// A position; 0 for none.
-uint32_t TEMail::AskWhichToErase(TMailStore &base) {
-  const auto any = [](const TMessageHeader &) { return true; };
-  const uint32_t first = base.UidToMsgn(FindMessage(base, 0, true, any));
-  const uint32_t last = base.UidToMsgn(FindMessage(base, SaturatingAdd(base.Highest(), 1), false, any));
-  for (;;) {
-    Embedded->Printf("\n" LIGHT_CYAN "Enter the message number to be erased (%lu-%lu): ", first, last);
-    const uint32_t position = TypedPosition(Embedded->Input(NumberLength));
-    if (Embedded->AbortSession()) return 0;
-    if (position < first || position > last) {
-      Embedded->Printf("\n" LIGHT_MAGENTA "The message #%lu is out of range.\n", position);
-    }
-    if (position <= last) return position;
-  }
-}
-
 void TEMail::Delete() {
   const auto base = OpenMailboxBase(*this);
-  const uint32_t position = base ? AskWhichToErase(*base) : 0;
+  const uint32_t position = base ? AskWhichToErase(*Embedded, *base) : 0;
   if (position == 0) return;
 
   const uint32_t number = base->MsgnToUid(position);

@@ -40,5 +40,4 @@ class TEMail : public TSessionContext {
   void Reply(TMailStore &base, uint32_t number);
   bool Kill(TMailStore &base, uint32_t number);
   bool Erase(TMailStore &base, uint32_t number);
-  uint32_t AskWhichToErase(TMailStore &base);
 };

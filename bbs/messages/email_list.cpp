@@ -1,5 +1,6 @@
 // The list of the mailbox: a pick list, or plain lines for a terminal without cursor movement.
 #include "bbs/messages/email.h"
+#include "bbs/messages/list_texts.h"
 #include "bbs/messages/privacy.h"
 #include "bbs/session/embedded.h"
 #include "bbs/session/listings.h"
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr size_t AnswerLength = 10;
-constexpr int PlainHeadingRows = 2;
 constexpr int RuleAfterTitle = 61;
 constexpr char PickListRule[] = "=====  ==========================  ==========================================\n";
 
@@ -47,11 +47,7 @@ class TMailList : public TListingsOf<TMailRow> {
     Embedded->Printf("\f" LIGHT_CYAN "E-Mail " LIGHT_GREEN "- " LIGHT_CYAN "Electronic Mail" CLEAR_EOL "\n");
     Embedded->Printf(LIGHT_GREEN "    #  %-26s  Subject\n%s", Selection.ToMe ? "From" : "To", PickListRule);
     Embedded->PrintfAt(FooterRow(), 1, PickListRule);
-    Embedded->Printf(LIGHT_GREEN "Hit " LIGHT_CYAN "CTRL-V " LIGHT_GREEN "for next page, " LIGHT_CYAN
-                                 "CTRL-Y " LIGHT_GREEN "for previous page, " LIGHT_CYAN "? " LIGHT_GREEN
-                                 "for help, or " LIGHT_CYAN "X " LIGHT_GREEN "to exit.\n");
-    Embedded->Printf(LIGHT_GREEN "To highlight a message, use your " LIGHT_CYAN "arrow keys" LIGHT_GREEN ", " LIGHT_CYAN
-                                 "RETURN " LIGHT_GREEN "reads it.");
+    ShowPickListKeys(*Embedded, "a message", "reads");
   }
 
   void PrintLine() override { Embedded->Printf(LIGHT_CYAN "%-5u  " YELLOW "%s\n", Item().Position, Item().Text); }
@@ -92,25 +88,17 @@ class TMailList : public TListingsOf<TMailRow> {
   TMailStore &Msg;
 };
 
-void ShowPlainHeading(TEmbedded &terminal) {
-  terminal.Printf("\f" LIGHT_GREEN
-                  "    #  From                    To                     Subject\n"
-                  "-----  ----------------------  ---------------------  -----------------------\n");
-}
-
 void ListPlainly(TEmbedded &terminal, const TMailSelection &selection) {
-  TMailStore &mail = selection.Base;
-  ShowPlainHeading(terminal);
-  int count = PlainHeadingRows;
+  ShowFoundHeading(terminal);
+  int count = FoundHeadingRows;
   for (uint32_t number = selection.First(); number != 0; number = selection.After(number)) {
     count = terminal.MoreQuestion(count);
     if (count == MoreStop || terminal.AbortSession()) break;
     if (count == MoreNewPage) {
-      ShowPlainHeading(terminal);
-      count = PlainHeadingRows;
+      ShowFoundHeading(terminal);
+      count = FoundHeadingRows;
     }
-    terminal.Printf(YELLOW "%5d  " LIGHT_GREEN "%-22.22s  %-21.21s  %-.23s\n", mail.UidToMsgn(number), mail.From,
-                    mail.To, mail.Subject);
+    ShowFoundRow(terminal, selection.Base);
   }
   terminal.Printf("\n" YELLOW "End of list! " PRESS_ENTER);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t StartAnswerLength = 19;
+constexpr size_t AnswerLength = 19;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ TReadingStart AskWhereToStart(const TSessionContext &caller, TMailStore &base, b
     terminal.Printf(TText::StartWithMessage);
     if (offerNew) terminal.Printf(TText::NewMessages);
     terminal.Printf(": ");
-    const std::string answer = terminal.Input(StartAnswerLength, inputFlags);
+    const std::string answer = terminal.Input(AnswerLength, inputFlags);
     if (answer.empty() || terminal.AbortSession()) return {};
 
     const char key = AsciiUpper(answer.front());
@@ -41,6 +41,22 @@ TReadingStart AskWhereToStart(const TSessionContext &caller, TMailStore &base, b
     if (key == 'L') return {SaturatingAdd(base.Highest(), 1), false};
     if (IsDigit(key)) return {NumberBefore(base, TypedPosition(answer))};
     if (key == AsciiUpper(caller.Language->HelpKey)) terminal.DisplayFile("MAILSTRT");
+  }
+}
+
+uint32_t AskWhichToErase(TEmbedded &terminal, TMailStore &base, std::string_view afterComplaint) {
+  const auto any = [](const TMessageHeader &) { return true; };
+  const uint32_t first = base.UidToMsgn(FindMessage(base, 0, true, any));
+  const uint32_t last = base.UidToMsgn(FindMessage(base, SaturatingAdd(base.Highest(), 1), false, any));
+  for (;;) {
+    terminal.Printf("\n" LIGHT_CYAN "Enter the message number to be erased (%lu-%lu): ", first, last);
+    const uint32_t position = TypedPosition(terminal.Input(AnswerLength));
+    if (terminal.AbortSession()) return 0;
+    if (position < first || position > last) {
+      terminal.Printf("\n" LIGHT_MAGENTA "The message #%lu is out of range.\n", position);
+      terminal.DisplayString(afterComplaint);
+    }
+    if (position <= last) return position;
   }
 }
 

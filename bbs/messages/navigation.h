@@ -28,6 +28,9 @@ struct TReadingStart {
 // Asks for a position, F for the first message or L for the last. `inputFlags` are the terminal's.
 TReadingStart AskWhereToStart(const TSessionContext &caller, TMailStore &base, bool offerNew, unsigned inputFlags = 0);
 
+// Asks for a position until it is not beyond the last; 0 for none. The display codes follow each complaint.
+uint32_t AskWhichToErase(TEmbedded &terminal, TMailStore &base, std::string_view afterComplaint = {});
+
 // The caller's pointer into an area: 0 without a tag, which storing creates.
 uint32_t LastReadIn(TUser &user, std::string_view area);
 void StoreLastRead(TUser &user, std::string_view area, uint32_t number);

@@ -1,5 +1,6 @@
 #include "station/mail/echo_areas.h"
 
+#include "mailstore/factory.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -69,9 +70,6 @@ void TEchoAreas::Finish() {
 
 void TEchoAreas::StoreCounters(TEchoArea &area) {
   if (!MsgData.ReadEcho(area.Record.EchoTag)) return;
-  TMailStore &base = *area.Base.Store();
-  MsgData.ActiveMsgs = base.Number();
-  MsgData.FirstMessage = base.Lowest();
-  MsgData.LastMessage = base.Highest();
+  CountMessages(MsgData, *area.Base.Store());
   if (!MsgData.Update()) Run.Note("!Cannot update area %s", MsgData.Key);
 }

@@ -44,7 +44,7 @@ void WritePackets(const TLoad &load, std::string_view directory) {
 
 void Station(benchmark::State &state, TLoad load, StorageCode storage = StorageJam) {
   TTossingSystem system;
-  for (int area = 0; area < load.Areas; area++) system.AddArea(Tag(area), Links(load), storage);
+  for (int area = 0; area < load.Areas; area++) system.System.AddEcho(Tag(area), Links(load), storage);
   system.System.Write("route.cfg", "send-to normal 2:all\n");
   WritePackets(load, "inbound");
   bool ran = false;

@@ -82,7 +82,10 @@ void TIndexedStore::BeginBatch() { InBatch = true; }
 bool TIndexedStore::Flush() {
   const bool written = WriteGathered();
   WriteFailed = false;
-  for (std::string &bytes : Gathered) bytes.shrink_to_fit();
+  // A batch is flushed after every packet, and getting the usual amount of memory anew each time slows it by a third.
+  for (std::string &bytes : Gathered) {
+    if (!InBatch || bytes.capacity() > 2 * GatherLimit) bytes.shrink_to_fit();
+  }
   return written;
 }
 

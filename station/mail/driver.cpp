@@ -69,9 +69,14 @@ class TMailSteps {
   }
 
  private:
-  // True when the sysop's command has taken the place of the built-in step.
-  bool RunInstead(std::string_view command) const {
-    if (command.empty() || (Flags & MP_INTERNAL)) return false;
+  // True when the sysop's command has taken the place of the built-in step. Built-in steps that follow each other run
+  // under one lock; a command runs without it, because it may be another station.
+  bool RunInstead(std::string_view command) {
+    if (command.empty() || (Flags & MP_INTERNAL)) {
+      if (!Lock) Lock.emplace(LockMailProcessing(*Cfg));
+      return false;
+    }
+    Lock.reset();
     RunExternal(command);
     return true;
   }
@@ -90,6 +95,7 @@ class TMailSteps {
   }
 
   void Gate(void (TMailProcessor::*gateway)()) {
+    Lock.reset();  // other lines must not wait while we wait for a server
     (Processor.*gateway)();
     Log->Write("+%lu message(s): %lu Sent, %lu Received", Processor.SentCount + Processor.MessageCount,
                Processor.SentCount, Processor.MessageCount);
@@ -102,6 +108,7 @@ class TMailSteps {
   }
 
   uint16_t Flags;
+  std::optional<TFileLock> Lock;
   std::optional<TPMList> List;
   TPMStatus StatusRows;
   TMailProcessor Processor;

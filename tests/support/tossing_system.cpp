@@ -6,8 +6,6 @@
 #include "tests/support/archiver.h"
 #include "tests/support/messages.h"
 #include "tests/support/process.h"
-#include "vesk_api/echolink.h"
-#include "vesk_api/support/text.h"
 
 TPackedMessage PackedEcho(std::string_view tag, std::string_view subject, std::string_view trail) {
   return {.Subject = std::string(subject),
@@ -22,27 +20,11 @@ std::string InboundPacket(const std::vector<TPackedMessage> &messages, std::stri
 }
 
 TTossingSystem::TTossingSystem() {
-  Config.Default();
-  Config.Addresses.Add("2:100/1");
   Config.HudsonBase = "hudson/";
   AddZipPacker();
   Processor.Cfg = &Config;
   Processor.Log = &Log;
   Processor.Inbound = Config.NormalInbound;
-}
-
-void TTossingSystem::AddArea(std::string_view tag, std::string_view links, uint16_t storage) {
-  TMsgData area;
-  area.Key = tag;
-  area.EchoTag = tag;
-  area.EchoMail = true;
-  area.Storage = storage;
-  area.Path = storage == StorageHudson ? Config.HudsonBase.Str() : "msg/" + ToLower(tag);
-  if (storage == StorageHudson) area.Board = ++Boards;
-  TEchoLink list;
-  list.Load(tag);
-  list.AddString(links);
-  if (!area.Add() || !list.Save()) throw std::runtime_error("cannot add an area");
 }
 
 MESSAGE TTossingSystem::Area(std::string_view tag) const {
@@ -51,12 +33,12 @@ MESSAGE TTossingSystem::Area(std::string_view tag) const {
   return area;
 }
 
-void TTossingSystem::AddNode(std::string_view address, std::string_view password, NODES settings) const {
-  settings.Address = address;
-  settings.InPacketPwd = settings.OutPacketPwd = password;
-  TNodes nodes(Config.Nodelist);
-  nodes.Struct2Class(settings);
-  if (!nodes.Add()) throw std::runtime_error("cannot add a node");
+void TTossingSystem::AddNode(std::string_view address, std::string_view password, const NODES &settings) {
+  System.AddNode(address, [&](NODES &node) {
+    node = settings;
+    node.Address = address;
+    node.InPacketPwd = node.OutPacketPwd = password;
+  });
 }
 
 std::vector<std::string> TTossingSystem::Subjects(std::string_view tag) const {

@@ -1,4 +1,4 @@
-// A system at 2:100/1 with the default settings and zip, laid out for tossing, scanning and packing.
+// A TEchoSystem with zip and a mail processor, for tossing, scanning and packing.
 #pragma once
 
 #include <memory>
@@ -8,11 +8,8 @@
 
 #include "mailstore/factory.h"
 #include "station/mail/processor.h"
-#include "tests/support/fakes.h"
+#include "tests/support/echo_system.h"
 #include "tests/support/packet_bytes.h"
-#include "tests/support/test_system.h"
-#include "vesk_api/msgdata.h"
-#include "vesk_api/nodes.h"
 
 // An echomail message from 100/2, whose subject is also its MSGID.
 TPackedMessage PackedEcho(std::string_view tag, std::string_view subject,
@@ -24,16 +21,14 @@ class TTossingSystem {
  public:
   TTossingSystem();
 
-  TTestSystem System;
-  TConfig Config;
-  TRecordingLog Log;
+  TEchoSystem System;
+  TConfig &Config = System.Config;
+  TRecordingLog &Log = System.Log;
   TMailProcessor Processor;
 
-  // The base is msg/<tag>, or the next free board of hudson/.
-  void AddArea(std::string_view tag, std::string_view links, uint16_t storage = StorageJam);
   MESSAGE Area(std::string_view tag) const;
   // The password is that of the packets both ways.
-  void AddNode(std::string_view address, std::string_view password = {}, NODES settings = {}) const;
+  void AddNode(std::string_view address, std::string_view password = {}, const NODES &settings = {});
 
   std::unique_ptr<TMailStore> Base(std::string_view tag) const { return OpenMailStore(Area(tag), Config); }
   std::unique_ptr<TMailStore> Base(SpecialBase base) const { return OpenMailStore(base, Config); }
@@ -48,7 +43,4 @@ class TTossingSystem {
   void Route(std::string_view rules);
   // Saves the settings and runs the program with these batch words.
   [[nodiscard]] bool RunStation(std::string_view words) const;
-
- private:
-  uint16_t Boards = 0;
 };

@@ -24,11 +24,10 @@ class Scanner : public testing::Test, public TTossingSystem {
 };
 
 TEST_F(Scanner, AddressesEachCopyAndSendsItOnce) {
-  Config.Addresses.Add("3:300/1");
   Config.ReplaceTearline = true;
   Config.Tearline = "Us %1";
   AddNode("3:300/2@other", "THREE");
-  AddArea("TEST", "2:100/1.5 <2:100/8 3:300/2");
+  System.AddEcho("TEST", "2:100/1.5 <2:100/8 3:300/2");
   Post("TEST", "1", {"", "--- quoted", "--- editor", " * Origin: Us"});
   Processor.Export();
   EXPECT_EQ(Processor.SentCount, 2U);
@@ -40,14 +39,14 @@ TEST_F(Scanner, AddressesEachCopyAndSendsItOnce) {
   EXPECT_EQ(Packet.Password, "THREE");
   EXPECT_THAT(LinesOf(Packet, 1), ElementsAre("AREA:TEST", "--- quoted", "--- Us 2.99.37", " * Origin: Us",
                                               "SEEN-BY: 100/1 8 300/2", "\001PATH: 100/1"));
-  EXPECT_EQ(Packet.FromAddress, "3:300/1.0");
+  EXPECT_EQ(Packet.FromAddress, "3:7/1.0");
   EXPECT_THAT(Log.Messages,
               ElementsAre("#Scanning messages", ":   TEST                 (Sent=0002)",
                           "+2 ECHOmail message(s) forwarded", "#Scanning messages", "+No ECHOmail messages forwarded"));
 }
 
 TEST_F(Scanner, KnowsOurOwnMessageWhenItComesBack) {
-  AddArea("TEST", "2:100/2");
+  System.AddEcho("TEST", "2:100/2");
   Post("TEST", "1", {"\001MSGID: 2:100/2 1", "Text"});
   Processor.Export();
   Toss({PackedEcho("TEST", "1")});
@@ -55,7 +54,7 @@ TEST_F(Scanner, KnowsOurOwnMessageWhenItComesBack) {
 }
 
 TEST_F(Scanner, APersonalLinkGetsOnlyItsSysopsMail) {
-  AddArea("TEST", "!2:100/3 !4 !5");
+  System.AddEcho("TEST", "!2:100/3 !4 !5");
   AddNode("2:100/3", "", {.SysopName = TFixedText<48>("BOB READER")});
   AddNode("2:100/4", "", {.SysopName = TFixedText<48>("Somebody Else")});
   Post("TEST", "1");
@@ -65,7 +64,7 @@ TEST_F(Scanner, APersonalLinkGetsOnlyItsSysopsMail) {
 
 TEST_F(Scanner, TakesOnlyTheListedTagsWhenThereAreAny) {
   for (const char *tag : {"ONE", "TWO"}) {
-    AddArea(tag, "2:100/3");
+    System.AddEcho(tag, "2:100/3");
     Post(tag, tag);
   }
   System.Write("echotoss.log", "UNKNOWN\ntwo\n");
@@ -75,7 +74,7 @@ TEST_F(Scanner, TakesOnlyTheListedTagsWhenThereAreAny) {
 }
 
 TEST_F(Scanner, CatchesUpWithoutLinksAndPullsDownAMarkThatIsTooHigh) {
-  AddArea("TEST", "", StorageSquish);
+  System.AddEcho("TEST", "", StorageSquish);
   Post("TEST", "1");
   Processor.Export();
   EXPECT_EQ(+Area("TEST").HighWaterMark, 1U);
@@ -86,7 +85,7 @@ TEST_F(Scanner, CatchesUpWithoutLinksAndPullsDownAMarkThatIsTooHigh) {
 }
 
 TEST_F(Scanner, LeavesTheMarkBeforeWhatCouldNotBeWritten) {
-  AddArea("TEST", "2:100/3 4");
+  System.AddEcho("TEST", "2:100/3 4");
   Post("TEST", "large", {std::string(20'000, 'x')});
   System.MakeDirectory("outbound/00640004.xpr");
   Processor.Export();

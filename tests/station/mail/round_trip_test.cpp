@@ -1,10 +1,13 @@
 // The built program between two CrashMail systems: its uplink 2:100/2 and its downlink 2:100/3.
 #include <gmock/gmock.h>
 
+#include "station/line/globals.h"
+#include "station/mail/driver.h"
 #include "tests/support/crashmail.h"
 #include "tests/support/messages.h"
 #include "tests/support/tossing_system.h"
 #include "vesk_api/outbound.h"
+#include "vesk_api/support/shell.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ class RoundTrip : public testing::Test, public TTossingSystem {
 class EchoRoundTrip : public RoundTrip, public testing::WithParamInterface<StorageCode> {};
 
 TEST_P(EchoRoundTrip, PassesMailOnOnceWithTheRightTrail) {
-  AddArea("TEST", "2:100/2 3", GetParam());
+  System.AddEcho("TEST", "2:100/2 3", GetParam());
   const std::string paragraph = std::string(600, 'x') + " end";
   Uplink.WritePacket({.Area = "TEST", .FromAddress = "2:200/0", .ToAddress = "2:100/2", .Text = paragraph + "\n"},
                      Uplink.Inbound());
@@ -79,8 +82,25 @@ INSTANTIATE_TEST_SUITE_P(, EchoRoundTrip,
                          testing::Values(StorageJam, StorageSquish, StorageFido, StorageAdept, StorageHudson,
                                          StoragePassthrough));
 
+TEST_F(RoundTrip, AStepsCommandMayBeAnotherStation) {
+  System.AddEcho("TEST", "2:100/2 3");
+  System.Write("inbound/1.pkt", InboundPacket({PackedEcho("TEST", "1")}, "2:100/2", "UP"));
+  System.WriteScript("scan", ShellQuote(ProgramPath("station")) + " SCAN");
+  Config.ExportCommand = "./scan";
+  ASSERT_TRUE(Config.Save());
+  TProcess line([&] {
+    ::Cfg = &Config;
+    ::Log = &Log;
+    Daemon = true;
+    ProcessMail(MP_IMPORT | MP_EXPORT | MP_PACK);
+    return true;
+  });
+  ASSERT_EQ(line.Wait(), 0);
+  EXPECT_TRUE(System.Exists("outbound/00640003.flo"));
+}
+
 TEST_F(RoundTrip, CarriesNetMailAndAnswersAreafix) {
-  AddArea("TEST", "2:100/2");
+  System.AddEcho("TEST", "2:100/2");
   Uplink.WritePacket({.ToAddress = "2:100/3", .Subject = "Transit", .Password = "UP", .Options = "PKTTOADDR 2:100/1"},
                      "inbound");
   Downlink.WritePacket({.To = "Areafix", .Subject = "fix", .Text = "+test\n", .Password = "DOWN"}, "inbound");

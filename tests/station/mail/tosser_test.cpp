@@ -21,7 +21,7 @@ using testing::UnorderedElementsAre;
 
 class Tosser : public testing::Test, public TTossingSystem {
  protected:
-  Tosser() { AddArea("TEST", "2:100/2 3"); }
+  Tosser() { System.AddEcho("TEST", "2:100/2 3"); }
 
   void Arrive(std::string_view name, std::string_view subject, std::string_view from = "2:100/2",
               std::string_view password = {}) {
@@ -134,7 +134,7 @@ TEST_F(Tosser, StoresTheGoodMailOfAHostileInboundAndLosesNothing) {
 
 TEST_F(Tosser, WithoutSecureMailOnlyReceiveOnlyLinksAreRefused) {
   AddNode("2:100/2", "SECRET");
-  AddArea("READ", ">2:100/2");
+  System.AddEcho("READ", ">2:100/2");
   Arrive("inbound/stranger.pkt", "stranger", "2:666/6");
   Toss({PackedEcho("TEST", "no password"), PackedEcho("READ", "refused")});
   EXPECT_THAT(Subjects("TEST"), UnorderedElementsAre("stranger", "no password"));
@@ -201,9 +201,9 @@ TEST_F(Tosser, ANewAreaNeverTakesAConfiguredBaseOrBoard) {
   Toss({PackedEcho("EMAIL", "1")});
   EXPECT_EQ(Area("EMAIL").Path, "./email1");
 
-  AddArea("FIRST", "", StorageHudson);
   Config.NewAreasBase = Config.NetMailStorage = StorageHudson;
-  Config.NetMailBoard = 2;
+  Config.NetMailBoard = 1;
+  Toss({PackedEcho("SECOND", "2")});
   Toss({PackedEcho("THIRD", "3")});
   EXPECT_EQ(+Area("THIRD").Board, 3);
   EXPECT_THAT(Subjects("THIRD"), ElementsAre("3"));
@@ -219,7 +219,7 @@ TEST_F(Tosser, FindsAreasInAreasBbs) {
 }
 
 TEST_F(Tosser, ForwardsPassThroughMailAtOnceOrKeepsThePacket) {
-  AddArea("PASS", "2:100/2 3", StoragePassthrough);
+  System.AddEcho("PASS", "2:100/2 3", StoragePassthrough);
   System.MakeDirectory("outbound/00640003.xpr");
   Toss({PackedEcho("PASS", "1")});
   ASSERT_TRUE(RemoveTree("outbound/00640003.xpr") && RenameFile("inbound/bad_pkt.001", "inbound/again.pkt"));
@@ -231,7 +231,7 @@ TEST_F(Tosser, ForwardsPassThroughMailAtOnceOrKeepsThePacket) {
 TEST_F(Tosser, TossesIntoMoreAreasThanItKeepsOpen) {
   std::vector<TPackedMessage> messages;
   for (int i = 0; i < 320; i++) {
-    if (i < 160) AddArea(Format("A%d", i), "");
+    if (i < 160) System.AddEcho(Format("A%d", i), "");
     messages.push_back(PackedEcho(Format("A%d", i % 160), std::to_string(i)));
   }
   Toss(messages);
@@ -252,14 +252,38 @@ TEST_F(Tosser, LinesTossingSideBySideStoreEachMessageOnce) {
   EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), SizeIs(30));
 }
 
+TEST_F(Tosser, AKilledTossLeavesEveryMessageInItsBaseOrInAPacket) {
+  constexpr int Packets = 60;
+  constexpr int PerPacket = 200;
+  for (int packet = 0; packet < Packets; packet++) {
+    std::vector<TPackedMessage> messages;
+    for (int i = 0; i < PerPacket; i++) messages.push_back(PackedEcho("TEST", Format("%d.%d", packet, i)));
+    System.Write(Format("inbound/%02d.pkt", packet), InboundPacket(messages));
+  }
+  for (int packet = 5; packet < Packets; packet += 10) {
+    const TProcess line([&] {
+      Toss();
+      return true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !System.Exists(Format("inbound/%02d.pkt", packet)); }));
+  }
+
+  for (const std::string &name : System.List("inbound")) {
+    ASSERT_TRUE(RenameFile("inbound/" + name, "inbound/" + name + ".pkt"));
+  }
+  Toss();
+  const std::vector<std::string> subjects = Subjects("TEST");
+  EXPECT_EQ(std::set(subjects.begin(), subjects.end()).size(), size_t{Packets} * PerPacket);
+}
+
 class BadBase : public Tosser, public testing::WithParamInterface<StorageCode> {};
 
 TEST_P(BadBase, GivesUpWhatHasAnAreaNowAndKeepsTheRest) {
   Config.BadStorage = GetParam();
   Config.BadBoard = 9;
   Toss({PackedEcho("LATE", "1"), PackedEcho("NEVER", "2"), PackedEcho("PASS", "3")});
-  AddArea("LATE", "");
-  AddArea("PASS", "2:100/2 3", StoragePassthrough);
+  System.AddEcho("LATE", "");
+  System.AddEcho("PASS", "2:100/2 3", StoragePassthrough);
   Processor.ImportBad();
 
   EXPECT_THAT(LinesOf(*Base("LATE"), 1), ElementsAre("\001MSGID: 2:100/2 1", "Text", " * Origin: Up (2:100/2)",

@@ -9,7 +9,7 @@
 
 inline constexpr std::string_view FileListName = "bbslist.txt";
 
-constexpr uint64_t Kilobytes(uint64_t bytes) { return (bytes + 1023) / 1024; }
+constexpr int64_t Kilobytes(int64_t bytes) { return (bytes + 1023) / 1024; }
 
 // A block for each of `areas` that has files, in their order, from one pass over the file base in `directory`.
 std::string FileListText(std::string_view directory, std::span<const FILES> areas);

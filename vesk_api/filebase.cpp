@@ -89,7 +89,14 @@ bool TFileBase::Rewind() {
   return true;
 }
 
+void TFileBase::RestrictTo(const std::vector<std::string> &libraries) {
+  Allowed.emplace();
+  for (const std::string &library : libraries) Allowed->push_back(StringCrc32(library));
+  std::ranges::sort(*Allowed);
+}
+
 bool TFileBase::InLibrary(const FILEIDX &entry) const {
+  if (Allowed && !std::ranges::binary_search(*Allowed, +entry.AreaCrc)) return false;
   return !(entry.Flags & FileFlagDeleted) && (Library.empty() || entry.AreaCrc == StringCrc32(Library));
 }
 
@@ -169,6 +176,12 @@ bool TFileBase::Previous() {
     if (entry && InLibrary(*entry) && Load(after - 1)) return true;
   }
   return false;
+}
+
+bool TFileBase::ReadResult(size_t index) {
+  if (index >= ResultCount() || !Load((*Results)[index])) return false;
+  NextResult = index + 1;
+  return true;
 }
 
 bool TFileBase::Read(std::string_view name) {

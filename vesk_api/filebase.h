@@ -57,6 +57,8 @@ class TFileBase : public TFileEntry {
   bool IsOpen() const { return Store != nullptr; }
   void Close();
   void Clear();
+  // From now on the entries of every other library are passed over.
+  void RestrictTo(const std::vector<std::string> &libraries);
 
   // These walk the result list when there is one, and then ignore the pattern. An empty pattern matches every name.
   bool First(std::string_view pattern = {});
@@ -86,6 +88,7 @@ class TFileBase : public TFileEntry {
   void SortByDownload();                   // most first
   void SortByName();
   size_t ResultCount() const { return Results ? Results->size() : 0; }
+  bool ReadResult(size_t index);  // from 0
 
   // '?' and '*' as usual, and a match ends with the shorter of the two: NODELIST matches NODELIST.ZIP.
   static bool MatchName(std::string_view name, std::string_view pattern);
@@ -117,8 +120,9 @@ class TFileBase : public TFileEntry {
   bool AppendFields(TFileStore &store, TStoredFile &entry);
   void Rewritten(const TFileStore &store, const TStoredFile &entry);
 
-  std::shared_ptr<TFileStore> Store;   // the edition that is being walked
-  std::shared_ptr<TFileStore> Latest;  // the same until the base is packed
+  std::shared_ptr<TFileStore> Store;             // the edition that is being walked
+  std::shared_ptr<TFileStore> Latest;            // the same until the base is packed
+  std::optional<std::vector<uint32_t>> Allowed;  // the CRCs of RestrictTo's libraries, sorted
   size_t NextSlot = 0;
   std::optional<std::vector<size_t>> Results;
   size_t NextResult = 0;

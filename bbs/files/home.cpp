@@ -27,8 +27,8 @@ FILETAG OwnFileTag(std::string_view library, std::string_view path, uint32_t siz
 
 bool FindTag(TFileTag &list, const FILETAG &tag) {
   for (bool more = list.First(); more; more = list.Next()) {
-    if (EqualsNoCase(list.Area, tag.Area) && EqualsNoCase(list.Name, tag.Name) && list.Complete == tag.Complete)
-      return true;
+    const bool sameKind = EqualsNoCase(list.Area, tag.Area) && list.DeleteAfter == tag.DeleteAfter;
+    if (sameKind && (tag.Area.empty() ? list.Complete == tag.Complete : list.Name == tag.Name)) return true;
   }
   return false;
 }

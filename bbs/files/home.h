@@ -15,6 +15,8 @@ inline constexpr std::string_view PersonalLibrary = "PERSONAL";       // uploade
 inline constexpr std::string_view FetchedLibrary = "USER";            // fetched by FTP
 inline constexpr std::string_view OfflineLibrary = "Offline-Reader";  // a mail packet
 
+inline constexpr std::string_view PackedListName = "filelist.bbs";
+
 // With its separator. It need not exist: BuildPath makes it, RemoveEmptyDirectory tidies up.
 std::string HomeDirectoryOf(const CONFIG &config, const USER &user);
 
@@ -23,8 +25,7 @@ bool IsReplyPacketName(const CONFIG &config, std::string_view name);
 
 // The tag of a file that goes when its tag does.
 FILETAG OwnFileTag(std::string_view library, std::string_view path, uint32_t size);
-// Adds the tag, or renews the one that the list has for that library, name and path. Returns its number, or 0 when
-// the list is full.
+// Adds the tag, or renews the one that the list has for the same file. Returns its number, or 0 when the list is full.
 uint16_t AddTag(TFileTag &list, const FILETAG &tag);
-// Makes that tag of the list the current one.
+// Makes the list's tag for the same file the current one.
 bool FindTag(TFileTag &list, const FILETAG &tag);

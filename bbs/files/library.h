@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "bbs/session/context.h"
@@ -9,6 +11,7 @@
 
 class TFileBase;
 class TFileTag;
+class TPacker;
 struct TFileEntry;
 
 class TLibrary : public TSessionContext {
@@ -18,6 +21,7 @@ class TLibrary : public TSessionContext {
   // Blank when the caller may enter none; a blank area holds no files.
   TFileData Area;
 
+  // Begins in the caller's last area.
   explicit TLibrary(const TSessionContext &context);
 
   // area_selection.cpp. `argument`, unless empty, is the first answer. True when an area was made current.
@@ -26,7 +30,8 @@ class TLibrary : public TSessionContext {
   // file_lists.cpp
   void ListFiles(TFileBase *list = nullptr);  // a result list, or else the current area
   void FileDetails(const TFileEntry &entry);
-  int MoreQuestion(int count);  // as the terminal's, with a key for tagging
+  bool TagFile(const TFileEntry &entry);  // tells the caller when it is not theirs to download
+  int MoreQuestion(int count);            // as the terminal's, with a key for tagging
   void TypeFile();
 
   // searches.cpp
@@ -62,6 +67,10 @@ class TLibrary : public TSessionContext {
   bool FullScreenLists() const;
   bool TryArea(std::string_view key);
   bool StepArea(bool forward);
-  void MakeCurrent(const FILES &area);
+  bool OfferAreas(std::string_view pattern);
+  void ListResults(Range range, const std::function<void(TFileBase &)> &build);
+  void Search(std::string_view question, void (TFileBase::*search)(std::string_view));
+  void RefuseFile(const TFileEntry &entry);
+  void OfferPackedList(TPacker &packer, const std::string &listFile);
   void ChangeFileCount(int64_t change);
 };

@@ -1,6 +1,7 @@
 // The display codes that print a value.
 #include "bbs/session/display.h"
 #include "vesk_api/config.h"
+#include "vesk_api/file_list.h"
 #include "vesk_api/filedata.h"
 #include "vesk_api/language.h"
 #include "vesk_api/limits.h"
@@ -16,8 +17,6 @@ using T = const TEmbedded &;
 
 // Differences stop at 0.
 std::string Number(int64_t value) { return std::to_string(std::max<int64_t>(value, 0)); }
-
-int64_t Kilobytes(int64_t bytes) { return (bytes + 1023) / 1024; }
 
 std::string YesNo(T t, bool yes) { return t.Language ? t.Language->Text(yes ? TText::Yes : TText::No) : ""; }
 

@@ -52,6 +52,10 @@ TIncomingFile::~TIncomingFile() {
 Arrival TIncomingFile::Open(std::string_view directory, const TAnnouncement &announced) {
   Destination = Wanted = JoinPath(AdjustPath(directory), ToLower(SafeFileName(announced.Name, LongestName(directory))));
   Time = announced.Time;
+  if (Accept && (announced.Name.empty() || announced.Name.starts_with('.'))) {
+    Log.Write("!Refused %s", Wanted);
+    return Arrival::Refused;
+  }
   if (!Accepts(Wanted)) return Arrival::Refused;
   if (announced.Size > LargestTransfer) {
     Log.Write("!%s is too large to receive", Wanted);

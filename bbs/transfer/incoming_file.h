@@ -34,7 +34,8 @@ enum class Arrival {
   Failed,
 };
 
-// Is asked about the name that a file would get, which is safe and in lower case.
+// Is asked about the name that a file would get, which is safe and in lower case. Where there is a filter, a file
+// announced without a name or with a leading dot is refused unasked.
 using NameFilter = std::function<bool(std::string_view name)>;
 
 // Every failure is logged. An unfinished file is kept for resuming, if it has a time to be known by.

@@ -1,6 +1,9 @@
 #include "mailstore/fidosdm.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "mailstore/file_set.h"
@@ -31,7 +34,6 @@ struct [[gnu::packed]] MSGHDR {
 static_assert(sizeof(MSGHDR) == 190);
 
 constexpr int FirstYear = 1990;
-constexpr uint32_t MarkNumber = 1;
 constexpr uint16_t MarkTooLarge = 0xFFFF;
 constexpr std::string_view MarkSender = "MailStore";
 constexpr std::string_view MarkSubject = "Re: Whatsa high water mark?";
@@ -56,7 +58,7 @@ std::optional<MSGHDR> HeaderAt(std::string_view path) {
 }
 
 bool IsMark(uint32_t number, const MSGHDR &stored) {
-  return number == MarkNumber && stored.FromUserName == MarkSender && stored.Subject == MarkSubject;
+  return number == FIDOSDM::MarkNumber && stored.FromUserName == MarkSender && stored.Subject == MarkSubject;
 }
 
 void StoreFlagsAndLinks(const TMessageHeader &header, MSGHDR &stored) {
@@ -118,6 +120,9 @@ void FIDOSDM::Close() {
   Names.clear();
   Listed.reset();
 }
+
+// A directory that is not there yet is an empty base.
+bool FIDOSDM::Readable() { return access(Directory.c_str(), R_OK | X_OK) == 0 || errno == ENOENT; }
 
 const FIDOSDM::TTable &FIDOSDM::Messages() {
   if (Directory.empty()) return Table;
@@ -225,7 +230,7 @@ bool FIDOSDM::Delete(uint32_t number) {
   if (!Find(number)) return false;
   const TFileLock lock(PathOf(MarkNumber));
   if (!lock || !Find(number)) return false;
-  if (number == MarkNumber && IsMark(number, HeaderAt(PathOf(number)).value_or(MSGHDR{}))) return false;
+  if (number == MarkNumber && HasMarkMessage()) return false;
 
   const auto [first, last] = Names.equal_range(number);
   if (!std::all_of(first, last, [&](const auto &name) { return RemoveFile(Directory + name.second); })) return false;
@@ -234,6 +239,8 @@ bool FIDOSDM::Delete(uint32_t number) {
   NoteOwnChange();
   return true;
 }
+
+bool FIDOSDM::HasMarkMessage() const { return IsMark(MarkNumber, HeaderAt(PathOf(MarkNumber)).value_or(MSGHDR{})); }
 
 uint16_t FIDOSDM::StoredMark() const {
   const auto stored = HeaderAt(PathOf(MarkNumber));

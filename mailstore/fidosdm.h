@@ -19,12 +19,15 @@ class FIDOSDM : public TListedStore {
   using TMailStore::Add;
   using TMailStore::Read;
 
+  static constexpr uint32_t MarkNumber = 1;
+
   FIDOSDM() : TListedStore({.NewKeepsAddresses = true, .NewMonth = 1, .CopiesReplyLinks = true}) {}
   explicit FIDOSDM(std::string_view directory);
 
   // False when there is no such directory; the first Add then makes it.
   bool Open(std::string_view directory);
   void Close() override;
+  bool Readable() override;
 
   bool Add(const TTextLines &lines) override;
   bool ReadHeader(uint32_t number) override;
@@ -35,6 +38,8 @@ class FIDOSDM : public TListedStore {
   // The mark has 16 bits. From 65535 on GetHWM fails, and the caller must go by a mark of its own.
   bool GetHWM(uint32_t &mark) override;
   void SetHWM(uint32_t mark) override;
+  // Whether 1.msg is the one that SetHWM writes.
+  bool HasMarkMessage() const;
 
  private:
   const TTable &Messages() override;

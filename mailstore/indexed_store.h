@@ -16,6 +16,7 @@ class TIndexedStore : public TListedStore {
   using TMailStore::Read;
 
   void Close() override;
+  bool Readable() override { return UpdateTable(); }
   [[nodiscard]] bool Add(const TTextLines &lines) override;
   [[nodiscard]] bool ReadHeader(uint32_t number) override;
   [[nodiscard]] bool Read(uint32_t number, TTextLines &lines, int width) override;

@@ -25,6 +25,8 @@ class TMailStore : public TMessageHeader {
 
   // Safe to call twice.
   virtual void Close() {}
+  // Tells a base that is out of reach or damaged from one that merely has no messages.
+  virtual bool Readable() { return true; }
 
   // Clears the header and Text for a new message; Current and Id stay.
   virtual void New();

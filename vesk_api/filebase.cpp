@@ -234,13 +234,18 @@ void TFileBase::StoreFields(TStoredFile &entry) {
   entry.Index.Flags = WithFlag(entry.Index.Flags, FileFlagUnlisted, Unlisted);
 }
 
-bool TFileBase::AppendFields(TFileStore &store, TStoredFile &entry) {
+// Returns what follows the header.
+std::string TFileBase::StoreFieldsAndText(TStoredFile &entry) {
   StoreFields(entry);
   const std::string description = DescriptionText(Description);
   const std::string uploader = Uploader.empty() ? "" : Uploader.substr(0, LongestText - 1) + '\0';
   entry.Header.DescriptionLength = description.size();
   entry.Header.UploaderLength = uploader.size();
-  return store.Append(entry, description + uploader);
+  return description + uploader;
+}
+
+bool TFileBase::AppendFields(TFileStore &store, TStoredFile &entry) {
+  return store.Append(entry, StoreFieldsAndText(entry));
 }
 
 void TFileBase::Rewritten(const TFileStore &store, const TStoredFile &entry) {
@@ -317,4 +322,19 @@ size_t TFileBase::ChangeLibrary(std::string_view oldName, std::string_view newNa
 bool TFileBase::Pack() {
   const auto [lock, store] = BeginChange();
   return store && store->Pack() && Rewind();
+}
+
+bool TFileBase::ReplaceAll(const std::vector<TFileEntry> &entries) {
+  const auto [lock, store] = BeginChange();
+  const auto write = [&](TFileStore::TEdition &edition) {
+    for (const TFileEntry &file : entries) {
+      static_cast<TFileEntry &>(*this) = file;
+      TStoredFile entry;
+      const std::string text = StoreFieldsAndText(entry);
+      edition.Add(entry, text);
+    }
+    return true;
+  };
+  Loaded.reset();
+  return store && store->Replace(write) && Rewind();
 }

@@ -41,6 +41,12 @@ struct TFileEntry {
   uint32_t FileTime = 0;
   TCollection<std::string> Description;  // as many whole lines as fit 65,535 bytes; each loads cut to 79 characters
   FILEHDR::TReserved Reserved;
+
+  // The sysop's entry for a file on disk, uploaded when it was last changed. Nothing unless it is a regular file and
+  // the name fits and is free of control characters.
+  static std::optional<TFileEntry> ForFile(std::string_view name, std::string_view path);
+  // Takes what follows the name in a FILES.BBS line: "[12]" or "(12)" downloads, and the first line of the description.
+  void TakeListText(std::string_view text);
 };
 
 // One library of the file base, or all of them, with a current entry. A walk or a result list that another process's
@@ -79,6 +85,8 @@ class TFileBase : public TFileEntry {
   size_t ChangeLibrary(std::string_view oldName, std::string_view newName);
   // Drops the deleted entries of all libraries. Refuses when the index is lost. Leaves the old files on failure.
   [[nodiscard]] bool Pack();
+  // Makes these the only entries of all libraries. Leaves the old files on failure.
+  [[nodiscard]] bool ReplaceAll(const std::vector<TFileEntry> &entries);
 
   // Each builds a result list, by name unless it says otherwise. Searches ignore letter case.
   void SearchFile(std::string_view pattern);
@@ -117,6 +125,7 @@ class TFileBase : public TFileEntry {
   std::optional<TStoredFile> FindNamed(TFileStore &store, std::string_view name) const;
   std::optional<TStoredFile> FindToRewrite(TFileStore &store) const;
   void StoreFields(TStoredFile &entry);
+  std::string StoreFieldsAndText(TStoredFile &entry);
   bool AppendFields(TFileStore &store, TStoredFile &entry);
   void Rewritten(const TFileStore &store, const TStoredFile &entry);
 

@@ -22,25 +22,33 @@ uint32_t TakeDownloadCount(std::string_view &text) {
 
 // Nothing unless the line names a file of `directory`.
 std::optional<TFileEntry> ParseFileLine(std::string_view line, std::string_view directory) {
-  TFileEntry entry;
   const std::string_view name = TakeWord(line);
-  if (!IsPlainFileName(name) || name.size() > entry.Name.MaxLength) return std::nullopt;
-  entry.Complete = JoinPath(directory, ToLower(name));
-  if (!IsRegularFile(entry.Complete)) entry.Complete = JoinPath(directory, name);
-  const auto info = FileInfo(entry.Complete);
-  if (!info || !info->Regular) return std::nullopt;
-
-  entry.Name = name;
-  entry.Size = Saturate<uint32_t>(static_cast<int64_t>(info->Size));
-  entry.UploadDate = entry.FileDate = TFileDate::From(info->Modified);
-  entry.Uploader = "Sysop";
-  line = TrimLeft(line);
-  entry.DlTimes = TakeDownloadCount(line);
-  if (!line.empty()) entry.Description.Add(line);
+  if (!IsPlainFileName(name)) return std::nullopt;
+  auto entry = TFileEntry::ForFile(name, JoinPath(directory, ToLower(name)));
+  if (!entry) entry = TFileEntry::ForFile(name, JoinPath(directory, name));
+  if (entry) entry->TakeListText(line);
   return entry;
 }
 
 }  // namespace
+
+std::optional<TFileEntry> TFileEntry::ForFile(std::string_view name, std::string_view path) {
+  TFileEntry entry;
+  const auto info = FileInfo(path);
+  if (!info || !info->Regular || name.size() > entry.Name.MaxLength || HasControls(name)) return std::nullopt;
+  entry.Name = name;
+  entry.Complete = path;
+  entry.Size = Saturate<uint32_t>(static_cast<int64_t>(info->Size));
+  entry.UploadDate = entry.FileDate = TFileDate::From(info->Modified);
+  entry.Uploader = "Sysop";
+  return entry;
+}
+
+void TFileEntry::TakeListText(std::string_view text) {
+  text = TrimLeft(text);
+  DlTimes = TakeDownloadCount(text);
+  if (!text.empty()) Description.Add(text);
+}
 
 bool TFileBase::ReadFileList(std::string_view listFile, std::string_view directory) {
   const auto list = ReadFile(AdjustPath(listFile));

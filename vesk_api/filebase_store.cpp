@@ -88,7 +88,7 @@ bool TFileStore::Append(TStoredFile &entry, std::string_view text) {
 }
 
 // A damaged entry is left out; one that cannot be read stops the copy, since it may be sound.
-bool TFileStore::CopyEntry(size_t slot, TScratchFile &index, TScratchFile &data) const {
+bool TFileStore::CopyEntry(size_t slot, TEdition &edition) const {
   const auto stored = Index.Read(slot);
   if (!stored) return false;
   if (stored->Flags & FileFlagDeleted) return true;
@@ -102,11 +102,15 @@ bool TFileStore::CopyEntry(size_t slot, TScratchFile &index, TScratchFile &data)
   // Text that the end of the file cut short must not reach into the next entry.
   entry.Header.DescriptionLength = std::min<size_t>(+entry.Header.DescriptionLength, text->size());
   entry.Header.UploaderLength = text->size() - entry.Header.DescriptionLength;
-  entry.Index.Position = static_cast<uint32_t>(data.Size());
-  index.Write(BytesOf(entry.Index));
-  data.Write(BytesOf(entry.Header));
-  data.Write(*text);
+  edition.Add(entry, *text);
   return true;
+}
+
+void TFileStore::TEdition::Add(TStoredFile entry, std::string_view text) {
+  entry.Index.Position = static_cast<uint32_t>(Data.Size());
+  Index.Write(BytesOf(entry.Index));
+  Data.Write(BytesOf(entry.Header));
+  Data.Write(text);
 }
 
 bool TFileStore::Pack() {
@@ -114,12 +118,18 @@ bool TFileStore::Pack() {
   // The index was lost, and the data is all that is left of the catalogue.
   if (count == 0) return Data.Size() == 0;
 
-  TScratchFile index(Index.Path());
-  TScratchFile data(Data.Path());
-  for (size_t slot = 0; slot < count; slot++) {
-    if (!CopyEntry(slot, index, data)) return false;
-  }
-  if (!data.Finish() || !index.Finish() || !EndReplacement(Index.Path(), Data.Path())) return false;
+  return Replace([&](TEdition &edition) {
+    for (size_t slot = 0; slot < count; slot++) {
+      if (!CopyEntry(slot, edition)) return false;
+    }
+    return true;
+  });
+}
+
+bool TFileStore::Replace(const std::function<bool(TEdition &)> &write) {
+  TEdition edition{TScratchFile(Index.Path()), TScratchFile(Data.Path())};
+  auto &[index, data] = edition;
+  if (!write(edition) || !data.Finish() || !index.Finish() || !EndReplacement(Index.Path(), Data.Path())) return false;
 
   // A file system without hard links goes without the way back.
   if (link(Index.Path().c_str(), BackupOf(Index.Path()).c_str()) == 0) {

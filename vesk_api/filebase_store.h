@@ -6,6 +6,7 @@
 // Entries keep their place and their name until Pack replaces both files.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,14 @@ struct TStoredFile {
 // One edition of the pair. Whoever changes it holds Lock and has seen under it that the pair is not Replaced.
 class TFileStore {
  public:
+  // The next edition, while it is being written.
+  struct TEdition {
+    TScratchFile Index;
+    TScratchFile Data;
+
+    void Add(TStoredFile entry, std::string_view text);
+  };
+
   static TFileLock Lock(std::string_view directory);
 
   [[nodiscard]] bool Open(std::string_view directory);
@@ -80,9 +89,11 @@ class TFileStore {
   [[nodiscard]] bool Append(TStoredFile &entry, std::string_view text);
   [[nodiscard]] bool RewriteHeader(const TStoredFile &entry);
   [[nodiscard]] bool Pack();
+  // Replaces both files by what `write` makes, or neither.
+  [[nodiscard]] bool Replace(const std::function<bool(TEdition &)> &write);
 
  private:
-  bool CopyEntry(size_t slot, TScratchFile &index, TScratchFile &data) const;
+  bool CopyEntry(size_t slot, TEdition &edition) const;
 
   TRecordFile<FILEIDX> Index;
   TFile Data;

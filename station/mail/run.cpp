@@ -2,10 +2,6 @@
 
 #include "vesk_api/storage.h"
 
-TFileLock LockMailProcessing(const TConfig &config) {
-  return TFileLock(JoinPath(config.SystemPath, "mail processing"));
-}
-
 const char *StorageName(uint16_t storage) {
   switch (storage) {
     case StorageJam: return "JAM";

@@ -8,11 +8,7 @@
 #include "station/console/list.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"
-#include "vesk_api/support/lock.h"
-
-// Keeps the lines' tossing, scanning and packing apart; it waits, and a process may take it again. Never hold it while
-// a command runs that replaces one of the steps: that may be another station, which would wait for ever.
-TFileLock LockMailProcessing(const TConfig &config);
+#include "vesk_api/mail_lock.h"
 
 // The pointers are borrowed, and all but Cfg may be null.
 struct TMailRun {

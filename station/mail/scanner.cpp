@@ -1,14 +1,8 @@
 #include "station/mail/scanner.h"
 
 #include "mailstore/factory.h"
+#include "mailstore/fidosdm.h"
 #include "vesk_api/echotoss.h"
-
-namespace {
-
-// In a *.MSG base this message holds the mark itself.
-constexpr uint32_t FidoMarkMessage = 1;
-
-}  // namespace
 
 TScanner::TScanner(TMailRun &run)
     : Run(run), Area(run.Cfg->SystemPath), EchoLink(run.Cfg->SystemPath), Dupes(run.Cfg->SystemPath), Forwarder(run) {}
@@ -56,7 +50,7 @@ uint32_t TScanner::MarkOf(TMailStore &base) const {
   uint32_t mark = 0;
   if (!base.GetHWM(mark)) mark = Area.HighWaterMark;
   const uint32_t highest = base.Highest();
-  const bool neverScanned = Area.Storage == StorageFido && mark == FidoMarkMessage;
+  const bool neverScanned = Area.Storage == StorageFido && mark == FIDOSDM::MarkNumber;
   if (mark <= highest || neverScanned) return mark;
   Run.Note("!Found HWM error: %lu / %lu (%s)", mark, highest, Area.Path);
   return highest;
@@ -81,7 +75,7 @@ uint32_t TScanner::SendAbove(uint32_t mark, TMailStore &base, const TLinks &link
 }
 
 std::optional<size_t> TScanner::Send(uint32_t number, TMailStore &base, const TLinks &links) {
-  if (Area.Storage == StorageFido && number == FidoMarkMessage) return 0;
+  if (Area.Storage == StorageFido && number == FIDOSDM::MarkNumber) return 0;
   if (!base.Read(number, Unwrapped)) {
     Run.Note("!Cannot read message %lu of %s", number, Area.EchoTag);
     return 0;

@@ -13,6 +13,11 @@ class TReport {
     Write(Format(format, values...));
   }
 
+  // Begins an area's line, with the description in `width` columns.
+  void PrintArea(std::string_view key, std::string_view description, int width) {
+    Print(" +-- %-15.15s %-*.*s ", key, width, width, description);
+  }
+
   // One line each, held back until the line of progress is complete. Only Fail changes the exit status.
   template <typename... Values>
   void Warn(std::string_view format, const Values &...values) {

@@ -1,0 +1,93 @@
+// TMessageMaintenance: packing, and following the new numbers that packing gives a Hudson base.
+#include <algorithm>
+#include <csignal>
+#include <set>
+
+#include "mailstore/factory.h"
+#include "mailstore/hudson.h"
+#include "tools/mbutil/maintenance.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+// The keys under which the reader keeps the sysop's last-read pointers.
+constexpr std::pair<SpecialBase, std::string_view> SpecialBaseKeys[] = {
+    {SpecialBase::NetMail, "NetMail"},
+    {SpecialBase::EMail, "EMail"},
+    {SpecialBase::Bad, "BadMsgs"},
+    {SpecialBase::Dupes, "Dupes"},
+};
+
+// While it lives, a request to end the program waits.
+class TUninterrupted {
+ public:
+  TUninterrupted() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&held, number);
+    sigprocmask(SIG_BLOCK, &held, &Before);
+  }
+  TUninterrupted(const TUninterrupted &) = delete;
+  TUninterrupted &operator=(const TUninterrupted &) = delete;
+  ~TUninterrupted() { sigprocmask(SIG_SETMASK, &Before, nullptr); }
+
+ private:
+  sigset_t Before{};
+};
+
+bool SameDirectory(std::string_view a, std::string_view b) {
+  const auto info = [](std::string_view path) { return FileInfo(path.empty() ? "." : AdjustPath(path)); };
+  const auto first = info(a);
+  const auto second = info(b);
+  return first && second && first->SameFile(*second);
+}
+
+}  // namespace
+
+void TMessageMaintenance::PackMessages(TAreaChoice key) {
+  Report.Print(" * Pack (Compressing) Messages\n");
+  std::vector<std::string> hudsonDirectories;
+  const auto isNewHudsonBase = [&] {
+    const auto holdsArea = [&](const std::string &directory) { return SameDirectory(directory, Area.Path); };
+    return Area.Storage == StorageHudson && std::ranges::none_of(hudsonDirectories, holdsArea);
+  };
+  const auto pack = [&](TMailStore &base) {
+    if (auto *hudson = dynamic_cast<HUDSON *>(&base)) {
+      hudsonDirectories.push_back(Area.Path.Str());
+      PackHudson(*hudson);
+    } else if (base.Pack()) {
+      StoreCounts(NumbersIn(base));
+    } else {
+      Report.Fail("Cannot pack the message base %s", Area.Path);
+    }
+    Report.Print("\r\n");
+  };
+  ForEachArea(key, [&] {
+    if (HasOwnBase() || isNewHudsonBase()) VisitBase(49, pack);
+  });
+}
+
+// Every board of the directory gets new numbers, and until the marks have followed the scanner would skip mail.
+void TMessageMaintenance::PackHudson(HUDSON &base) {
+  const TUninterrupted uninterrupted;
+  if (!base.Pack()) {
+    Report.Fail("Cannot pack the message base %s", Area.Path);
+    return;
+  }
+  const auto wasPacked = [&](const TBaseLocation &location) {
+    return location.Storage == StorageHudson && SameDirectory(location.Path, Area.Path);
+  };
+
+  std::set<std::string> keys;
+  TMsgData board(Cfg.SystemPath);
+  for (bool more = board.First(); more; more = board.Next()) {
+    if (!wasPacked(LocationOf(board, Cfg))) continue;
+    keys.insert(ToUpper(board.Key));
+    board.HighWaterMark = base.Renumbered(board.HighWaterMark);
+    if (!board.Update()) Report.Fail("Cannot update the area %s", board.Key);
+  }
+  for (const auto &[special, key] : SpecialBaseKeys) {
+    if (wasPacked(LocationOf(special, Cfg))) keys.insert(ToUpper(key));
+  }
+  for (const std::string &key : keys) UpdateLastread(key, [&](uint32_t number) { return base.Renumbered(number); });
+}

@@ -1,0 +1,49 @@
+// UBUTIL: deletes idle users and packs the user file of the current directory.
+#include "tools/common/utility.h"
+#include "vesk_api/support/clock.h"
+#include "vesk_api/support/saturate.h"
+#include "vesk_api/user.h"
+
+namespace {
+
+constexpr char UserFile[] = "users";
+
+constexpr std::string_view Usage[] = {
+    "-P        Pack (compress) user file",
+    "-D[n]     Delete users who haven't called in [n] days",
+    "-M[s]     Only purge users with security level less than [s]",
+};
+
+std::string CallTime(time_t moment) {
+  const tm local = LocalTime(moment);
+  char text[64];
+  return {text, strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local)};
+}
+
+void PurgeUsers(uint16_t days, uint16_t level, TReport &report) {
+  report.Print(" * Purging Users\n");
+  if (!CheckDatabase<USER, USERIDX>(UserFile, report)) return;
+  TUser user(UserFile);
+  for (bool more = user.First(); more; more = user.Next()) {
+    const auto age = Saturate<uint16_t>((Now() - user.LastCall) / SecondsPerDay);
+    if (age < days || (level != 0 && user.Level >= level)) continue;
+    report.Print(" +-- %-30.30s Last: %s (%u days)\n", user.Name, CallTime(user.LastCall), age);
+    if (!user.Delete()) report.Fail("Cannot delete the user %s", user.Name);
+  }
+}
+
+void PackUsers(TReport &report) {
+  report.Print(" * Pack (Compressing) Users\n");
+  if (!TUser(UserFile).Pack()) report.Fail("Cannot pack %s.dat", UserFile);
+}
+
+bool RunSteps(const TOptions &options, TReport &report) {
+  const uint16_t days = options.Number('D').value_or(0);
+  if (days != 0) PurgeUsers(days, options.Number('M').value_or(0), report);
+  if (options.Has("P")) PackUsers(report);
+  return days != 0 || options.Has("P");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) { return RunUtility({"UBUTIL", "User", "\n", Usage, RunSteps}, argc, argv); }

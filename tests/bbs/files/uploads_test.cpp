@@ -1,0 +1,90 @@
+#include "tests/bbs/files/library_fixture.h"
+
+namespace {
+
+using namespace testing;
+
+class Uploads : public TLibraryTest {
+ protected:
+  static std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    TFileBase base("");
+    for (bool more = base.First(); more; more = base.Next()) names.push_back(base.Name.Str());
+    return names;
+  }
+};
+
+TEST_F(Uploads, NeedTheRightAndADirectory) {
+  User.AccessFlags = 1;
+  const FILES areas[] = {{.UploadLevel = 11}, {.UploadFlags = 2}, {.UploadDenyFlags = 1}, {}};
+  for (const FILES &area : areas) {
+    User.LastFileArea = Format("A%d", &area - areas);
+    AddFileArea(User.LastFileArea, area);
+    if (&area == &areas[3]) ChangeArea(User.LastFileArea, [](FILES &last) { last.UploadPath.clear(); });
+    Typing("").Upload();
+    EXPECT_EQ(Text(), "\n   *** Sorry, you can't upload files to this Library! ***\n");
+  }
+}
+
+TEST_F(Uploads, RefuseTypedNamesThatLeaveTheDirectoryOrAreTaken) {
+  AddLibraryFile("OPEN", "OLD.ZIP");
+  RemoveFile("OPEN/OLD.ZIP");
+  System.Write("OPEN/loose.zip", "not catalogued");
+  for (const std::string name : {"../X", "..\\X", "C:X", ".X", "old.zip", "LOOSE.ZIP"}) {
+    Typing(name + "\r\r").Upload();
+    EXPECT_THAT(Text(), AllOf(HasSubstr("\n*** "), Not(HasSubstr("To start")))) << name;
+  }
+  Typing("new.zip\rm").Upload();
+  EXPECT_THAT(System.List("OPEN"), ElementsAre("loose.zip"));
+}
+
+TEST_F(Uploads, ZModemAddsOnlyWhatIsNewAndLeavesTheRestOfTheAreaRecordAlone) {
+  AddLibraryFile("OPEN", "OLD.ZIP");
+  System.Write("OPEN/theirs.zip", "another area's");
+  ChangeArea("OPEN", [](FILES &area) { area.UploadPath = "in/"; });
+  const std::string tooLong(32, 'n');
+  for (const std::string name : {"old.zip", "theirs.zip", ".hidden", "a;b", tooLong.c_str()})
+    System.Write("far/" + name, "12345");
+  WithProgram("*\rz", "sz old.zip theirs.zip .hidden 'a;b' " + tooLong, [](TLibrary &library) {
+    ChangeArea("OPEN", [](FILES &area) { area.Display = "Edited", area.ActiveFiles = 5; });
+    library.Upload();
+  });
+  EXPECT_THAT(System.List("in"), ElementsAre("a_b"));
+  EXPECT_THAT(Entries(), ElementsAre("OLD.ZIP", "A_B"));
+  EXPECT_TRUE(User.UploadFiles == 1 && User.UploadBytes == 5);
+  TFileData area;
+  EXPECT_TRUE(area.Read("OPEN") && area.Display == "Edited" && area.ActiveFiles == 6);
+}
+
+TEST_F(Uploads, ToAUserBecomeTagsButNeverTheirReplies) {
+  TUser bob;
+  bob.Name = "Bob";
+  bob.RealName = "Bob Real";
+  ASSERT_TRUE(bob.Add());
+  const std::string home = HomeDirectoryOf(Cfg, bob);
+  System.Write(home + "had.txt", "his");
+  Cfg.PacketName = "Board";
+  for (const std::string name : {"board.rep", "BOARD.NEW", "x.mo0", "filelist.bbs", "had.txt", "gift.txt"})
+    System.Write("far/" + name, "12345");
+  WithProgram("bob real\r*\rz", "sz *", [](TLibrary &library) { library.UploadUser(); });
+  EXPECT_THAT(System.List(home), ElementsAre("gift.txt", "had.txt"));
+  EXPECT_EQ(System.Read(home + "had.txt"), "his");
+  ASSERT_TRUE(bob.GetData("Bob") && bob.FileTag.FileCount == 1);
+  EXPECT_TRUE(bob.FileTag.Area == "PERSONAL" && bob.FileTag.Complete == home + "gift.txt" && bob.FileTag.DeleteAfter);
+
+  WithProgram("note\rm", "sx gift.txt", [](TLibrary &library) { library.UploadUser("Ann Miller"); });
+  EXPECT_THAT(Tags(), ElementsAre("PERSONAL/NOTE"));
+  Typing("").UploadUser("Nobody");
+  EXPECT_THAT(Text(), HasSubstr("to this User!"));
+}
+
+TEST_F(Uploads, KillFilesLeavesTheFileAndACountThatCannotWrap) {
+  AddLibraryFile("OPEN", "old.zip");
+  Typing("old.zip\r").RemoveFiles();
+  EXPECT_EQ(Log.Messages.back(), "+Deleted file OLD.ZIP from library OPEN");
+  EXPECT_THAT(Entries(), IsEmpty());
+  EXPECT_TRUE(System.Exists("OPEN/old.zip"));
+  EXPECT_EQ(+Library->Area.ActiveFiles, 0U);
+}
+
+}  // namespace

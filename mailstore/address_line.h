@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+// The kludges in which a gated message keeps those lines.
+inline constexpr std::string_view FromLineKludge = "\001From: ";
+inline constexpr std::string_view ToLineKludge = "\001To: ";
+
 // What the line does not give is missing.
 struct TAddressLine {
   std::optional<std::string> Name;

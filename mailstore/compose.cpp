@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/version.h"
+#include "mailstore/header.h"
 #include "mailstore/msgid.h"
 #include "vesk_api/config.h"
 #include "vesk_api/msgdata.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr size_t LongestOrigin = 63;
+constexpr size_t LongestStoredName = 35;
 
 std::string ChooseOrigin(const MESSAGE &area, const TConfig &config) {
   if (!area.Origin.empty()) return area.Origin.Str();
@@ -38,6 +40,14 @@ TTextLines QuoteLines(const TTextLines &lines, std::string_view prefix, bool wit
     if (withControlLines || !IsControlLine(line)) quoted.Add(std::string(prefix) + line);
   }
   return quoted;
+}
+
+TTextLines AddressInternetMail(std::string to, TMessageHeader &header) {
+  header.To = to;
+  if (to.size() <= LongestStoredName) return {};
+  // Most bases would cut it. The gateway takes the address from the text instead, if the name has an at sign.
+  if (to.find('@') >= LongestStoredName) header.To = to.substr(0, LongestStoredName - 1) + '@';
+  return {to.insert(0, "To: "), ""};
 }
 
 std::string PidKludge() { return Format("\001PID: %s/LINUX", SystemProductName); }

@@ -8,6 +8,7 @@
 
 class TConfig;
 struct MESSAGE;
+struct TMessageHeader;
 
 inline constexpr std::string_view SeenByMark = "SEEN-BY: ";
 inline constexpr std::string_view OriginMark = " * Origin: ";
@@ -21,6 +22,9 @@ std::string_view AddressInOrigin(std::string_view line);
 
 // Each line behind the prefix. Control lines are left out unless they are asked for.
 TTextLines QuoteLines(const TTextLines &lines, std::string_view prefix, bool withControlLines = false);
+
+// Puts an Internet address into the header's To, and returns the lines that must open the text for it to survive.
+TTextLines AddressInternetMail(std::string to, TMessageHeader &header);
 
 std::string PidKludge();
 std::string TearLine();

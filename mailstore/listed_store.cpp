@@ -50,3 +50,8 @@ uint32_t TListedStore::UidToMsgn(uint32_t number) {
   const auto entry = FirstFrom(table, number);
   return entry != table.end() && entry->Number == number ? entry - table.begin() + 1 : 0;
 }
+
+uint32_t TListedStore::CountUpTo(uint32_t number) {
+  const TTable &table = Messages();
+  return std::ranges::upper_bound(table, number, {}, &TEntry::Number) - table.begin();
+}

@@ -19,3 +19,9 @@ bool TMailStore::Add(const TMailStore *source) {
   }
   return Add(source->Text);
 }
+
+uint32_t TMailStore::CountUpTo(uint32_t number) {
+  uint32_t count = 0;
+  for (uint32_t next = 0; Next(next) && next <= number;) count++;
+  return count;
+}

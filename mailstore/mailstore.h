@@ -58,6 +58,8 @@ class TMailStore : public TMessageHeader {
   // Between positions and numbers. Formats that keep the two apart give 0 for what is absent.
   virtual uint32_t MsgnToUid(uint32_t position) { return position; }
   virtual uint32_t UidToMsgn(uint32_t number) { return number; }
+  // How many messages have this number or a lower one: a true count in every format, whether or not it exists.
+  virtual uint32_t CountUpTo(uint32_t number);
 
   // The number up to which echomail was scanned out; false and 0 when the base keeps none.
   virtual bool GetHWM(uint32_t &mark) {

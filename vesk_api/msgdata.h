@@ -4,6 +4,9 @@
 #include "vesk_api/area_file.h"
 #include "vesk_api/storage.h"
 
+// The tosser leaves this file in the system directory, and the message reader then counts the areas again.
+inline constexpr std::string_view RecountMarker = "arealist.rsn";
+
 // Values of MESSAGE.OriginIndex; any other is a line number of the origin file.
 inline constexpr uint16_t OriginDefault = 0;
 inline constexpr uint16_t OriginRandom = 0xFFFF;

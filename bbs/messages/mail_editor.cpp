@@ -149,14 +149,9 @@ void TMailEditor::ChooseKindOfReply() {
 
 // Completes the header for the kind of mail, and returns the lines that go in front of the text.
 TTextLines TMailEditor::AddressMail(TMessageHeader &header) const {
-  if (Kind != MailKind::Internet) {
-    header.To = Capitalized(To, " -.");
-    return Kind == MailKind::FidoNet ? AddressNetmail(header) : TTextLines();
-  }
-  if (To.size() <= NameLength) return {};
-  // Most bases would cut it. The gateway takes the address from the text instead, if the name has an at sign.
-  if (To.find('@') >= NameLength) header.To = To.substr(0, NameLength - 1) + '@';
-  return {"To: " + To, ""};
+  if (Kind == MailKind::Internet) return AddressInternetMail(To, header);
+  header.To = Capitalized(To, " -.");
+  return Kind == MailKind::FidoNet ? AddressNetmail(header) : TTextLines();
 }
 
 TTextLines TMailEditor::AddressNetmail(TMessageHeader &header) const {

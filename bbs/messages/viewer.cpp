@@ -18,8 +18,6 @@ constexpr int ScreenColumns = 80;
 constexpr size_t TitleAndRule = 77;
 constexpr int FullPage = 99;  // a count at which MoreQuestion asks
 constexpr int Noon = 12;
-constexpr std::string_view FromKludge = "\001From: ";
-constexpr std::string_view ToKludge = "\001To: ";
 
 constexpr std::pair<bool TMessageFlags::*, TText> FlagTexts[] = {
     {&TMessageFlags::Received, TText::MessageFlagRcv},    {&TMessageFlags::Sent, TText::MessageFlagSnt},
@@ -75,12 +73,12 @@ TMessageHeader ShownHeader(const TMailStore &base, ViewedIn place) {
       header.FromAddress = AddressInOrigin(line);
       break;
     }
-    const bool from = line.starts_with(FromKludge);
-    if (!from && !line.starts_with(ToKludge)) continue;
+    const bool from = line.starts_with(FromLineKludge);
+    if (!from && !line.starts_with(ToLineKludge)) continue;
     if (from || !fromSeen) header.FromAddress.clear();
     if (!from || !toSeen) header.ToAddress.clear();
-    if (from) ParseAddress(line.substr(FromKludge.size()), header.From, header.FromAddress);
-    if (!from) ParseAddress(line.substr(ToKludge.size()), header.To, header.ToAddress);
+    if (from) ParseAddress(line.substr(FromLineKludge.size()), header.From, header.FromAddress);
+    if (!from) ParseAddress(line.substr(ToLineKludge.size()), header.To, header.ToAddress);
     (from ? fromSeen : toSeen) = true;
     if (fromSeen && toSeen) break;
   }

@@ -131,7 +131,6 @@ void TTosser::ImportBad() {
 void TTosser::Finish() {
   EchoMail.Finish();
   if (Run.MessageCount == 0) return;
-  // The message reader counts its areas again when it finds this file.
-  const std::string path = JoinPath(Run.Cfg->SystemPath, "arealist.rsn");
+  const std::string path = JoinPath(Run.Cfg->SystemPath, RecountMarker);
   if (TFile marker; !marker.Open(path, FileMode::Create) || !marker.Truncate(0)) Run.Note("!Cannot write %s", path);
 }

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "plyx/keyboard.h"
 #include "plyx/output.h"
-#include "plyx/pick.h"
 #include "plyx/video.h"
 #include "vesk_api/support/text.h"
 
@@ -13,17 +11,6 @@ namespace {
 constexpr int PanelAttr = plyx::attrib(plyx::Black, plyx::Cyan);
 constexpr int PanelBarAttr = plyx::attrib(plyx::Yellow, plyx::Cyan);
 constexpr int HeadingsAttr = plyx::attrib(plyx::Yellow, plyx::LightGray);
-
-std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, std::span<const std::string> rows,
-                              int initial) {
-  if (rows.empty()) {
-    plyx::getxch();
-    return std::nullopt;
-  }
-  const int chosen =
-      plyx::wpickstr(at.Top, at.Left, at.Bottom, at.Right, plyx::BoxNone, attr, attr, barAttr, rows, initial);
-  return chosen != plyx::PickCancelled ? std::optional<size_t>(chosen) : std::nullopt;
-}
 
 }  // namespace
 

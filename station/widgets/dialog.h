@@ -61,6 +61,7 @@ struct TDialog {
   std::function<void()> Draw;          // whatever else the window shows; called after every change
   std::function<TComplaint()> Accept;  // called for Ok; a complaint keeps the dialog open
   int Attr = DialogAttr;
+  int TitleAttr = DialogAttr;
 };
 
 // True after Ok, false after Cancel or Esc.

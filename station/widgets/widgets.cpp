@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "plyx/form.h"
+#include "plyx/keyboard.h"
 #include "plyx/output.h"
+#include "plyx/pick.h"
 #include "plyx/text.h"
 #include "plyx/window.h"
 #include "station/widgets/dialog.h"
@@ -17,11 +19,11 @@ int Length(std::string_view text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
-TDialogWindow::TDialogWindow(const TOutline &outline, std::string_view title, int attr, int box)
-    : Title(title), Handle(plyx::wopen(outline.Top, outline.Left, outline.Bottom, outline.Right, box, attr, attr)) {
+TDialogWindow::TDialogWindow(const TOutline &outline, std::string_view title, const TWindowLook &look)
+    : Title(title), Handle(plyx::wopen(outline.Top, outline.Left, outline.Bottom, outline.Right, look.Box, look.BorderAttr, look.Attr)) {
   if (Handle == 0) return;
   plyx::wshadow(plyx::ShadowAttr);
-  plyx::wtitle(Title, plyx::TitleCenter, DialogAttr);
+  plyx::wtitle(Title, plyx::TitleCenter, look.TitleAttr);
 }
 
 TDialogWindow::~TDialogWindow() {
@@ -88,14 +90,27 @@ void DisplayYesNo(int row, int col, int value, bool orRequired) {
   orRequired ? DisplayChoice3(row, col, value) : DisplayWord(row, col, value, {"No ", "Yes"});
 }
 
-bool MessageBox(std::string_view title, std::string_view text) {
-  constexpr int AlertAttr = plyx::attrib(plyx::White, plyx::Red);
+std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, std::span<const std::string> rows,
+                              int initial) {
+  if (rows.empty()) {
+    plyx::getxch();
+    return std::nullopt;
+  }
+  const int chosen =
+      plyx::wpickstr(at.Top, at.Left, at.Bottom, at.Right, plyx::BoxNone, attr, attr, barAttr, rows, initial);
+  return chosen != plyx::PickCancelled ? std::optional<size_t>(chosen) : std::nullopt;
+}
+
+bool MessageBox(std::string_view title, std::string_view text, int titleAttr, int buttonIndent) {
   constexpr int UsualTextWidth = 28;
   constexpr int MostWidening = 22;
   const int margin = std::clamp((Length(text) - UsualTextWidth + 1) / 2, 0, MostWidening);
+  TDialogButtons buttons = OkCancel(3);
+  for (TDialogButton &button : buttons) button.Col += buttonIndent;
   return RunDialog({.Title = title,
                     .Outline = {9, 24 - margin, 15, 55 + margin},
-                    .Buttons = OkCancel(3),
+                    .Buttons = buttons,
                     .Draw = [&] { plyx::wprints(1, 2, AlertAttr, text); },
-                    .Attr = AlertAttr});
+                    .Attr = AlertAttr,
+.TitleAttr = titleAttr});
 }

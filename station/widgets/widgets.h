@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 
 inline constexpr int DialogAttr = plyx::attrib(plyx::White, plyx::LightGray);
 inline constexpr int FieldAttr = plyx::attrib(plyx::White, plyx::Blue);
+inline constexpr int AlertAttr = plyx::attrib(plyx::White, plyx::Red);
 inline constexpr int ItemAttr = plyx::attrib(plyx::Black, plyx::Green);
 inline constexpr int ItemBarAttr = plyx::attrib(plyx::White, plyx::Green);
 inline constexpr int ButtonShadowAttr = plyx::attrib(plyx::Black, plyx::LightGray);
@@ -19,10 +21,17 @@ struct TOutline {
   int Top = 0, Left = 0, Bottom = 0, Right = 0;
 };
 
+struct TWindowLook {
+  int BorderAttr = DialogAttr, Attr = DialogAttr, TitleAttr = DialogAttr;
+  int Box = plyx::BoxSingle;
+};
+
 // A window with a border, a shadow and a centred title, which is open while the object lives.
 class TDialogWindow {
  public:
-  TDialogWindow(const TOutline &outline, std::string_view title, int attr = DialogAttr, int box = plyx::BoxDouble);
+  TDialogWindow(const TOutline &outline, std::string_view title, int attr = DialogAttr, int box = plyx::BoxDouble)
+      : TDialogWindow(outline, title, TWindowLook{attr, attr, DialogAttr, box}) {}
+  TDialogWindow(const TOutline &outline, std::string_view title, const TWindowLook &look);
   TDialogWindow(const TDialogWindow &) = delete;
   TDialogWindow &operator=(const TDialogWindow &) = delete;
   ~TDialogWindow();
@@ -64,5 +73,9 @@ void DisplayChoice2(int row, int col, int value);  // No, Yes, Ask, Detect
 void DisplayChoice3(int row, int col, int value);  // No, Yes, Required
 void DisplayYesNo(int row, int col, int value, bool orRequired = false);
 
+// The index of the row chosen from a list without a border. With no rows it waits for one key and gives nothing.
+std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, std::span<const std::string> rows,
+                              int initial);
+
 // A red box with the buttons Ok (true) and Cancel. It widens for a long text.
-bool MessageBox(std::string_view title, std::string_view text);
+bool MessageBox(std::string_view title, std::string_view text, int titleAttr = DialogAttr, int buttonIndent = 0);

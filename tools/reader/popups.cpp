@@ -1,0 +1,65 @@
+#include "tools/reader/popups.h"
+
+#include "plyx/keyboard.h"
+#include "plyx/output.h"
+
+namespace {
+
+constexpr TOutline ListFrame{4, 2, 22, 76};
+constexpr TOutline ListRows{6, 3, 21, 75};
+constexpr size_t ListWidth = ListRows.Right - ListRows.Left + 1;
+constexpr TWindowLook ListLook{plyx::LightCyan, plyx::Blue, plyx::Yellow};
+
+constexpr TOutline HelpFrame{4, 14, 22, 76};
+constexpr TWindowLook HelpLook{plyx::Yellow, plyx::NormalAttr, plyx::Yellow};
+constexpr std::string_view HelpLines[] = {
+    "A, Alt-A        Change message area",
+    "E, Alt-E, Ins   Write new message",
+    "L, Alt-L        List messages",
+    "R, Alt-R        Reply to current message",
+    "Q, Alt-Q        Reply to current message (quoted)",
+    "V, Alt-V        Show/hide kludge lines",
+    "W, Alt-W        Write current message to disk (READER.OUT)",
+    "X, Alt-X        Exit",
+    "Right           Next message",
+    "Left            Previous message",
+    "End             Display last part of current message",
+    "Home            Display first part of current message",
+    "Down            Scroll message display",
+    "Up              Scroll message display",
+    "PgDn            Display next page of message",
+    "PgUp            Display previous page of message",
+};
+
+bool CentredBox(std::string_view title, std::string_view text) {
+  constexpr int ButtonIndent = 4;
+  return MessageBox(title, text, AlertAttr, ButtonIndent);
+}
+
+}  // namespace
+
+TListWindow::TListWindow(std::string_view title, std::string_view headings) : Window(ListFrame, title, ListLook) {
+  plyx::wprints(0, 0, plyx::Yellow, headings);
+  plyx::videoupdate();
+}
+
+void TListWindow::Add(std::string row, bool startHere) {
+  if (startHere) Start = Rows.size();
+  row.resize(ListWidth, ' ');
+  Rows.push_back(std::move(row));
+}
+
+std::optional<size_t> TListWindow::Pick() const {
+  return PickRow(ListRows, plyx::NormalAttr, FieldAttr, Rows, static_cast<int>(Start));
+}
+
+bool Confirm(std::string_view title) { return CentredBox(title, "Are you really sure ?"); }
+
+void Alert(std::string_view title, std::string_view text) { CentredBox(title, text); }
+
+void CHelpDlg() {
+  const TDialogWindow window(HelpFrame, " Help ", HelpLook);
+  plyx::prints(HelpFrame.Bottom, HelpFrame.Left + 2, HelpLook.BorderAttr, " Press any key to close ");
+  for (int row = 0; const std::string_view line : HelpLines) plyx::wprints(row++, 1, HelpLook.Attr, line);
+  plyx::getxch();
+}

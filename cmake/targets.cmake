@@ -19,6 +19,7 @@ endfunction()
 # The shared libraries name no libraries of ours: they find each other through the program that loads them.
 function(zuzovad_library name kind)
   zuzovad_sources(sources ${ARGN})
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
     set(sources ${PROJECT_BINARY_DIR}/empty.cpp)
     file(CONFIGURE OUTPUT ${sources} CONTENT "")

@@ -51,13 +51,6 @@ void DrawFrame() {
   Label(StatusArea, "STATUS");
 }
 
-void ClearScreen() {
-  wcloseall();
-  showcur();
-  videoupdate();
-  closevideo();
-}
-
 bool HasConsole() { return !Daemon && _vinfo.buffer; }
 
 void Blank(const TArea &area) {

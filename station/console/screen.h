@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "station/console/pane.h"
+#include "station/widgets/widgets.h"
 #include "vesk_api/support/clock.h"
 
 inline constexpr TArea LogArea{2, 1, 11, 47};
@@ -14,8 +15,6 @@ inline constexpr TArea StatusArea{22, 1, 23, 78};
 // Takes over the terminal and, unless `Daemon`, draws the frame.
 void DisplayScreen();
 void DrawFrame();
-// Closes every window and gives the terminal back.
-void ClearScreen();
 
 // Whether there is a screen to draw the station's own windows on.
 bool HasConsole();

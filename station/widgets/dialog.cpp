@@ -80,7 +80,8 @@ TDialogButtons OkCancelHelp(int row, TDialogButtons others, ButtonRole help) {
 }
 
 bool RunDialog(const TDialog &dialog) {
-  const TDialogWindow window(dialog.Outline, dialog.Title, {dialog.Attr, dialog.Attr, dialog.TitleAttr, plyx::BoxDouble});
+  const TDialogWindow window(dialog.Outline, dialog.Title,
+                             {dialog.Attr, dialog.Attr, dialog.TitleAttr, plyx::BoxDouble});
   if (!window) return false;
   for (int tag = StartTag(dialog);;) {
     DrawContents(dialog);

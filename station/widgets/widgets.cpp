@@ -20,7 +20,9 @@ int Length(std::string_view text) { return static_cast<int>(text.size()); }
 }  // namespace
 
 TDialogWindow::TDialogWindow(const TOutline &outline, std::string_view title, const TWindowLook &look)
-    : Title(title), Handle(plyx::wopen(outline.Top, outline.Left, outline.Bottom, outline.Right, look.Box, look.BorderAttr, look.Attr)) {
+    : Title(title),
+      Handle(
+          plyx::wopen(outline.Top, outline.Left, outline.Bottom, outline.Right, look.Box, look.BorderAttr, look.Attr)) {
   if (Handle == 0) return;
   plyx::wshadow(plyx::ShadowAttr);
   plyx::wtitle(Title, plyx::TitleCenter, look.TitleAttr);
@@ -28,6 +30,13 @@ TDialogWindow::TDialogWindow(const TOutline &outline, std::string_view title, co
 
 TDialogWindow::~TDialogWindow() {
   if (Handle != 0 && plyx::wactiv(Handle) == plyx::Success) plyx::wclose();
+}
+
+void ClearScreen() {
+  plyx::wcloseall();
+  plyx::showcur();
+  plyx::videoupdate();
+  plyx::closevideo();
 }
 
 void DisplayButton(int row, int col, std::string_view text, int attr) {
@@ -112,5 +121,5 @@ bool MessageBox(std::string_view title, std::string_view text, int titleAttr, in
                     .Buttons = buttons,
                     .Draw = [&] { plyx::wprints(1, 2, AlertAttr, text); },
                     .Attr = AlertAttr,
-.TitleAttr = titleAttr});
+                    .TitleAttr = titleAttr});
 }

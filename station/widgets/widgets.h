@@ -43,6 +43,9 @@ class TDialogWindow {
   int Handle;
 };
 
+// Closes every window and gives the terminal back.
+void ClearScreen();
+
 // `attr` colours the button's shadow: black on the window's background.
 void DisplayButton(int row, int col, std::string_view text, int attr = ButtonShadowAttr);
 

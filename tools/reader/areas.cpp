@@ -47,7 +47,9 @@ void TReaderArea::Count(TMailStore &base, uint32_t lastRead) {
   New = Messages - std::min(Messages, base.CountUpTo(lastRead));
 }
 
-bool TReaderArea::Is(const TReaderArea &other) const { return Special == other.Special && EqualsNoCase(Key, other.Key); }
+bool TReaderArea::Is(const TReaderArea &other) const {
+  return Special == other.Special && EqualsNoCase(Key, other.Key);
+}
 
 uint32_t LoadLastRead(const TConfig &config, const TReaderArea &area) { return TSysop(config).LastRead(area); }
 
@@ -87,7 +89,8 @@ std::optional<TReaderArea> TScan::Choose(const TReaderArea &current) {
 }
 
 void TScan::Update(const TReaderArea &area) {
-  std::ranges::replace_if(List, [&](const TReaderArea &row) { return row.Is(area); }, area);
+  std::ranges::replace_if(
+      List, [&](const TReaderArea &row) { return row.Is(area); }, area);
 }
 
 bool TScan::CScanDlg() {

@@ -21,7 +21,9 @@ constexpr uint32_t AboveAllNumbers = UINT32_MAX;
 constexpr size_t ExportWidth = 79;
 
 // A letter does what it does with Alt.
-int AsCommand(int key) { return plyx::isprintkey(key) && IsLetter(plyx::keychar(key)) ? altkey(plyx::keychar(key)) : key; }
+int AsCommand(int key) {
+  return plyx::isprintkey(key) && IsLetter(plyx::keychar(key)) ? altkey(plyx::keychar(key)) : key;
+}
 
 // Esc once the keyboard has closed.
 int AwaitKey() {
@@ -126,7 +128,8 @@ void TReader::CMessageListDlg() {
     TListWindow window(" Message List ", " Num. From              To                Subject");
     for (uint32_t number = 0, position = 1; Msg->Next(number); position++) {
       if (!Msg->ReadHeader(number)) continue;
-      window.Add(Format(" %4lu %-16.16s  %-16.16s  %.30s ", position, Msg->From, Msg->To, Msg->Subject), number == Number);
+      window.Add(Format(" %4lu %-16.16s  %-16.16s  %.30s ", position, Msg->From, Msg->To, Msg->Subject),
+                 number == Number);
       numbers.push_back(number);
     }
     row = window.Pick();

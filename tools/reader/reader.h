@@ -11,7 +11,8 @@
 class TReader {
  public:
   // W appends to the file `exportPath`.
-  TReader(const TConfig &config, std::string exportPath) : Cfg(config), ExportPath(std::move(exportPath)), Scan(config) {}
+  TReader(const TConfig &config, std::string exportPath)
+      : Cfg(config), ExportPath(std::move(exportPath)), Scan(config) {}
 
   // On a screen that is already set up, until the sysop leaves or the terminal goes.
   void Run();

@@ -18,7 +18,9 @@ enum Column : int { LabelColumn = 1, ValueColumn = 10, AddressColumn = 41, DateC
 constexpr int LastColumn = ScreenColumns - 1;
 constexpr size_t QuoteMarkColumns = 7;
 
-void DrawRule(int row, int left, int right) { fill_(row, left, row, right, _box_table[BoxSingle][TopEdge], NormalAttr); }
+void DrawRule(int row, int left, int right) {
+  fill_(row, left, row, right, _box_table[BoxSingle][TopEdge], NormalAttr);
+}
 
 int Length(std::string_view text) { return static_cast<int>(text.size()); }
 

@@ -51,6 +51,12 @@ uint32_t TListedStore::UidToMsgn(uint32_t number) {
   return entry != table.end() && entry->Number == number ? entry - table.begin() + 1 : 0;
 }
 
+std::vector<uint32_t> TListedStore::Numbers() {
+  std::vector<uint32_t> numbers;
+  for (const TEntry &entry : Messages()) numbers.push_back(entry.Number);
+  return numbers;
+}
+
 uint32_t TListedStore::CountUpTo(uint32_t number) {
   const TTable &table = Messages();
   return std::ranges::upper_bound(table, number, {}, &TEntry::Number) - table.begin();

@@ -15,6 +15,7 @@ class TListedStore : public TMailStore {
   [[nodiscard]] bool Previous(uint32_t &number) override;
   uint32_t MsgnToUid(uint32_t position) override;
   uint32_t UidToMsgn(uint32_t number) override;
+  std::vector<uint32_t> Numbers() override;
   uint32_t CountUpTo(uint32_t number) override;
 
  protected:

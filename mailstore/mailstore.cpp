@@ -1,5 +1,7 @@
 #include "mailstore/mailstore.h"
 
+#include <algorithm>
+
 void TMailStore::New() {
   TMessageHeader blank;
   blank.Written.Month = blank.Arrived.Month = Habits.NewMonth;
@@ -20,8 +22,13 @@ bool TMailStore::Add(const TMailStore *source) {
   return Add(source->Text);
 }
 
+std::vector<uint32_t> TMailStore::Numbers() {
+  std::vector<uint32_t> numbers;
+  for (uint32_t number = 0; Next(number);) numbers.push_back(number);
+  return numbers;
+}
+
 uint32_t TMailStore::CountUpTo(uint32_t number) {
-  uint32_t count = 0;
-  for (uint32_t next = 0; Next(next) && next <= number;) count++;
-  return count;
+  const std::vector<uint32_t> numbers = Numbers();
+  return std::ranges::upper_bound(numbers, number) - numbers.begin();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "mailstore/header.h"
 #include "mailstore/lines.h"
@@ -58,6 +59,8 @@ class TMailStore : public TMessageHeader {
   // Between positions and numbers. Formats that keep the two apart give 0 for what is absent.
   virtual uint32_t MsgnToUid(uint32_t position) { return position; }
   virtual uint32_t UidToMsgn(uint32_t number) { return number; }
+  // Of all the messages, rising.
+  virtual std::vector<uint32_t> Numbers();
   // How many messages have this number or a lower one: a true count in every format, whether or not it exists.
   virtual uint32_t CountUpTo(uint32_t number);
 

@@ -17,6 +17,18 @@ constexpr int FitWidth = -1;  // as `right`: just wide enough for the longest st
 int wpickstr(int top, int left, int bottom, int right, int boxType, int borderAttr, int windowAttr, int barAttr,
              std::span<const std::string> items, int initial, const std::function<void()> &openFunction = {});
 
+// The strings of a list that is too long to make beforehand. Each is asked for when it is shown or searched, and is cut
+// or padded to the width.
+struct PickItems {
+  int count = 0;
+  int width = 1;
+  std::function<std::string(int index)> text;
+};
+// Borrows the strings, and is as wide as the longest.
+PickItems pickitems(std::span<const std::string> strings);
+int wpickitems(int top, int left, int bottom, int right, int boxType, int borderAttr, int windowAttr, int barAttr,
+               const PickItems &items, int initial, const std::function<void()> &openFunction = {});
+
 // Lets the user walk through directories from that of `filespec` ("menus/*.mnu") and returns the absolute path of the
 // file chosen. With `title` the border names what is listed. The working directory never changes.
 std::optional<std::string> wpickfile(int top, int left, int bottom, int right, int boxType, int borderAttr,

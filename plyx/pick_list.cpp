@@ -13,12 +13,12 @@ namespace {
 // A list in the active window.
 class TPickList {
  public:
-  TPickList(std::span<const std::string> items, int itemWidth, int barAttr)
+  TPickList(const PickItems &items, int barAttr)
       : Items(items),
-        Last(static_cast<int>(items.size()) - 1),
-        ItemWidth(itemWidth),
+        Last(items.count - 1),
+        ItemWidth(items.width),
         BarAttr(barAttr),
-        Columns(std::max(1, (_winfo.active->Columns() - 2) / (itemWidth + 2))),
+        Columns(std::max(1, (_winfo.active->Columns() - 2) / (ItemWidth + 2))),
         PageSize(Columns * _winfo.active->Rows()) {}
 
   int Run(int initial) {
@@ -69,7 +69,7 @@ class TPickList {
   void Search(char letter) {
     for (int offset = 1; letter != 0 && offset <= Last; ++offset) {
       const int index = (Current + offset) % (Last + 1);
-      if (Items[index].empty() || AsciiUpper(Items[index].front()) != AsciiUpper(letter)) continue;
+      if (!StartsWithNoCase(Items.text(index), {&letter, 1})) continue;
       Current = index;
       if (!IsShown(index)) ShowFromCurrent();
       return;
@@ -98,13 +98,13 @@ class TPickList {
       const int index = First + slot;
       const int row = slot / Columns;
       const int col = margin + gap + slot % Columns * (gap + ItemWidth);
-      std::string cells = index <= Last ? Items[index] : std::string();
+      std::string cells = index <= Last ? Items.text(index) : std::string();
       wprints(row, col, index == Current ? BarAttr : _winfo.active->windowAttr, strsetsz(cells, ItemWidth));
       if (index == Current) wgotoxy(row, col);
     }
   }
 
-  const std::span<const std::string> Items;
+  const PickItems &Items;
   const int Last;
   const int ItemWidth;
   const int BarAttr;
@@ -129,11 +129,21 @@ int cancel(ErrorCode code) {
 
 int wpickstr(int top, int left, int bottom, int right, int boxType, int borderAttr, int windowAttr, int barAttr,
              std::span<const std::string> items, int initial, const std::function<void()> &openFunction) {
-  if (items.empty()) return cancel(ErrNothingSelectable);
-  const int itemWidth = std::max(1, static_cast<int>(std::ranges::max_element(items, {}, &std::string::size)->size()));
+  return wpickitems(top, left, bottom, right, boxType, borderAttr, windowAttr, barAttr, pickitems(items), initial, openFunction);
+}
+
+PickItems pickitems(std::span<const std::string> strings) {
+  PickItems items{.count = static_cast<int>(strings.size()), .text = [strings](int index) { return strings[index]; }};
+  for (const std::string &text : strings) items.width = std::max(items.width, static_cast<int>(text.size()));
+  return items;
+}
+
+int wpickitems(int top, int left, int bottom, int right, int boxType, int borderAttr, int windowAttr, int barAttr,
+               const PickItems &items, int initial, const std::function<void()> &openFunction) {
+  if (items.count == 0) return cancel(ErrNothingSelectable);
   const int borders = 2 * borderwidth(boxType);
-  if (right == FitWidth) right = left + itemWidth + borders - 1;
-  if (right - left + 1 - borders < itemWidth) return cancel(ErrTooLong);
+  if (right == FitWidth) right = left + items.width + borders - 1;
+  if (right - left + 1 - borders < items.width) return cancel(ErrTooLong);
   if (bottom - top + 1 - borders < 1) return cancel(ErrCoordinates);
 
   const int window = wopen(top, left, bottom, right, boxType, borderAttr, windowAttr);
@@ -142,7 +152,7 @@ int wpickstr(int top, int left, int bottom, int right, int boxType, int borderAt
   if (openFunction) openFunction();
   if (wactiv(window) != Success) return PickCancelled;
 
-  const int chosen = TPickList(items, itemWidth, barAttr).Run(initial);
+  const int chosen = TPickList(items, barAttr).Run(initial);
   wclose();
   return chosen == PickCancelled ? cancel(Escaped) : chosen;
 }

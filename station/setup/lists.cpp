@@ -19,7 +19,7 @@ void DrawPanel(int top, int height, std::string_view emptyRow, std::span<const s
 }
 
 std::optional<size_t> PickFromPanel(const TOutline &outline, std::span<const std::string> rows) {
-  return PickRow(outline, PanelAttr, PanelBarAttr, rows, 0);
+  return PickRow(outline, PanelAttr, PanelBarAttr, plyx::pickitems(rows), 0);
 }
 
 void TRecordList::Offer(std::string_view key, std::string row, std::initializer_list<std::string_view> searched) {
@@ -36,6 +36,6 @@ std::optional<std::string> TRecordList::Pick(std::string_view title, std::string
   const TOutline below{frame.Top + 2, frame.Left + 1, frame.Bottom - 1, frame.Right - 1};
   // An index past the end starts the bar on the first row.
   const int current = static_cast<int>(std::ranges::find(Keys, CurrentKey) - Keys.begin());
-  const auto chosen = PickRow(below, DialogAttr, FieldAttr, Rows, current);
+  const auto chosen = PickRow(below, DialogAttr, FieldAttr, plyx::pickitems(Rows), current);
   return chosen ? std::optional(Keys[*chosen]) : std::nullopt;
 }

@@ -5,7 +5,6 @@
 #include "plyx/form.h"
 #include "plyx/keyboard.h"
 #include "plyx/output.h"
-#include "plyx/pick.h"
 #include "plyx/text.h"
 #include "plyx/window.h"
 #include "station/widgets/dialog.h"
@@ -99,14 +98,14 @@ void DisplayYesNo(int row, int col, int value, bool orRequired) {
   orRequired ? DisplayChoice3(row, col, value) : DisplayWord(row, col, value, {"No ", "Yes"});
 }
 
-std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, std::span<const std::string> rows,
+std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, const plyx::PickItems &rows,
                               int initial) {
-  if (rows.empty()) {
+  if (rows.count == 0) {
     plyx::getxch();
     return std::nullopt;
   }
   const int chosen =
-      plyx::wpickstr(at.Top, at.Left, at.Bottom, at.Right, plyx::BoxNone, attr, attr, barAttr, rows, initial);
+      plyx::wpickitems(at.Top, at.Left, at.Bottom, at.Right, plyx::BoxNone, attr, attr, barAttr, rows, initial);
   return chosen != plyx::PickCancelled ? std::optional<size_t>(chosen) : std::nullopt;
 }
 

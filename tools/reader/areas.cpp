@@ -67,18 +67,18 @@ bool StoreLastRead(const TConfig &config, const TReaderArea &area, uint32_t numb
 }
 
 std::optional<TReaderArea> TScan::Choose(const TReaderArea &current) {
-  TListWindow window(" Area List ", " Key             Msgs.    New  Description                               ");
+  const TListWindow window(" Area List ", " Key             Msgs.    New  Description                               ");
   if (const std::string marker = JoinPath(Cfg.SystemPath, RecountMarker); FileExists(marker)) {
     RemoveFile(marker);
     DoRescan = true;
   }
   if (DoRescan) DoRescan = !CScanDlg();
 
-  for (const TReaderArea &area : List) {
-    window.Add(Format(" %-15.15s %5lu  %5lu  %-41.41s ", area.Key, area.Messages, area.New, area.Description),
-               area.Is(current));
-  }
-  const auto row = window.Pick();
+  const size_t start = std::ranges::find_if(List, std::bind_front(&TReaderArea::Is, &current)) - List.begin();
+  const auto row = window.Pick(List.size(), start, [&](size_t index) {
+    const TReaderArea &area = List[index];
+    return Format(" %-15.15s %5lu  %5lu  %-41.41s ", area.Key, area.Messages, area.New, area.Description);
+  });
   if (!row) return std::nullopt;
   const TReaderArea &chosen = List[*row];
   if (chosen.Special) return chosen;

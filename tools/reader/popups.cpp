@@ -1,5 +1,7 @@
 #include "tools/reader/popups.h"
 
+#include <vector>
+
 #include "plyx/keyboard.h"
 #include "plyx/output.h"
 
@@ -7,7 +9,7 @@ namespace {
 
 constexpr TOutline ListFrame{4, 2, 22, 76};
 constexpr TOutline ListRows{6, 3, 21, 75};
-constexpr size_t ListWidth = ListRows.Right - ListRows.Left + 1;
+constexpr int ListWidth = ListRows.Right - ListRows.Left + 1;
 constexpr TWindowLook ListLook{plyx::LightCyan, plyx::Blue, plyx::Yellow};
 
 constexpr TOutline HelpFrame{4, 14, 22, 76};
@@ -43,14 +45,13 @@ TListWindow::TListWindow(std::string_view title, std::string_view headings) : Wi
   plyx::videoupdate();
 }
 
-void TListWindow::Add(std::string row, bool startHere) {
-  if (startHere) Start = Rows.size();
-  row.resize(ListWidth, ' ');
-  Rows.push_back(std::move(row));
-}
-
-std::optional<size_t> TListWindow::Pick() const {
-  return PickRow(ListRows, plyx::NormalAttr, FieldAttr, Rows, static_cast<int>(Start));
+std::optional<size_t> TListWindow::Pick(size_t count, size_t start, const std::function<std::string(size_t)> &makeRow) const {
+  std::vector<std::string> rows(count);
+  const auto row = [&](int index) {
+    if (rows[index].empty()) rows[index] = makeRow(index);
+    return rows[index];
+  };
+  return PickRow(ListRows, plyx::NormalAttr, FieldAttr, {static_cast<int>(count), ListWidth, row}, static_cast<int>(start));
 }
 
 bool Confirm(std::string_view title) { return CentredBox(title, "Are you really sure ?"); }

@@ -1,10 +1,10 @@
 // The windows that open over the reader's screen.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "station/widgets/widgets.h"
 
@@ -13,15 +13,12 @@ class TListWindow {
  public:
   TListWindow(std::string_view title, std::string_view headings);
 
-  // The row is cut or padded to the list's width.
-  void Add(std::string row, bool startHere);
-  // The index of the row chosen.
-  std::optional<size_t> Pick() const;
+  // The index of the row chosen. A row is made only once it is needed, and is cut to the list's width. A start beyond
+  // the end is the first row.
+  std::optional<size_t> Pick(size_t count, size_t start, const std::function<std::string(size_t)> &makeRow) const;
 
  private:
   TDialogWindow Window;
-  std::vector<std::string> Rows;
-  size_t Start = 0;
 };
 
 // True after Ok.

@@ -122,18 +122,13 @@ void TReader::Step(bool (TMailStore::*move)(uint32_t &), uint32_t from) {
 }
 
 void TReader::CMessageListDlg() {
-  std::vector<uint32_t> numbers;
-  std::optional<size_t> row;
-  {
-    TListWindow window(" Message List ", " Num. From              To                Subject");
-    for (uint32_t number = 0, position = 1; Msg->Next(number); position++) {
-      if (!Msg->ReadHeader(number)) continue;
-      window.Add(Format(" %4lu %-16.16s  %-16.16s  %.30s ", position, Msg->From, Msg->To, Msg->Subject),
-                 number == Number);
-      numbers.push_back(number);
-    }
-    row = window.Pick();
-  }
+  const std::vector<uint32_t> numbers = Msg->Numbers();
+  const size_t start = std::ranges::find(numbers, Number) - numbers.begin();
+  const auto makeRow = [&](size_t index) {
+    if (!Msg->ReadHeader(numbers[index])) Msg->New();
+    return Format(" %4lu %-16.16s  %-16.16s  %.30s ", index + 1, Msg->From, Msg->To, Msg->Subject);
+  };
+  const auto row = TListWindow(" Message List ", " Num. From              To                Subject").Pick(numbers.size(), start, makeRow);
   if (!row) return;
   Number = numbers[*row];
   DisplayMessage();

@@ -129,7 +129,8 @@ int cancel(ErrorCode code) {
 
 int wpickstr(int top, int left, int bottom, int right, int boxType, int borderAttr, int windowAttr, int barAttr,
              std::span<const std::string> items, int initial, const std::function<void()> &openFunction) {
-  return wpickitems(top, left, bottom, right, boxType, borderAttr, windowAttr, barAttr, pickitems(items), initial, openFunction);
+  return wpickitems(top, left, bottom, right, boxType, borderAttr, windowAttr, barAttr, pickitems(items), initial,
+                    openFunction);
 }
 
 PickItems pickitems(std::span<const std::string> strings) {

@@ -98,8 +98,7 @@ void DisplayYesNo(int row, int col, int value, bool orRequired) {
   orRequired ? DisplayChoice3(row, col, value) : DisplayWord(row, col, value, {"No ", "Yes"});
 }
 
-std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, const plyx::PickItems &rows,
-                              int initial) {
+std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, const plyx::PickItems &rows, int initial) {
   if (rows.count == 0) {
     plyx::getxch();
     return std::nullopt;

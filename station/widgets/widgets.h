@@ -77,8 +77,7 @@ void DisplayChoice3(int row, int col, int value);  // No, Yes, Required
 void DisplayYesNo(int row, int col, int value, bool orRequired = false);
 
 // The index of the row chosen from a list without a border. With no rows it waits for one key and gives nothing.
-std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, const plyx::PickItems &rows,
-                              int initial);
+std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, const plyx::PickItems &rows, int initial);
 
 // A red box with the buttons Ok (true) and Cancel. It widens for a long text.
 bool MessageBox(std::string_view title, std::string_view text, int titleAttr = DialogAttr, int buttonIndent = 0);

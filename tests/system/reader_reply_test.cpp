@@ -30,7 +30,7 @@ void AnswerWithQuote(const TTmux &terminal, std::string_view text) {
 TEST(ReaderReplies, LeaveWithoutTheAttachThatTheOriginalAskedFor) {
   TTossingSystem site;
   site.Config.SystemPath = site.System.Path();
-  site.AddArea("TALK", "2:100/2");
+  site.System.AddEcho("TALK", "2:100/2");
   site.AddNode("2:100/2");
   const std::string secret = site.System.Write("secret", "");
   site.System.Write("route.cfg", "send-to normal 2:100/2\n");

@@ -45,13 +45,15 @@ TListWindow::TListWindow(std::string_view title, std::string_view headings) : Wi
   plyx::videoupdate();
 }
 
-std::optional<size_t> TListWindow::Pick(size_t count, size_t start, const std::function<std::string(size_t)> &makeRow) const {
+std::optional<size_t> TListWindow::Pick(size_t count, size_t start,
+                                        const std::function<std::string(size_t)> &makeRow) const {
   std::vector<std::string> rows(count);
   const auto row = [&](int index) {
     if (rows[index].empty()) rows[index] = makeRow(index);
     return rows[index];
   };
-  return PickRow(ListRows, plyx::NormalAttr, FieldAttr, {static_cast<int>(count), ListWidth, row}, static_cast<int>(start));
+  return PickRow(ListRows, plyx::NormalAttr, FieldAttr, {static_cast<int>(count), ListWidth, row},
+                 static_cast<int>(start));
 }
 
 bool Confirm(std::string_view title) { return CentredBox(title, "Are you really sure ?"); }

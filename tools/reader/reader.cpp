@@ -128,7 +128,8 @@ void TReader::CMessageListDlg() {
     if (!Msg->ReadHeader(numbers[index])) Msg->New();
     return Format(" %4lu %-16.16s  %-16.16s  %.30s ", index + 1, Msg->From, Msg->To, Msg->Subject);
   };
-  const auto row = TListWindow(" Message List ", " Num. From              To                Subject").Pick(numbers.size(), start, makeRow);
+  const auto row = TListWindow(" Message List ", " Num. From              To                Subject")
+                       .Pick(numbers.size(), start, makeRow);
   if (!row) return;
   Number = numbers[*row];
   DisplayMessage();

@@ -8,6 +8,9 @@ add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -fstack-protec
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
   # GCC 12 raises these falsely inside std::string and std::optional.
   add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
+else()
+  # TNumberRef takes such addresses as unaligned pointers, which clang does not see in a braced list.
+  set(ZUZOVAD_DIALOG_OPTIONS -Wno-address-of-packed-member)
 endif()
 
 if(ZUZOVAD_SANITIZE)

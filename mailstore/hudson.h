@@ -12,7 +12,7 @@
 // messages. WriteHeader stores only the flags.
 class HUDSON : public TIndexedStore {
  public:
-  HUDSON() : TIndexedStore({}) {}
+  HUDSON() : TIndexedStore(THabits{}) {}
   HUDSON(std::string_view directory, unsigned board);
   ~HUDSON() override { TIndexedStore::Close(); }
 

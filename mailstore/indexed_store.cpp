@@ -169,7 +169,8 @@ bool TIndexedStore::UpdateTable() {
 
   // Other programs leave numbers out of order, and damage repeats them: the first message of a number counts.
   if (!std::ranges::is_sorted(entries, {}, &TEntry::Number)) std::ranges::stable_sort(entries, {}, &TEntry::Number);
-  entries.erase(std::ranges::unique(entries, {}, &TEntry::Number).begin(), entries.end());
+  const auto sameNumber = [](const TEntry &a, const TEntry &b) { return a.Number == b.Number; };
+  entries.erase(std::unique(entries.begin(), entries.end(), sameNumber), entries.end());
 
   // Another line may have moved or deleted the messages that we are about to delete.
   TEntries doomed = std::exchange(GatheredDeletes, {});

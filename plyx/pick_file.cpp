@@ -37,7 +37,7 @@ std::vector<std::string> listentries(const std::string &directory, std::string_v
     }
   }
   std::ranges::sort(entries);
-  std::ranges::stable_partition(entries, [](const std::string &entry) { return entry.ends_with('/'); });
+  std::stable_partition(entries.begin(), entries.end(), [](const std::string &entry) { return entry.ends_with('/'); });
   if (std::ssize(entries) > _winfo.pickLimit) entries.resize(_winfo.pickLimit);
   return entries;
 }

@@ -87,7 +87,7 @@ std::vector<ADDR> NodesToCall(const EVENT &event) {
     if (allowed && IsCallable(*Outbound, event)) nodes.push_back(*Outbound);
   }
   const uint64_t last = AddressKey(ParseAddress(PollNode));
-  std::ranges::rotate(nodes, std::ranges::upper_bound(nodes, last, {}, AddressKey));
+  std::rotate(nodes.begin(), std::ranges::upper_bound(nodes, last, {}, AddressKey), nodes.end());
   return nodes;
 }
 

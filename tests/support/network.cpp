@@ -63,9 +63,11 @@ bool Listens(uint16_t port) {
 
 }  // namespace
 
+bool EnterPrivateNetwork() { return EnterNamespaces() && RaiseLoopback() && KeepLowPorts(); }
+
 void InPrivateNetwork(const std::function<void()> &body) {
   TProcess fork([&] {
-    if (EnterNamespaces() && RaiseLoopback() && KeepLowPorts()) {
+    if (EnterPrivateNetwork()) {
       body();
     } else {
       ADD_FAILURE() << "This test needs user and network namespaces: " << strerror(errno);

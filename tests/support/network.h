@@ -18,6 +18,8 @@
 // their files. Its failed expectations fail the test; of what else it does only files are left afterwards.
 void InPrivateNetwork(const std::function<void()> &body);
 inline constexpr int PrivateNetworkUser = 1000;
+// The same for this process, for good. It must not have started a thread.
+[[nodiscard]] bool EnterPrivateNetwork();
 
 // Waits until something listens on the TCP port, without calling it.
 [[nodiscard]] bool AwaitListener(uint16_t port);

@@ -25,10 +25,15 @@ uint64_t ExchangeSizeLimit(uint64_t bytes) {
   return previous;
 }
 
+// Not TMPDIR: the path must be short, because it has to fit the 63 characters of a directory setting.
+std::string RootTemplate() {
+  const char *parent = getenv("ZUZOVAD_TEST_DIRECTORY");
+  return JoinPath(parent ? parent : "/tmp", "ZuzoXXXXXX");
+}
+
 }  // namespace
 
-// The path is short because it has to fit the 63 characters of a directory setting.
-TTestSystem::TTestSystem() : Root("/tmp/ZuzoXXXXXX"), PreviousDirectory(AbsolutePath("")) {
+TTestSystem::TTestSystem() : Root(RootTemplate()), PreviousDirectory(AbsolutePath("")) {
   IgnoreWriteSignals();
   Require(mkdtemp(Root.data()) && chdir(Root.c_str()) == 0, "make " + Root);
 }

@@ -1,0 +1,94 @@
+// The message bases, which other programs write too. The options choose a format, and the pieces are its files, which
+// are read, changed and packed.
+#include "bench/fuzz/board.h"
+#include "mailstore/factory.h"
+#include "tests/support/messages.h"
+
+namespace {
+
+constexpr StorageCode Formats[] = {StorageJam, StorageSquish, StorageFido, StorageAdept, StorageHudson};
+constexpr char Directory[] = "base/";
+
+std::unique_ptr<TMailStore> Open(StorageCode format) {
+  const bool isDirectory = format == StorageFido || format == StorageHudson;
+  return OpenMailStore({.Storage = format, .Path = JoinPath(Directory, isDirectory ? "" : "area"), .Board = 1});
+}
+
+void ReadAll(TMailStore &base) {
+  uint32_t mark = 0;
+  base.GetHWM(mark);
+  base.MsgnToUid(base.Number());
+  for (uint32_t number = 0, last = 0; base.Next(number); last = number) {
+    Demand(number > last, "numbers rise");
+    base.UidToMsgn(number);
+    for (const int width : {Unwrapped, 20}) (void)base.Read(number, width);
+  }
+  for (uint32_t number = base.Highest(), last = number; base.Previous(number); last = number) {
+    Demand(number < last, "numbers fall");
+  }
+}
+
+void Change(TMailStore &base) {
+  uint32_t first = 0;
+  if (base.Next(first) && base.Read(first, Unwrapped)) {
+    base.Received = true;
+    (void)base.WriteHeader(first);
+    (void)base.Add();
+    (void)base.Delete(first);
+  }
+  (void)AddMessage(base);
+  base.SetHWM(base.Highest());
+}
+
+class TBasesTarget : public TFuzzTarget {
+ public:
+  TBasesTarget() {
+    for (const StorageCode format : Formats) {
+      WriteSample(format);
+      TSample &sample = Samples.emplace_back(TSample{.Names = List(Directory)});
+      for (const std::string &name : sample.Names) sample.Files.push_back(Read(Directory + name));
+      RemoveTree(Directory);
+    }
+  }
+
+  void Run(const TInput &input) override {
+    const size_t choice = input.Options % std::size(Formats);
+    const TTexts &names = Samples[choice].Names;
+    for (size_t i = 0; i < std::min(input.Pieces.size(), names.size()); i++) {
+      Write(Directory + names[i], input.Pieces[i]);
+    }
+    const auto base = Open(Formats[choice]);
+    ReadAll(*base);
+    Change(*base);
+    base->Pack();
+    ReadAll(*base);
+  }
+
+  TTexts Seeds() override {
+    TTexts seeds;
+    for (const TSample &sample : Samples) seeds.push_back(Seed(seeds.size(), sample.Files));
+    return seeds;
+  }
+
+  TTexts Dictionary() const override { return MessageWords() + TTexts{Le32(UINT32_MAX), Le32(INT32_MAX), Le32(0)}; }
+
+ private:
+  struct TSample {
+    TTexts Names;
+    TTexts Files{};
+  };
+
+  static void WriteSample(StorageCode format) {
+    const auto base = Open(format);
+    const TTextLines text{"\001MSGID: 2:100/2 1", "Some words to wrap at a blank", "SEEN-BY: 100/1", "\001PATH: 100/2"};
+    Demand(AddMessage(*base, "One", text) && AddMessage(*base) && AddMessage(*base) && base->Delete(2),
+           "a base can be made");
+    base->SetHWM(1);
+  }
+
+  std::vector<TSample> Samples;
+};
+
+}  // namespace
+
+std::unique_ptr<TFuzzTarget> MakeFuzzTarget() { return std::make_unique<TBasesTarget>(); }

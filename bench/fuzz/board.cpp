@@ -117,7 +117,7 @@ TMemberOnline::TMemberOnline(TBoardTarget &board, TCom &com)
 }
 
 TTexts MessageWords() {
-  return {"AREA:",       "\r\001MSGID: ", "\r\001REPLY: ", "\r\001INTL ",   "\r\001FMPT ",  "\r\001TOPT ",
+  return {"AREA:",        "\r\001MSGID: ", "\r\001REPLY: ", "\r\001INTL ",   "\r\001FMPT ",  "\r\001TOPT ",
           "\r\001PATH: ", "\r\001FLAGS ",  "\r\001Via ",    "\r\001PID: ",   "\r\001From: ", "\r\001To: ",
-          "\rSEEN-BY: ", "\r--- ",        "\r * Origin: ", "2:100/2.3@net", "65535/65535",  "\x8D"};
+          "\rSEEN-BY: ",  "\r--- ",        "\r * Origin: ", "2:100/2.3@net", "65535/65535",  "\x8D"};
 }

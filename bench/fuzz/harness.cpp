@@ -121,7 +121,8 @@ class THarness {
     Enter();
     const TTexts seeds = Target->Seeds();
     Leave();
-    for (size_t i = 0; i < seeds.size(); i++) Target->Write(AbsolutePath(Format("%s/seed%03d", directory, i)), seeds[i]);
+    for (size_t i = 0; i < seeds.size(); i++)
+      Target->Write(AbsolutePath(Format("%s/seed%03d", directory, i)), seeds[i]);
 
     std::string dictionary;
     for (const std::string &word : Target->Dictionary() + TTexts{std::string(Separator), "../", "secret", "%s%n"}) {

@@ -57,8 +57,9 @@ class TMailerTarget : public TBoardTarget {
   }
 
   TTexts Dictionary() const override {
-    return FramingWords() + TTexts{"**EMSI_", "DAT", "ICI", std::string(EmsiNak), std::string(EmsiRequest),
-                                   "}{",      "][",  "}}",  "]]", "\\7d", "ZMO", "65535:65535/65535.65535"};
+    return FramingWords() +
+           TTexts{"**EMSI_", "DAT",  "ICI", std::string(EmsiNak),     std::string(EmsiRequest), "}{", "][", "}}",
+                  "]]",      "\\7d", "ZMO", "65535:65535/65535.65535"};
   }
 };
 

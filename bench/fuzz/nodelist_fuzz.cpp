@@ -25,13 +25,15 @@ class TNodelistTarget : public TFuzzTarget {
 
   TTexts Seeds() override {
     const std::string list = ";A Day 100\r\nZone,2,Z\r\nHost,100,H\r\n,2,Old_Name\r\n,3,Third\r\n\x1A";
-    return {Seed(0, {list, ";A Day 100\r\nD1\r\nA1\r\n;A Day 107 : 62188\r\nC2\r\nD1\r\nA1\r\n,2,New_Name\r\nC1\r\n\x1A",
-                     ";A Day 107 : 62188\r\nD1\r\nA1\r\n;A Day 114\r\nC3\r\nA1\r\nHub,4,X\r\nC1\r\n"}),
-            Seed(0, {"Region,10,R\nPvt,4,The_Name,City,Sysop,1-555-0100,9600,CM,XA\nBoss,2:100/2\n,7,Point\n"})};
+    return {
+        Seed(0, {list, ";A Day 100\r\nD1\r\nA1\r\n;A Day 107 : 62188\r\nC2\r\nD1\r\nA1\r\n,2,New_Name\r\nC1\r\n\x1A",
+                 ";A Day 107 : 62188\r\nD1\r\nA1\r\n;A Day 114\r\nC3\r\nA1\r\nHub,4,X\r\nC1\r\n"}),
+        Seed(0, {"Region,10,R\nPvt,4,The_Name,City,Sysop,1-555-0100,9600,CM,XA\nBoss,2:100/2\n,7,Point\n"})};
   }
 
   TTexts Dictionary() const override {
-    return {"\nZone,", "\nHost,", "\nRegion,", "\nBoss,", "\nDown,", "\nPoint,", "\nA", "\nC", "\nD", "4294967296", "-1"};
+    return {"\nZone,", "\nHost,", "\nRegion,", "\nBoss,",    "\nDown,", "\nPoint,",
+            "\nA",     "\nC",     "\nD",       "4294967296", "-1"};
   }
 };
 

@@ -111,8 +111,13 @@ TTexts ZModemReceiver(int files) {
 
 TTexts JanusPartner(std::string_view name, std::string_view bytes) {
   const std::string fromStart = "jB" + Le32(0) + '\xC0';
-  return {"jA" + Announcement(name, bytes) + '\xC0', fromStart, "jC" + Le32(0).append(bytes), "jE",
-          "jA" + std::string(2, '\0'),               fromStart, "jG"};
+  return {"jA" + Announcement(name, bytes) + '\xC0',
+          fromStart,
+          "jC" + Le32(0).append(bytes),
+          "jE",
+          "jA" + std::string(2, '\0'),
+          fromStart,
+          "jG"};
 }
 
 TTexts XModemSender(std::string_view bytes) {
@@ -124,7 +129,16 @@ TTexts XModemSender(std::string_view bytes) {
 }
 
 TTexts FramingWords() {
-  TTexts words{"\x18\x18\x18\x18\x18", "**\x18" "B", "*\x18" "A", "\x10!", "\x10\"", "4294967295", ".req", ".pkt"};
+  TTexts words{"\x18\x18\x18\x18\x18",
+               "**\x18"
+               "B",
+               "*\x18"
+               "A",
+               "\x10!",
+               "\x10\"",
+               "4294967295",
+               ".req",
+               ".pkt"};
   for (const char *start : {"r", "p", "x", "Dh", "Di", "Dj", "Dk", "jA", "jB", "jC", "jD", "jF", "jH", "jI", "jJ"}) {
     words.push_back(std::string(Separator) + start);
   }

@@ -37,17 +37,17 @@ class TSessionTarget : public TBoardTarget {
   TTexts Seeds() override {
     const TTexts upload = ZModemSender("new.txt", "Some bytes");
     TTexts seeds{
-        Seed(Stranger, TTexts{"pause"} + Typing("new caller\r,y,City\r,word\r,word\r,y,\r,y,y,y,y,\r,\r,Y,\r,G,y")),
+        Seed(Stranger, TTexts{"pause"} + Typing("new caller\r,y,City\r,word\r,word\r,y,\r,\r,Y,\r,G,y")),
         Seed(Stranger, TTexts{"i{New Caller}{}{City}{}{}{word}{}{ANSI}{}{}{HOT}", "pause"} + Typing("\r,\r,\r,\r,G")),
-        Seed(0, Typing("M,W,All\r,Subject\r,n,One\r,Two\r,/ok\r,L,C,1\r,One\r,1\r,S,B,1\r,R,\r,\r,Text\r,/save\r")),
+        Seed(0, Typing("M,W,All\r,Subject\r,One\r,Two\r,/ok\r,L,E,1\r,One\r,1\r,S,B,1\r,R,\r,\r,Text\r,/save\r")),
         Seed(FullScreen, Typing("M,W,All\r,Subject\r,One two\r,\x1B[A,\x7F\b\x19,\x1A,R,\r,\x1B[B,\x1B[C,R,\r,\x1A")),
-        Seed(0, Typing("E,W,Bob Reader\r,Subject\r,Text\r,/save\r,F,Sysop\r,2:100/2\r,Subject\r,Text\r,/save\r")),
-        Seed(0, Typing("F,U,\r,Z") + upload + Typing("Description\r,/save\r")),
+        Seed(0, Typing("E,W,Bob Reader\r,Subject\r,Text\r,/save\r,F,Sysop\r,2:100/2\r,y,Subject\r,Text\r,/save\r")),
+        Seed(0, Typing("F,U,new.txt\r,Z") + upload + Typing("Description\r,/save\r")),
         Seed(0, Typing("F,T,readme.txt\r,\r,D,\r,\r,Z") + ZModemReceiver(1)),
         Seed(0, Typing("O,K,y,ZIP\r,Z") + ZModemReceiver(1))};
-    const std::pair<const char *, const char *> menus[] = {
-        {"main", ""},        {"messages", "M"}, {"browse", "M,B"}, {"mail", "E"},     {"letters", "E,B"},
-        {"settings", "S"}, {"files", "F"},    {"offline", "O"},  {"internet", "I"}};
+    const std::pair<const char *, const char *> menus[] = {{"main", ""},   {"messages", "M"},  {"browse", "M,B"},
+                                                           {"mail", "E"},  {"letters", "E,B"}, {"settings", "S"},
+                                                           {"files", "F"}, {"offline", "O"},   {"internet", "I"}};
     for (const auto &[name, road] : menus) AddSeedsOfMenu(seeds, name, road);
     return seeds;
   }
@@ -55,8 +55,9 @@ class TSessionTarget : public TBoardTarget {
   TTexts Dictionary() const override {
     TTexts words = Typing("\r,y,n,Q,?,1\r,all\r,*\r,GENERAL\r,TEST\r,readme.txt\r,Bob Reader\r,/save\r,/ok\r,/quote\r");
     for (std::string &word : words) word.insert(0, Separator);
-    return words + TTexts{"\x1B[A", "\x1B[B", "\x1B[C", "\x1B[D", "\x1B[H", "\x1B[K", "\x1B[6~", "\x0B", "\x11", "1-9",
-                          "4294967295", "01-01-97", "a@b.c", "2:100/2", std::string(60, 'x')};
+    return words + TTexts{"\x1B[A",     "\x1B[B",   "\x1B[C", "\x1B[D",  "\x1B[H",
+                          "\x1B[K",     "\x1B[6~",  "\x0B",   "\x11",    "1-9",
+                          "4294967295", "01-01-97", "a@b.c",  "2:100/2", std::string(60, 'x')};
   }
 
  private:

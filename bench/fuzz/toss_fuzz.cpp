@@ -41,16 +41,18 @@ class TTossTarget : public TBoardTarget {
       const char *text = "\001INTL 2:100/1 2:100/2\r%list\r+TEST\r-JAM\r-UTILS\r%help\r%pwd new\r%packer zip\r---\r";
       seeds.push_back(Seed(PackNetmail, {packet({{.To = to, .Subject = "pw", .Text = text}})}));
     }
-    const TPackedMessage inTransit{.ToAddress = "7/9", .Text = "\001INTL 3:7/9 2:100/2\r\001TOPT 4\r\001FMPT 1\rText\r"};
+    const TPackedMessage inTransit{.ToAddress = "7/9",
+                                   .Text = "\001INTL 3:7/9 2:100/2\r\001TOPT 4\r\001FMPT 1\rText\r"};
     return seeds + TTexts{Seed(PackNetmail, {packet({inTransit})}),
-                          Seed(TossBad | AreasBbs, {InboundPacket({PackedEcho("NEW", "1")}, "2:5/5.5"),
-                                                    packet({PackedEcho("NEW", "2")})})};
+                          Seed(TossBad | AreasBbs,
+                               {InboundPacket({PackedEcho("NEW", "1")}, "2:5/5.5"), packet({PackedEcho("NEW", "2")})})};
   }
 
   TTexts Dictionary() const override {
-    return MessageWords() + TTexts{"%linked\r",   "%unlinked\r", "%passive\r",  "%active\r",    "%-all\r", "%query\r",
-                                   "%pktpwd ",    "%inpktpwd ",  "%outpktpwd ", "%sessionpwd ", "%rescan", "\r+*",
-                                   "KFS TFS DIR", " -l -r",      "Areamgr",     "Mon 24 Mar 97 10:20"};
+    return MessageWords() + TTexts{"%linked\r",   "%unlinked\r",  "%passive\r", "%active\r",
+                                   "%-all\r",     "%query\r",     "%pktpwd ",   "%inpktpwd ",
+                                   "%outpktpwd ", "%sessionpwd ", "%rescan",    "\r+*",
+                                   "KFS TFS DIR", " -l -r",       "Areamgr",    "Mon 24 Mar 97 10:20"};
   }
 };
 

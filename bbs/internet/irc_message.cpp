@@ -1,0 +1,23 @@
+#include "bbs/internet/irc_message.h"
+
+#include <algorithm>
+
+#include "vesk_api/support/text.h"
+
+TIrcMessage::TIrcMessage(std::string_view line) : Words(SplitWords(line, " ")) {
+  if (const size_t cut = Word(0).find('!'); cut != line.npos) {
+    Origin = Words[0].substr(cut + 1);
+    Words[0] = Words[0].substr(0, cut);
+  }
+}
+
+std::string_view TIrcMessage::Bare(size_t index) const { return Word(index).substr(Word(index).starts_with(':')); }
+
+std::string TIrcMessage::From(size_t first, size_t count) const {
+  std::string text;
+  for (size_t i = first; i < Words.size() && i - first < count; i++) text.append(" ").append(Words[i]);
+  std::ranges::replace(text, CtcpMark, ' ');
+  return text;
+}
+
+std::string_view TIrcMessage::CtcpWord() const { return Trim(Bare(3), {&CtcpMark, 1}); }

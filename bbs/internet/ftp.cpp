@@ -56,22 +56,30 @@ const TFtpClient::TVerb TFtpClient::Verbs[] = {
     {"put stor", 1, {}, [](auto &ftp, auto &typed) { ftp.Put(typed.First, typed.LocalName()); }},
     {"quit bye", 0, {}, [](auto &ftp, auto &) { ftp.Quit(); }},
     {"site", 1, {}, [](auto &ftp, auto &typed) { ftp.Ask("SITE", typed.Rest); }},
-    {"ren*", 2, {},
+    {"ren*",
+     2,
+     {},
      [](auto &ftp, auto &typed) {
        ftp.Ask("RNFR", typed.First);
        ftp.Ask("RNTO", typed.Second);
      }},
-    {"ascii", 0, {},
+    {"ascii",
+     0,
+     {},
      [](auto &ftp, auto &) {
        ftp.Binary = false;
        ftp.ShowLine("200 Type set to A.");
      }},
-    {"bin* image", 0, {},
+    {"bin* image",
+     0,
+     {},
      [](auto &ftp, auto &) {
        ftp.Binary = true;
        ftp.ShowLine("200 Type set to I.");
      }},
-    {"hash", 0, {},
+    {"hash",
+     0,
+     {},
      [](auto &ftp, auto &) {
        ftp.Hash = !ftp.Hash;
        ftp.ShowLine(ftp.Hash ? "Hash mark printing on (1024 bytes/hash mark)." : "Hash printing off.");

@@ -187,9 +187,8 @@ std::optional<uint64_t> TFtpClient::FTP_GET(const std::string &path, bool hashMa
   Log->Write(" Receiving %s", path);
   TScratchFile file(path);
   TLineEnds lineEnds;
-  const bool whole = Receive(hashMarks, [&](std::string_view block) {
-    Binary ? file.Write(block) : file.Write(lineEnds.FromNetwork(block));
-  });
+  const bool whole = Receive(
+      hashMarks, [&](std::string_view block) { Binary ? file.Write(block) : file.Write(lineEnds.FromNetwork(block)); });
   file.Write(lineEnds.Rest());
   const uint64_t size = file.Size();
   if (!EndTransfer(echo) || !whole || !file.Commit()) {

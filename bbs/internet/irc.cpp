@@ -110,36 +110,21 @@ bool TIrcClient::Show(const TIrcMessage &message) {
     return true;
   }
   switch (command.front()) {
-    case 'P':
-      command.starts_with("PR") ? ShowMessage(message) : ShowPart(message);
-      return true;
-    case 'N':
-      command.starts_with("NO") ? ShowNotice(message) : ShowNick(message);
-      return true;
-    case 'J':
-      ShowJoin(message);
-      return true;
-    case 'Q':
-      Embedded->Printf("\r*** %s quit%s\n", sender, message.From(2));
-      return true;
+    case 'P': command.starts_with("PR") ? ShowMessage(message) : ShowPart(message); return true;
+    case 'N': command.starts_with("NO") ? ShowNotice(message) : ShowNick(message); return true;
+    case 'J': ShowJoin(message); return true;
+    case 'Q': Embedded->Printf("\r*** %s quit%s\n", sender, message.From(2)); return true;
     case 'T':
       Embedded->Printf("\r" BLUE "*** %s changed the %s topic to%s\n", message.Sender(), message.Word(2),
                        message.From(3));
       return true;
-    case 'I':
-      Embedded->Printf("\r*** %s invited you to %s\n", sender, message.Word(3));
-      return true;
+    case 'I': Embedded->Printf("\r*** %s invited you to %s\n", sender, message.Word(3)); return true;
     case 'M':
       Embedded->Printf("\r*** %s changed %s to \"%s%s\"\n", sender, message.Word(2), message.Word(3), message.From(4));
       return true;
-    case 'K':
-      Embedded->Printf("\r*** %s kicked %s from %s\n", sender, message.Word(3), message.Word(2));
-      return true;
-    case 'E':
-      Embedded->Printf("\r*** ERROR:%s\n", message.From(2));
-      return true;
-    default:
-      return false;
+    case 'K': Embedded->Printf("\r*** %s kicked %s from %s\n", sender, message.Word(3), message.Word(2)); return true;
+    case 'E': Embedded->Printf("\r*** ERROR:%s\n", message.From(2)); return true;
+    default: return false;
   }
 }
 
@@ -215,20 +200,13 @@ void TIrcClient::TakeCtcpRequest(const TIrcMessage &message) {
 std::string TIrcClient::CtcpAnswer(const TIrcMessage &message) const {
   const std::string request = WithoutControls(message.CtcpWord());
   switch (request.empty() ? '\0' : request.front()) {
-    case 'V':
-      return Format("VERSION %s %s *IX :1024 bytes", SystemProductName, SystemVersion);
-    case 'P':
-      return "PID 1";
-    case 'F':
-      return Format("FINGER Unix (%s@%s) Idle 0 seconds", User->MailBox, Cfg->HostName);
-    case 'C':
-      return "CLIENTINFO VERSION FINGER PID ERRMSG";
-    case 'E':
-      return Format("%s%s", request, TrimRight(message.From(4, 3)));
-    case 'D':
-      return "DCC not supported";
-    default:
-      return "ERRMSG This client does not know that request";
+    case 'V': return Format("VERSION %s %s *IX :1024 bytes", SystemProductName, SystemVersion);
+    case 'P': return "PID 1";
+    case 'F': return Format("FINGER Unix (%s@%s) Idle 0 seconds", User->MailBox, Cfg->HostName);
+    case 'C': return "CLIENTINFO VERSION FINGER PID ERRMSG";
+    case 'E': return Format("%s%s", request, TrimRight(message.From(4, 3)));
+    case 'D': return "DCC not supported";
+    default: return "ERRMSG This client does not know that request";
   }
 }
 

@@ -17,7 +17,8 @@ class TServerLink : public TTcpip {
   // Logs a failure.
   [[nodiscard]] bool Open(std::string_view host, uint16_t port);
   void Close();
-  // Closes after a wait that brought nothing; if the server is still there, tells the caller and the log of its silence.
+  // Closes after a wait that brought nothing; if the server is still there, tells the caller and the log of its
+  // silence.
   void GiveUp();
 
   // Whether the caller is there, and the server is or has left something to read.

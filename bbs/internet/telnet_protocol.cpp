@@ -28,15 +28,12 @@ void TTelnetProtocol::FromCaller(uint8_t key) {
 
 TTelnetProtocol::States TTelnetProtocol::Take(uint8_t byte) {
   switch (State) {
-    case States::Data:
-      return byte == Iac ? States::Command : TakeData(byte);
-    case States::Command:
-      return TakeCommand(byte);
+    case States::Data: return byte == Iac ? States::Command : TakeData(byte);
+    case States::Command: return TakeCommand(byte);
     case States::Option:
       Verb == Will || Verb == Wont ? AnswerOffer(byte, Verb == Will) : AnswerRequest(byte, Verb == Do);
       break;
-    case States::Subnegotiation:
-      return byte == Iac ? States::SubnegotiationCommand : TakeParameter(byte);
+    case States::Subnegotiation: return byte == Iac ? States::SubnegotiationCommand : TakeParameter(byte);
     case States::SubnegotiationCommand:
       if (byte != Se) return TakeParameter(byte);
       AnswerSubnegotiation();

@@ -55,7 +55,8 @@ TEST_F(IrcClient, ShowsEachKindOfMessage) {
       {":bob!b@h MODE #c +o ann", "*** :bob changed #c to \"+o ann\""},
       {":bob!b@h KICK #c cy :out", "*** :bob kicked cy from #c"},
       {":s ERROR :too bad", "*** ERROR: :too bad"},
-      {":\r\n:s 352\r\n:s 001\r\n:s PRIVMSG\r\n:s NOTICE\r\n:s MODE\r\n:s WALLOPS :x\r\n:s KICK", "*** :s kicked  from "},
+      {":\r\n:s 352\r\n:s 001\r\n:s PRIVMSG\r\n:s NOTICE\r\n:s MODE\r\n:s WALLOPS :x\r\n:s KICK",
+       "*** :s kicked  from "},
       {std::string(2000, 'x'), std::string(510, 'x')},
   };
   for (const auto &[lines, shown] : cases) {

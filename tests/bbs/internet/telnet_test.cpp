@@ -60,7 +60,9 @@ class InternetClient : public testing::Test, public TInternetCaller {};
 TEST_F(InternetClient, TelnetGoesOnAfterItsEscapePromptUntilClosed) {
   TScriptedServer server(0, {"first?", "second?", "third?", ""});
   Com.Say("127.0.0.1\r").Expect("first?").Say("a\r\n").Expect("second?").Say("\x1Dwhat\r\rb\r");
-  Com.Expect("third?").Say("\x1D" "CLOSE\r\r");
+  Com.Expect("third?").Say(
+      "\x1D"
+      "CLOSE\r\r");
   Internet().Telnet({}, server.Port());
   EXPECT_EQ(server.Heard(), std::string(Opening) + "a\r\nb\r\n");
   EXPECT_THAT(Text(), HasSubstr("Connected to 127.0.0.1.\nEscape character is '^]'\n\nfirst?"));

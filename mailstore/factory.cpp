@@ -6,10 +6,21 @@
 #include "mailstore/jam.h"
 #include "mailstore/passthr.h"
 #include "mailstore/squish.h"
+#include "mailstore/usenet.h"
 #include "vesk_api/config.h"
 #include "vesk_api/msgdata.h"
 
-std::unique_ptr<TMailStore> OpenMailStore(const TBaseLocation &location) {
+namespace {
+
+std::unique_ptr<TMailStore> OpenNewsgroup(const TBaseLocation &location, std::function<bool()> abandoned) {
+  auto group = std::make_unique<USENET>(location.NewsServer, location.Newsgroup, std::move(abandoned));
+  if (!location.HostName.empty()) group->HostName = location.HostName;
+  return group;
+}
+
+}  // namespace
+
+std::unique_ptr<TMailStore> OpenMailStore(const TBaseLocation &location, std::function<bool()> abandoned) {
   switch (location.Storage) {
     case StorageJam: return std::make_unique<JAM>(location.Path);
     case StorageSquish: return std::make_unique<SQUISH>(location.Path);
@@ -17,13 +28,13 @@ std::unique_ptr<TMailStore> OpenMailStore(const TBaseLocation &location) {
     case StorageFido: return std::make_unique<FIDOSDM>(location.Path);
     case StorageHudson: return std::make_unique<HUDSON>(location.Path, location.Board);
     case StoragePassthrough: return std::make_unique<PASSTHR>();
-    case StorageUsenet:
+    case StorageUsenet: return OpenNewsgroup(location, std::move(abandoned));
     default: return nullptr;
   }
 }
 
-std::unique_ptr<TMailStore> OpenMailStore(const MESSAGE &area, const TConfig &config) {
-  return OpenMailStore(LocationOf(area, config));
+std::unique_ptr<TMailStore> OpenMailStore(const MESSAGE &area, const TConfig &config, std::function<bool()> abandoned) {
+  return OpenMailStore(LocationOf(area, config), std::move(abandoned));
 }
 
 std::unique_ptr<TMailStore> OpenMailStore(SpecialBase base, const TConfig &config) {
@@ -40,7 +51,7 @@ void CountMessages(MESSAGE &area, TMailStore &base) {
 
 TBaseLocation LocationOf(const MESSAGE &area, const TConfig &config) {
   if (area.Storage == StorageUsenet) {
-    return {.Storage = area.Storage, .NewsServer = config.NewsServer.Str(), .Newsgroup = area.Newsgroup.Str()};
+    return {.Storage = area.Storage, .NewsServer = config.NewsServer.Str(), .Newsgroup = area.Newsgroup.Str(), .HostName = config.HostName.Str()};
   }
   return {area.Storage, area.Path.Str(), area.Storage == StorageHudson ? area.Board : uint16_t{0}};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ struct TBaseLocation {
   uint16_t Board = 0;      // Hudson only
   std::string NewsServer;  // newsgroups only
   std::string Newsgroup;
+  std::string HostName;  // ours, in what is posted
 
   bool operator==(const TBaseLocation &) const = default;
 };
@@ -25,8 +27,10 @@ struct TBaseLocation {
 enum class SpecialBase { NetMail, EMail, Bad, Dupes };
 
 // Null when the storage code names no format. A base whose files cannot be opened has no messages and takes none.
-std::unique_ptr<TMailStore> OpenMailStore(const TBaseLocation &location);
-std::unique_ptr<TMailStore> OpenMailStore(const MESSAGE &area, const TConfig &config);
+// A newsgroup stops waiting for its server once `abandoned` is true: in a caller's session, pass whether it has ended.
+std::unique_ptr<TMailStore> OpenMailStore(const TBaseLocation &location, std::function<bool()> abandoned = {});
+std::unique_ptr<TMailStore> OpenMailStore(const MESSAGE &area, const TConfig &config,
+                                          std::function<bool()> abandoned = {});
 std::unique_ptr<TMailStore> OpenMailStore(SpecialBase base, const TConfig &config);
 
 // Counts the messages of the area's base into its record.

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t ProgressStep = 10;
-
 char FlavourOf(const TMessageFlags &flags) {
   if (flags.Crash) return FlavourCrash;
   if (flags.Direct) return FlavourDirect;
@@ -48,9 +46,7 @@ void TNetMailExport::ExportNetMail() {
   uint32_t packed = 0;
   for (uint32_t number = 0; Base->Next(number);) {
     if (!Base->Read(number, Unwrapped)) continue;
-    if (Run.Status && Base->UidToMsgn(number) % ProgressStep == 0) {
-      Run.ShowProgress(Base->UidToMsgn(number), Base->Number());
-    }
+    Run.ShowWalk(*Base, number);
     if (IsOurAddress(Base->ToAddress, Cfg)) {
       ServeRequest(number);
     } else if (!Base->Sent && PackMessage(number)) {

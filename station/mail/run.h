@@ -10,6 +10,11 @@
 #include "vesk_api/log.h"
 #include "vesk_api/mail_lock.h"
 
+class TMailStore;
+
+// At which the gateways wrap the text that they store or post.
+inline constexpr int GatewayWidth = 512;
+
 // The pointers are borrowed, and all but Cfg may be null.
 struct TMailRun {
   enum StatusLine : uint16_t { StepLine = 0, ProgressLine = 1 };
@@ -36,6 +41,8 @@ struct TMailRun {
     if (Status) Status->SetLine(line, format, values...);
   }
   void ShowProgress(uint32_t done, uint32_t total) const { ShowStatus(ProgressLine, "   %lu / %lu", done, total); }
+  // The progress of a walk through a base: at every tenth message, and at those that it stops for.
+  void ShowWalk(TMailStore &base, uint32_t number, bool stopping = false) const;
   void ClearStatus() const {
     if (Status) Status->Clear();
   }

@@ -51,7 +51,10 @@ void CountMessages(MESSAGE &area, TMailStore &base) {
 
 TBaseLocation LocationOf(const MESSAGE &area, const TConfig &config) {
   if (area.Storage == StorageUsenet) {
-    return {.Storage = area.Storage, .NewsServer = config.NewsServer.Str(), .Newsgroup = area.Newsgroup.Str(), .HostName = config.HostName.Str()};
+    return {.Storage = area.Storage,
+            .NewsServer = config.NewsServer.Str(),
+            .Newsgroup = area.Newsgroup.Str(),
+            .HostName = config.HostName.Str()};
   }
   return {area.Storage, area.Path.Str(), area.Storage == StorageHudson ? area.Board : uint16_t{0}};
 }

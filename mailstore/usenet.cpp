@@ -162,8 +162,8 @@ bool USENET::Add(const TTextLines &lines) {
 }
 
 TWireLines USENET::Compose(const TTextLines &lines) const {
-  TOutgoingMessage article(
-      lines, {"Path", "From", "Subject", "Organization", "X-Newsreader", "References", "Sender", "X-To"});
+  TOutgoingMessage article(lines,
+                           {"Path", "From", "Subject", "Organization", "X-Newsreader", "References", "Sender", "X-To"});
   article.Supply("Path", HostName);
   article.Supply("From", NameAndAddress(From, User + '@' + HostName));
   article.Supply("Newsgroups", Newsgroup);

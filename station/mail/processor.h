@@ -34,7 +34,8 @@ class TMailProcessor : public TMailRun {
   // Names the node's bundle of the day, and lists it in the flow file of that flavour unless one lists it already.
   void MakeArcMailName(std::string_view address, char flavour);
 
-  // The Internet gateways. Each sets SentCount and MessageCount, and holds a lock of its own in place of the common one.
+  // The Internet gateways. Each sets SentCount and MessageCount, and holds a lock of its own in place of the common
+  // one.
   void News();
   void Mail();
 

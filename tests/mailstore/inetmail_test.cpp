@@ -67,7 +67,8 @@ TEST(InternetMail, ReadsWholeLinesAndLetsNoneBecomeAKludge) {
     const std::string longLine = std::string(1023, 'x') + '.';
     TScriptedServer server(110, {Yes, Yes, Yes, "+OK 3 4567\r\n",
                                  "+OK\r\nFROM: Eve <e@x>\r\nTOPT 5\r\nDate: Tue, 5 may 05 14:03 +0200\r\n\r\n..\r\n"
-                                 "a\r.\r\001INTL\r\n" + longLine + "\r\n.\r\n",
+                                 "a\r.\r\001INTL\r\n" +
+                                     longLine + "\r\n.\r\n",
                                  "-ERR gone\r\n", "+OK\r\nSubject: Bare\r\n.\r\n", Yes});
     {
       INETMAIL mailbox("localhost", "ann", "word");

@@ -13,16 +13,16 @@ constexpr uint16_t NntpPort = 119;
 constexpr char DovecotSettings[] = R"(
 protocols = pop3
 listen = 127.0.0.1
-base_dir = %1$s/run
-state_dir = %1$s/run
-log_path = %1$s/log
-mail_location = maildir:%1$s/%%u
+base_dir = %s/run
+state_dir = %s/run
+log_path = %s/log
+mail_location = maildir:%s/%%u
 mail_fsync = never
 ssl = no
 auth_failure_delay = 0
-default_internal_user = %2$d
-default_internal_group = %2$d
-default_login_user = %2$d
+default_internal_user = nobody
+default_internal_group = nogroup
+default_login_user = nobody
 service anvil {
   chroot =
 }
@@ -31,16 +31,17 @@ service pop3-login {
 }
 passdb {
   driver = static
-  args = password=%3$s
+  args = password=%s
 }
 userdb {
   driver = static
-  args = uid=%2$d gid=%2$d home=%1$s/%%u
+  args = uid=nobody gid=nogroup home=%s/%%u
 }
 )";
 
 std::string DovecotCommand(const TTestSystem &system) {
-  const std::string settings = Format(DovecotSettings, system.Path("pop3"), PrivateNetworkUser, TPop3Server::Password);
+  const std::string home = system.Path("pop3");
+  const std::string settings = Format(DovecotSettings, home, home, home, home, TPop3Server::Password, home);
   return Format("/usr/sbin/dovecot -F -c '%s'", system.Write("pop3/dovecot.conf", settings));
 }
 

@@ -17,7 +17,7 @@
 // it and by the programs it starts. Whoever runs the tests, the fork is user and group `PrivateNetworkUser` and owns
 // their files. Its failed expectations fail the test; of what else it does only files are left afterwards.
 void InPrivateNetwork(const std::function<void()> &body);
-inline constexpr int PrivateNetworkUser = 1000;
+inline constexpr int PrivateNetworkUser = 65534;  // nobody and nogroup: servers want names for their ids
 // The same for this process, for good. It must not have started a thread.
 [[nodiscard]] bool EnterPrivateNetwork();
 

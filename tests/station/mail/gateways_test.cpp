@@ -95,13 +95,12 @@ TEST_F(Gateways, SendMailOnceUnderTheSenderThatWeChoose) {
     EXPECT_THAT(SentAndFetched(&TMailProcessor::Mail), ElementsAre(0, 0));
     EXPECT_THAT(server.Received(), testing::Each(Not(HasSubstr("boss@bank"))));
     EXPECT_THAT(server.Received(),
-                testing::UnorderedElementsAre(
-                    AllOf(HasSubstr("From: Ann Sender <ann@bbs.example>\n"),
-                          HasSubstr("X-RcptTo: other@example.org\n\nText\n")),
-                    AllOf(HasSubstr("X-MailFrom: Joe.Point@p5.f2.n100.z2.bbs.example\n"),
-                          HasSubstr("Subject: Point Bcc: x\n")),
-                    HasSubstr("X-MailFrom: boss.bank@f2.n100.z2.bbs.example\n"),
-                    testing::StartsWith("From: three@example.net\n")));
+                testing::UnorderedElementsAre(AllOf(HasSubstr("From: Ann Sender <ann@bbs.example>\n"),
+                                                    HasSubstr("X-RcptTo: other@example.org\n\nText\n")),
+                                              AllOf(HasSubstr("X-MailFrom: Joe.Point@p5.f2.n100.z2.bbs.example\n"),
+                                                    HasSubstr("Subject: Point Bcc: x\n")),
+                                              HasSubstr("X-MailFrom: boss.bank@f2.n100.z2.bbs.example\n"),
+                                              testing::StartsWith("From: three@example.net\n")));
   });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vesk_api/config.h"
+#include "vesk_api/outbound_tree.h"
 #include "vesk_api/support/text.h"
 #include "vesk_api/user.h"
 
@@ -10,11 +11,20 @@ std::string HomeDirectoryOf(const CONFIG &config, const USER &user) {
   return JoinPath(JoinPath(AdjustPath(config.HomeDirectory), user.MailBox), "");
 }
 
-bool IsReplyPacketName(const CONFIG &config, std::string_view name) {
-  constexpr std::string_view Days[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
+bool IsNamedForPacket(const CONFIG &config, std::string_view name, std::string_view extension) {
+  constexpr size_t DosNameLength = 8;
   const std::string id = config.PacketName.Str();
-  return EqualsNoCase(name, id + ".rep") || EqualsNoCase(name, id + ".new") ||
-         std::ranges::any_of(Days, [&](std::string_view day) { return ContainsNoCase(name, day); });
+  return EqualsNoCase(name, std::string(id).append(extension)) ||
+         EqualsNoCase(name, id.substr(0, DosNameLength).append(extension));
+}
+
+bool IsReplyPacketName(const CONFIG &config, std::string_view name) {
+  const std::string_view extension = ExtensionOf(name);
+  const auto isReply = [&](std::string_view reply) { return IsNamedForPacket(config, name, reply); };
+  const auto isBundle = [&](std::string_view day) {
+    return extension.size() == day.size() + 1 && StartsWithNoCase(extension, day);
+  };
+  return std::ranges::any_of(ReplyExtensions, isReply) || std::ranges::any_of(ArcFlags, isBundle);
 }
 
 FILETAG OwnFileTag(std::string_view library, std::string_view path, uint32_t size) {

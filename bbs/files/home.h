@@ -20,7 +20,12 @@ inline constexpr std::string_view PackedListName = "filelist.bbs";
 // With its separator. It need not exist: BuildPath makes it, RemoveEmptyDirectory tidies up.
 std::string HomeDirectoryOf(const CONFIG &config, const USER &user);
 
-// Whether a file of that name in a home directory is taken for its owner's offline replies.
+inline constexpr std::string_view ReplyExtensions[] = {".rep", ".new"};
+
+// Whether the name is the offline packets' identifier, whole or cut to eight characters, and that extension.
+bool IsNamedForPacket(const CONFIG &config, std::string_view name, std::string_view extension);
+// Whether a file of that name in a home directory can be taken for its owner's offline replies: the identifier with one
+// of ReplyExtensions, or a mail bundle's name.
 bool IsReplyPacketName(const CONFIG &config, std::string_view name);
 
 // The tag of a file that goes when its tag does.

@@ -16,7 +16,6 @@ constexpr int PlainHeaderRows = 4;
 constexpr int ReplyLinkRows = 2;
 constexpr int ScreenColumns = 80;
 constexpr size_t TitleAndRule = 77;
-constexpr int FullPage = 99;  // a count at which MoreQuestion asks
 constexpr int Noon = 12;
 
 constexpr std::pair<bool TMessageFlags::*, TText> FlagTexts[] = {
@@ -107,7 +106,7 @@ void TMessageViewer::Display(std::string_view title) {
 
   // Without a pause, clearing would take the text away unread.
   if (Embedded->More && (count > headerRows || count == MoreNonStop)) {
-    Embedded->MoreQuestion(FullPage);
+    Embedded->MoreQuestion(MoreFullPage);
     ClearBody(count, headerRows);
   }
 }

@@ -34,7 +34,7 @@ enum AnswerFlags : unsigned { DefaultYes = 1, DefaultNo = 2, AllowHelp = 4 };
 enum AnswerResult { AnswerAborted, AnswerYes, AnswerNo, AnswerHelp };
 
 // The line counts that MoreQuestion gives a meaning to.
-enum MoreCount { MoreNonStop = -1, MoreStop = 0, MoreNewPage = 1 };
+enum MoreCount { MoreNonStop = -1, MoreStop = 0, MoreNewPage = 1, MoreFullPage = 99 };
 
 // The code of a control key: Ctrl('X').
 constexpr char Ctrl(char letter) { return static_cast<char>(letter - '@'); }

@@ -1,0 +1,237 @@
+#include "bbs/offline/qwk.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "bbs/messages/privacy.h"
+#include "common/version.h"
+#include "vesk_api/config.h"
+#include "vesk_api/log.h"
+#include "vesk_api/support/text.h"
+#include "vesk_api/user.h"
+
+// A field that is filled with blanks and has no terminator.
+template <size_t Width>
+struct [[gnu::packed]] TQwkField {
+  char Bytes[Width];
+
+  TQwkField() { *this = ""; }
+  TQwkField &operator=(std::string_view text) {
+    std::ranges::fill(Bytes, ' ');
+    text.copy(Bytes, Width);
+    return *this;
+  }
+  std::string_view View() const { return TQWK::StripSpaces({Bytes, strnlen(Bytes, Width)}); }
+};
+
+struct [[gnu::packed]] QWKHEADER {
+  char Status = ' ';
+  TQwkField<7> Number;  // in a reply, the conference
+  TQwkField<8> Date;    // MM-DD-YY
+  TQwkField<5> Time;    // HH:MM
+  TQwkField<25> To;
+  TQwkField<25> From;
+  TQwkField<25> Subject;
+  TQwkField<12> Password;
+  TQwkField<8> Reference;
+  TQwkField<6> Blocks;  // with this one
+  uint8_t Active = 0xE1;
+  uint16_t Conference = 0;
+  TQwkField<3> Unused;
+};
+static_assert(sizeof(QWKHEADER) == 128);
+
+namespace {
+
+struct [[gnu::packed]] QWKINDEX {
+  uint32_t Block;  // from 1, in Microsoft Binary Format
+  uint8_t Unused = 0;
+};
+static_assert(sizeof(QWKINDEX) == 5);
+
+constexpr size_t BlockSize = sizeof(QWKHEADER);
+constexpr size_t LongestName = 24;
+constexpr size_t LongestReplyLine = 131;
+constexpr int FirstReplyYear = 96;
+constexpr char PrivateUnread = '+';
+constexpr char PrivateReceived = '*';
+constexpr char LineEnd[] = "\xE3";
+constexpr std::string_view Padding{" \0\x1A", 3};
+constexpr std::string_view ControlName = "VeskQWK";
+constexpr std::string_view Notice = "Produced by ZuzoVAD, the bulletin-board system and FidoNet mailer on Linux";
+static_assert(Notice.size() == 74);
+
+// In the home directory: the keys of the last packet's conferences, one to a line. No upload can have such a name.
+constexpr char ConferenceList[] = ".qwk-conferences";
+
+std::string InBlocks(std::string bytes) {
+  bytes.resize((bytes.size() + BlockSize - 1) / BlockSize * BlockSize, ' ');
+  return bytes;
+}
+
+std::string DoorId() {
+  return Format("DOOR = %s\nSYSTEM = %s\nVERSION = %s\nCONTROLNAME = %s\nCONTROLTYPE = ADD\nCONTROLTYPE = DROP\n",
+                SystemProductName, SystemProductName, SystemVersion, ControlName);
+}
+
+TTextLines ReplyLines(std::string_view text) {
+  const size_t lastBlock = text.size() - std::min(text.size(), BlockSize);
+  text = text.substr(0, lastBlock + TrimRight(text.substr(lastBlock), Padding).size());
+
+  TTextLines lines;
+  std::string line;
+  for (const char c : text) {
+    if (c == '\r' || c == LineEnd[0]) {
+      lines.Add(std::exchange(line, {}));
+    } else if (c != '\n') {
+      line += c;
+    }
+    if (line.size() < LongestReplyLine) continue;
+    const size_t blank = line.rfind(' ');
+    const size_t length = blank == line.npos || blank == 0 ? line.size() : blank + 1;
+    lines.Add(line.substr(0, length));
+    line.erase(0, length);
+  }
+  if (!line.empty()) lines.Add(line);
+  return lines;
+}
+
+MDATE WrittenDate(const QWKHEADER &header) {
+  const auto take = [](std::string_view &rest) { return static_cast<uint8_t>(LeadingNumber(TakeWord(rest, "-/:"))); };
+  std::string_view date = header.Date.View(), time = header.Time.View();
+  MDATE written;
+  written.Month = take(date);
+  written.Day = take(date);
+  const int year = take(date);
+  written.Year = year + (year < FirstReplyYear ? 2000 : 1900);
+  written.Hour = take(time);
+  written.Minute = take(time);
+  return written;
+}
+
+}  // namespace
+
+uint32_t TQWK::IEEToMSBIN(float value) {
+  const auto bits = std::bit_cast<uint32_t>(value);
+  const uint32_t sign = bits >> 31, exponent = (bits >> 23) & 0xFF, mantissa = bits & 0x7FFFFF;
+  return (exponent + 2) << 24 | sign << 23 | mantissa;
+}
+
+std::string_view TQWK::StripSpaces(std::string_view field) {
+  return field.substr(0, std::max<size_t>(TrimRight(field, " ").size(), 1));
+}
+
+// A tag whose area is gone keeps its number.
+std::vector<TOffline::TConference> TQWK::Conferences() {
+  std::vector<TConference> conferences;
+  for (const std::string &key : TaggedKeys()) conferences.push_back({static_cast<uint16_t>(conferences.size() + 1), key});
+  return conferences;
+}
+
+void TQWK::BeginPacket() {
+  Messages.emplace(WorkPath + "MESSAGES.DAT");
+  Messages->Write(InBlocks(std::string(Notice)));
+  PersonalIndex.clear();
+}
+
+bool TQWK::WriteMessage() {
+  const uint64_t block = Messages->Size() / BlockSize + 1;
+  const QWKINDEX entry{IEEToMSBIN(static_cast<float>(block))};
+  Index += BytesOf(entry);
+  if (IsAddressedTo(*this, *Base)) PersonalIndex += BytesOf(entry);
+
+  const std::string text = InBlocks(VisibleText(LineEnd));
+  const MDATE &written = Base->Written;
+  QWKHEADER header;
+  if (Base->Private) header.Status = Base->Received ? PrivateReceived : PrivateUnread;
+  header.Number = std::to_string(Base->UidToMsgn(Base->Id));
+  header.Date = Format("%02d-%02d-%02d", written.Month, written.Day, written.Year % 100);
+  header.Time = Format("%02d:%02d", written.Hour, written.Minute);
+  header.To = Base->To.View().substr(0, LongestName);
+  header.From = Base->From.View().substr(0, LongestName);
+  header.Subject = Base->Subject.View().substr(0, LongestName);
+  header.Blocks = std::to_string(text.size() / BlockSize + 1);
+  header.Conference = AreaNumber;
+  Messages->Write(BytesOf(header));
+  Messages->Write(text);
+  return true;
+}
+
+bool TQWK::EndArea() { return AppendToFile(Format("%s%03d.NDX", WorkPath, AreaNumber), std::exchange(Index, {})); }
+
+bool TQWK::EndPacket() {
+  return Messages->Commit() && AppendToFile(WorkPath + "PERSONAL.NDX", PersonalIndex) &&
+         AppendToFile(WorkPath + "CONTROL.DAT", ControlFile()) && AppendToFile(WorkPath + "DOOR.ID", DoorId());
+}
+
+std::string TQWK::ControlFile() {
+  const std::vector<TConference> conferences = Conferences();
+  const MDATE now = MDATE::Now();
+  std::string text = Format("%s\n \n \n%s\n00000,%s\n", Cfg->SystemName, Cfg->Sysop, Id);
+  text += Format("%02d-%02d-%04d,%02d:%02d:%02d\n", now.Month, now.Day, now.Year, now.Hour, now.Minute, now.Second);
+  text += Format("%s\n \n0\n%lu\n%lu\n", ToUpper(User->Name), TotalMessages, conferences.size() - 1);
+  for (const auto &[number, key] : conferences) text += Format("%u\n%s\n", number, key);
+  return text + "WELCOME\nNEWS\nGOODBYE\n";
+}
+
+void TQWK::Delivered() {
+  std::string keys;
+  for (const std::string &key : TaggedKeys()) keys += key + '\n';
+  if (ReplaceFile(HomePath + ConferenceList, keys)) return;
+  // An older list would send replies astray.
+  RemoveFile(HomePath + ConferenceList);
+  Log->Write("!Can't write %s%s", HomePath, ConferenceList);
+}
+
+std::vector<std::string> TQWK::KeysOfLastPacket() const {
+  const auto list = ReadFile(HomePath + ConferenceList);
+  if (!list) return TaggedKeys();
+  const std::vector<std::string_view> keys = SplitLines(*list);
+  return {keys.begin(), keys.end()};
+}
+
+bool TQWK::FetchReply() {
+  const auto name = FindReplyFile(".msg");
+  const auto file = name ? ReadReplyFile(*name) : std::nullopt;
+  if (!file) return name.has_value();
+
+  const std::vector<std::string> keys = KeysOfLastPacket();
+  bool whole = file->size() >= BlockSize;
+  std::string_view rest = whole ? std::string_view(*file).substr(BlockSize) : "";
+  while (whole && !TrimLeft(rest, Padding).empty()) {
+    const auto header = RecordFrom<QWKHEADER>(rest);
+    const size_t size = std::max<int64_t>(LeadingNumber(header.Blocks.View()), 1) * BlockSize;
+    whole = size <= rest.size();
+    if (!whole) break;
+    TakeReply(header, rest.substr(BlockSize, size - BlockSize), keys);
+    rest.remove_prefix(size);
+  }
+  if (!whole) Refuse(Format("%s is cut short", *name));
+
+  for (const TRequest &request : std::exchange(Requests, {})) Obey(request);
+  return true;
+}
+
+void TQWK::TakeReply(const QWKHEADER &header, std::string_view text, std::span<const std::string> keys) {
+  const auto conference = static_cast<size_t>(LeadingNumber(header.Number.View()));
+  const std::string key = conference >= 1 && conference <= keys.size() ? keys[conference - 1] : "";
+  if (EqualsNoCase(header.To.View(), ControlName) && !key.empty()) {
+    Requests.push_back({key, ToUpper(Trim(header.Subject.View()))});
+    return;
+  }
+  if (!ChooseReplyArea(key, header.Number.View())) return;
+
+  TMessageHeader reply;
+  reply.Private = header.Status == PrivateUnread || header.Status == PrivateReceived;
+  reply.From = header.From.View();
+  reply.To = header.To.View();
+  reply.Subject = header.Subject.View();
+  reply.Written = WrittenDate(header);
+  StoreReply(reply, ReplyLines(text));
+}
+
+void TQWK::Obey(const TRequest &request) {
+  const bool add = request.Command == "ADD";
+  if (add ? ReadOffered(request.Key) : request.Command == "DROP") return ChangeTag(request.Key, add);
+  Refuse(Format("Request \"%s\" for Forum %s is not possible", request.Command, request.Key));
+}

@@ -1,0 +1,146 @@
+// Storing the replies that a format has read, none of whose contents can be trusted.
+#include <algorithm>
+
+#include "bbs/files/home.h"
+#include "bbs/messages/privacy.h"
+#include "bbs/offline/offline.h"
+#include "bbs/session/embedded.h"
+#include "mailstore/compose.h"
+#include "mailstore/factory.h"
+#include "mailstore/msgid.h"
+#include "vesk_api/access.h"
+#include "vesk_api/config.h"
+#include "vesk_api/log.h"
+#include "vesk_api/support/text.h"
+#include "vesk_api/user.h"
+
+namespace {
+
+// A small archive can unpack to more than the memory holds.
+constexpr uint64_t LargestReplyFile = 16 << 20;
+
+// Readers and gateways believe these kludges before the header.
+bool NamesASender(std::string_view line) {
+  return StartsWithNoCase(line, "\001From:") || StartsWithNoCase(line, "\001Sender:");
+}
+
+// A kludge mark within a line would come to begin one when the text is wrapped for reading.
+void DropSenderKludges(TTextLines &text) {
+  for (std::string &line : text) {
+    std::erase(line, '\0');
+    if (!line.empty()) line.erase(std::remove(line.begin() + 1, line.end(), KludgeMark), line.end());
+  }
+  text.RemoveIf(NamesASender);
+}
+
+// Steps back from the cursor over what cannot be part of a message's ending; null when nothing else is left.
+const std::string *SkipBackToText(TTextLines &text, const std::string *line) {
+  while (line && (Trim(*line).empty() || IsControlLine(*line))) line = text.Previous();
+  return line;
+}
+
+bool IsTearLine(const std::string *line) { return line && (*line == "---" || line->starts_with("--- ")); }
+
+void CompleteEnding(TTextLines &text, const MESSAGE &area, const TConfig &config) {
+  const std::string *last = SkipBackToText(text, text.Last());
+  if (last && last->starts_with(OriginMark)) {
+    if (IsTearLine(SkipBackToText(text, text.Previous()))) return;
+    text.Find([&](const std::string &line) { return &line == last; });
+    text.InsertBefore(TearLine());
+    return;
+  }
+  if (!IsTearLine(last)) {
+    text.Add("");
+    text.Add(TearLine());
+  }
+  text.Insert(OriginLine(GetOrigin(area, config), AreaAddress(area, config)));
+}
+
+}  // namespace
+
+void TOffline::AddKludges(TTextLines &text, const MESSAGE &area) const {
+  if (!area.EchoMail) return;
+  const auto find = [&](std::string_view prefix) {
+    return text.Find([&](const std::string &line) { return line.starts_with(prefix); });
+  };
+  if (!find(MsgIdPrefix)) {
+    text.First();
+    text.InsertBefore(MsgIdKludge(AreaAddress(area, *Cfg), Cfg->SystemPath));
+  }
+  if (!find("\001PID: ")) text.Insert(PidKludge());
+  CompleteEnding(text, area, *Cfg);
+}
+
+std::optional<std::string> TOffline::FindReplyFile(std::string_view extension) const {
+  for (const std::string &name : ListDirectory(WorkPath)) {
+    if (IsNamedForPacket(*Cfg, name, extension)) return name;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TOffline::ReadReplyFile(std::string_view name) {
+  const std::string path = JoinPath(WorkPath, name);
+  const bool tooLarge = FileInfo(path).value_or(TFileInfo{}).Size > LargestReplyFile;
+  auto bytes = tooLarge ? std::nullopt : ReadFile(path, Links::DontFollow);
+  if (!bytes) Refuse(Format(tooLarge ? "%s is too large" : "%s could not be read", name));
+  return bytes;
+}
+
+void TOffline::Refuse(std::string_view reason) {
+  Refused = true;
+  Log->Write("!%s", reason);
+  Embedded->Printf("\n" LIGHT_MAGENTA "%s\n", reason);
+}
+
+bool TOffline::ChooseReplyArea(std::string_view key, std::string_view label) {
+  if (!EqualsNoCase(key, Areas.Key)) Base.reset();
+  if (key.empty() || !Areas.Read(key)) {
+    Refuse(Format("Unknown Forum %s, Skipping", label));
+    return false;
+  }
+  Log->Write(":Message Area: %s - %s", Areas.Key, Areas.Display);
+  return true;
+}
+
+bool TOffline::MayStore() {
+  if (MayWrite(*User, Areas)) return true;
+  Refused = true;
+  const bool byLevel = User->Level < Areas.Level || User->Level < Areas.WriteLevel;
+  Log->Write("!User can't write messages (%s)", byLevel ? "level" : "flags");
+  Embedded->Printf(LIGHT_MAGENTA "Sorry, you can't write messages in this Conference.\n" PAUSE PAUSE);
+  return false;
+}
+
+TMessageHeader TOffline::ReplyHeader(const TMessageHeader &reply) const {
+  TMessageHeader header;
+  header.Local = true;
+  header.Private = reply.Private;
+  header.From = IsWrittenBy(*this, reply) ? reply.From.View() : User->Name.View();
+  header.To = ReplaceControls(reply.To, ' ');
+  header.Subject = ReplaceControls(reply.Subject, ' ');
+  header.Written = reply.Written;
+  header.Arrived = MDATE::Now();
+  header.FromAddress = reply.FromAddress;
+  header.ToAddress = reply.ToAddress;
+  if (reply.FromAddress.empty()) header.FromAddress = header.ToAddress = Areas.EchoMail ? AreaAddress(Areas, *Cfg) : "0:0/0";
+  return header;
+}
+
+void TOffline::StoreReply(const TMessageHeader &reply, TTextLines text) {
+  if (!MayStore()) return;
+  if (!Base) OpenBase();
+  if (!Base) return Refuse(Format("Forum %s takes no offline replies", Areas.Key));
+
+  DropSenderKludges(text);
+  AddKludges(text, Areas);
+  Base->New();
+  Base->Header() = ReplyHeader(reply);
+  if (!Base->Add(text)) return Refuse(Format("Your reply could not be stored in %s", Areas.Key));
+
+  const uint32_t number = Base->Highest();
+  const uint32_t position = Base->UidToMsgn(number);
+  CountMessages(Areas, *Base);
+  if (!Areas.Update()) Log->Write("!Can't update area %s", Areas.Key);
+  Log->Write(":Written message #%lu (%lu)", position, number);
+  Embedded->Printf("\n" YELLOW "<<< CONFIRMED: MESSAGE #%lu WRITTEN TO DISK >>>\n", position);
+}

@@ -1,0 +1,175 @@
+// Uploaded replies: what is stored of them, and what a hostile or broken upload cannot do.
+#include <gmock/gmock.h>
+
+#include "bbs/offline/offline.h"
+#include "tests/support/messages.h"
+#include "tests/support/offline_caller.h"
+#include "tests/support/packet_bytes.h"
+#include "tests/support/transfer_peers.h"
+
+namespace {
+
+using enum MenuCommand;
+using namespace std::string_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+constexpr char Pid[] = "\001PID: ZuzoVAD/LINUX";
+constexpr char Tear[] = "--- ZuzoVAD v2.99.37";
+constexpr char Origin[] = " * Origin: The Board (2:100/1)";
+
+std::string BlueWaveReply(std::string_view area, std::string_view file, uint16_t attributes = 0) {
+  return Padded("Someone Else", 36) + Padded("Bob", 36) + Padded("Wave", 80) + Le32(attributes) +
+         Le32(MDATE{2, 1, 1998, 8, 9, 10}.UnixTime()) + Le32(0) + Padded(file, 13) + Padded(area, 143);
+}
+
+const std::string UplStart(256, '\0');
+const std::string PointStart = PacketHeaderBytes("2:100/1.5", "2:100/1");
+
+class OfflineReplies : public testing::Test, public TOfflineCaller {
+ protected:
+  OfflineReplies() {
+    AddArea("LOCAL");
+    AddArea("ECHO", [](MESSAGE &area) { area.EchoMail = 1, area.EchoTag = "THE.ECHO"; });
+  }
+};
+
+TEST_F(OfflineReplies, QwkRepliesAreStoredAsTheCallersOwn) {
+  const std::string words = std::string(125, 'a') + " ";
+  const TQwkReply forged{.Status = '*', .To = "Bob", .From = "Sam Sysop", .Subject = "A\rB",
+                         .Text = "\n\001From: Sam\xE3\001sender: Sam\xE3x \001From: Sam\r" + words + "wrapped"};
+  const TQwkReply echo{.Conference = 2, .From = "ANN MILLER"};
+  Cfg.PacketName = "LongPacketName";
+  PutInHome("longpack.rep", {{"LONGPACK.MSG", QwkReplyStart + forged.Bytes() + echo.Bytes()}});
+  EXPECT_THAT(Choose(UploadReplies), HasSubstr("<<< CONFIRMED: MESSAGE #1 WRITTEN TO DISK >>>"));
+  EXPECT_FALSE(System.Exists(Home));
+
+  auto base = Open("LOCAL");
+  EXPECT_THAT(LinesOf(*base, 1), ElementsAre("x From: Sam", words, "wrapped"));
+  EXPECT_TRUE(base->Private && base->Local);
+  EXPECT_EQ(base->From, "Ann Miller");
+  EXPECT_EQ(base->Subject, "A B");
+  EXPECT_EQ(base->Written, (MDATE{15, 1, 2003, 9, 41}));
+
+  base = Open("ECHO");
+  EXPECT_THAT(LinesOf(*base, 1), ElementsAre(StartsWith("\001MSGID: 2:100/1 "), Pid, "Text", "", Tear, Origin));
+  EXPECT_EQ(base->From, "ANN MILLER");
+  EXPECT_THAT(base->FromAddress.Str(), StartsWith("2:100/1"));
+  EXPECT_FALSE(base->Private);
+  ChangeArea("ECHO", [](MESSAGE &area) { EXPECT_EQ(+area.ActiveMsgs, 1U); });
+}
+
+TEST_F(OfflineReplies, QwkConferencesAreThoseOfTheLastPacketAndRequestsAreNotPosted) {
+  Post("ECHO");
+  Choose(QwkDownload, TagIt);
+  Choose(UntagAreas, "local\r");
+  const TQwkReply drop{.Conference = 2, .To = "VESKQWK", .Subject = "DROP"}, add{.To = "VeskQWK", .Subject = "add"};
+  Upload({{"OFFLINE.MSG", QwkReplyStart + drop.Bytes() + add.Bytes() + TQwkReply{.Conference = 2}.Bytes()}});
+  EXPECT_THAT(SubjectsIn(*Open("ECHO")), ElementsAre("Hello", "Reply"));
+  EXPECT_THAT(SubjectsIn(*Open("LOCAL")), IsEmpty());
+  EXPECT_TRUE(IsTagged(User, "LOCAL"));
+  EXPECT_FALSE(IsTagged(User, "ECHO"));
+}
+
+TEST_F(OfflineReplies, BlueWaveLinesStayWhole) {
+  const std::string paragraph(300, 'w');
+  Upload({{"OFFLINE.UPL", UplStart + BlueWaveReply("local", "0.msg", 2)}, {"0.MSG", paragraph + "\rb\n\nc\r\nd"}});
+  const auto base = Open("LOCAL");
+  EXPECT_THAT(LinesOf(*base, 1), ElementsAre(paragraph, "b", "", "c", "d"));
+  EXPECT_EQ(base->From, "Ann Miller");
+  EXPECT_EQ(base->Written, (MDATE{2, 1, 1998, 8, 9, 10}));
+  EXPECT_TRUE(base->Private);
+}
+
+TEST_F(OfflineReplies, EchomailGetsOnlyTheLinesThatItLacks) {
+  const std::string id = "\001MSGID: 2:100/1.5 1", origin = " * Origin: Home (2:100/1.5)";
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"Hi\r--- Point\r" + origin + "\rSEEN-BY: 100/1\r\001PATH: 100/1\r", {id, Pid, "Hi", "--- Point", origin}},
+      {"Hi\r" + origin + "\r", {id, Pid, "Hi", Tear, origin}},
+      {"\001PID: X\r--- Reader\r\r", {id, "\001PID: X", "--- Reader", Origin, ""}},
+      {"--- A\r" + origin + "\rQuoted\r", {id, Pid, "--- A", origin, "Quoted", "", Tear, Origin}}};
+  for (const auto &[text, stored] : cases) {
+    Upload({{"1.PKT", PointStart + TPackedMessage{.Text = "AREA:the.echo\r" + id + "\r" + text}.Bytes() + PacketEnd}});
+    const auto base = Open("ECHO");
+    EXPECT_EQ(LinesOf(*base, base->Highest()), stored);
+  }
+}
+
+TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
+  AddArea("HIGH", [](MESSAGE &area) { area.WriteLevel = 99; });
+  AddArea("THROUGH", [](MESSAGE &area) { area.Storage = StoragePassthrough; });
+  AddArea("BROKEN", [](MESSAGE &area) { area.Path = "users.dat/base"; });
+  const std::string good = TQwkReply{}.Bytes();
+  const auto qwk = [&](int conference) {
+    return TMembers{{"offline.msg", QwkReplyStart + TQwkReply{.Conference = conference}.Bytes() + good}};
+  };
+  const auto point = [](const std::string &text, const std::string &end = PacketEnd) {
+    return TMembers{{"a.pkt", PointStart + TPackedMessage{.Text = "AREA:LOCAL\r"}.Bytes() + TPackedMessage{.Text = text}.Bytes() + end}};
+  };
+  const struct {
+    TMembers Members;
+    const char *Reason;
+    uint32_t Stored;
+  } cases[] = {
+      {qwk(9), "Unknown Forum 9, Skipping", 1},
+      {qwk(3), "you can't write messages", 1},
+      {qwk(4), "takes no offline replies", 1},
+      {qwk(5), "could not be stored in BROKEN", 1},
+      {{{"offline.msg", QwkReplyStart + good + good.substr(0, 200)}}, "cut short", 1},
+      {{{"offline.upl", UplStart + BlueWaveReply("LOCAL", "../../msg.dat")}}, "is missing", 0},
+      {{{"offline.upl", UplStart + BlueWaveReply("NONE", "a.b")}}, "Unknown Forum NONE", 0},
+      {{{"offline.upl", UplStart + "x"}}, "cut short", 0},
+      {point("Netmail\r"), "Netmail to All", 1},
+      {point("AREA:ECHO\r"), "Unknown Forum ECHO", 1},
+      {point("AREA:LOCAL\r", "\2"), "damaged", 2},
+      {{{"a.pkt", "junk"}}, "not a mail packet", 0},
+      {{{"readme.txt", "junk"}}, "No replies found", 0},
+  };
+  for (const auto &[members, reason, stored] : cases) {
+    const uint32_t before = Open("LOCAL")->Number();
+    const size_t kept = System.List(Home).size();
+    EXPECT_THAT(Upload(members), HasSubstr(reason));
+    EXPECT_EQ(Open("LOCAL")->Number() - before, stored) << reason;
+    EXPECT_THAT(System.List(Home), testing::AllOf(testing::SizeIs(kept + 1), testing::Each(testing::EndsWith(".bad")))) << reason;
+  }
+}
+
+TEST_F(OfflineReplies, AnArchiveThatIsCutShortOrNoneNoLongerWaits) {
+  PutInHome("offline.rep", {{"offline.msg", QwkReplyStart + TQwkReply{}.Bytes()}});
+  System.Write(Home + "offline.rep", System.Read(Home + "offline.rep").substr(0, 60));
+  System.Write(Home + "offline.new", "junk");
+  EXPECT_THAT(Choose(UploadReplies), testing::AllOf(HasSubstr("could not be unpacked"), HasSubstr("not an archive")));
+  EXPECT_THAT(Choose(UploadReplies, "M"), HasSubstr("To start uploading offline.REP"));
+  EXPECT_THAT(System.List(Home), ElementsAre("offline-1.bad", "offline.bad"));
+}
+
+TEST_F(OfflineReplies, ALinkInTheArchiveLeadsNowhere) {
+  System.Write("secret", QwkReplyStart + TQwkReply{}.Bytes());
+  System.Write("up/offline.upl", UplStart + BlueWaveReply("LOCAL", "a.txt"));
+  System.Write("secret.pkt", PointStart + TPackedMessage{.Text = "AREA:LOCAL\r"}.Bytes() + PacketEnd);
+  System.MakeDirectory(Home);
+  ASSERT_EQ(Shell("ln -s $PWD/secret up/a.txt && ln -s $PWD/secret up/offline.msg && ln -s $PWD/secret.pkt up/a.pkt && "
+                  "zip -jqy " + Home + "offline.rep up/*").Status, 0);
+  Choose(UploadReplies);
+  EXPECT_THAT(SubjectsIn(*Open("LOCAL")), IsEmpty());
+  EXPECT_TRUE(System.Exists("secret") && System.Exists("secret.pkt"));
+}
+
+TEST_F(OfflineReplies, OnlyTheBundlesOfThisUploadAreUnpackedAndTheirNamesAreData) {
+  const TMembers bundle{{"1.pkt", PointStart + TPackedMessage{.Text = "AREA:LOCAL\r"}.Bytes() + PacketEnd}};
+  for (const char *name : {"x;touch hacked;.mo0", "b.TU1", "c.money"}) PutInHome(name, bundle);
+  ASSERT_TRUE(RenameFile(Home, "up"));
+  PutInHome("offline.mo0", bundle);
+
+  TPeerProgram sender("sh -c 'printf Z; until [ \"$(head -c1)\" = \"*\" ]; do :; done; exec sz *'", "up");
+  Line = &sender.Com();
+  UseClock(nullptr);
+  Choose(UploadReplies);
+  EXPECT_EQ(Open("LOCAL")->Number(), 2U) << Log.Text();
+  EXPECT_THAT(System.List(Home), ElementsAre("c.bad", "offline.mo0"));
+  EXPECT_EQ(Shell("find . -name hacked").Output, "");
+}
+
+}  // namespace

@@ -21,11 +21,14 @@ void PackOffline(benchmark::State &state, MenuCommand command) {
     caller.Post(Format("AREA%d", area), fill, 200);
   }
   for (auto _ : state) {
-    if (caller.Choose(command, "yIDLE\r\r").find("download time") == std::string::npos) state.SkipWithError("no packet");
+    if (caller.Choose(command, "yIDLE\r\r").find("download time") == std::string::npos)
+      state.SkipWithError("no packet");
   }
 }
 
-void TenthAndFull(benchmark::internal::Benchmark *run) { run->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3); }
+void TenthAndFull(benchmark::internal::Benchmark *run) {
+  run->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
 
 BENCHMARK_CAPTURE(PackOffline, Qwk, MenuCommand::QwkDownload)->Apply(TenthAndFull);
 BENCHMARK_CAPTURE(PackOffline, BlueWave, MenuCommand::BlueWaveDownload)->Apply(TenthAndFull);
@@ -36,9 +39,11 @@ BENCHMARK_CAPTURE(PackOffline, Point, MenuCommand::PointDownload)->Apply(TenthAn
 void ImportOfflineReplies(benchmark::State &state) {
   constexpr int Areas = 50;
   TOfflineCaller caller;
-  for (int area = 0; area < Areas; area++) caller.AddArea(Format("AREA%d", area), [](MESSAGE &echo) { echo.EchoMail = 1; });
+  for (int area = 0; area < Areas; area++)
+    caller.AddArea(Format("AREA%d", area), [](MESSAGE &echo) { echo.EchoMail = 1; });
   std::string replies = QwkReplyStart;
-  for (int i = 0; i < state.range(0); i++) replies += TQwkReply{.Conference = i % Areas + 1, .Text = std::string(1000, 'x')}.Bytes();
+  for (int i = 0; i < state.range(0); i++)
+    replies += TQwkReply{.Conference = i % Areas + 1, .Text = std::string(1000, 'x')}.Bytes();
   for (auto _ : state) caller.Upload({{"OFFLINE.MSG", replies}});
   if (caller.System.Exists(caller.Home)) state.SkipWithError("replies were refused");
 }

@@ -43,9 +43,9 @@ void PrintAreaHeader(TEmbedded &terminal) {
 }
 
 void PrintArea(const TSessionContext &caller, const MESSAGE &area) {
-  caller.Embedded->Printf(IsTagged(*caller.User, area.Key) ? YELLOW "*" LIGHT_MAGENTA "%-15.15s" YELLOW "* "
-                                                           : LIGHT_MAGENTA " %-15.15s  ",
-                          area.Key);
+  caller.Embedded->Printf(
+      IsTagged(*caller.User, area.Key) ? YELLOW "*" LIGHT_MAGENTA "%-15.15s" YELLOW "* " : LIGHT_MAGENTA " %-15.15s  ",
+      area.Key);
   caller.Embedded->Printf(GREEN "%5ld  " CYAN "%.54s\n", area.ActiveMsgs, area.Display);
 }
 
@@ -212,7 +212,8 @@ void TOffline::RestrictDate() {
   const std::string answer = Embedded->Input(LongestDate);
   if (Embedded->AbortSession()) return;
 
-  const std::optional<MDATE> day = answer.empty() ? MDATE{lastCall.Day, lastCall.Month, lastCall.Year} : ParseDate(answer);
+  const std::optional<MDATE> day =
+      answer.empty() ? MDATE{lastCall.Day, lastCall.Month, lastCall.Year} : ParseDate(answer);
   if (!day) return Embedded->Printf("\n" LIGHT_MAGENTA "That is not a date. Please type day-month-year.\n" PAUSE PAUSE);
 
   TMsgTag &tag = User->MsgTag;

@@ -24,7 +24,8 @@ bool SendPacket(const TSessionContext &caller, const TProtocolChoice &protocol, 
 bool TOffline::OfferWaiting() {
   const std::string path = HomePath + PacketName();
   if (!FileExists(path)) return true;
-  Embedded->Printf("\n" YELLOW "Your packet %s is still waiting. Download it before making another.\n", FileNameOf(path));
+  Embedded->Printf("\n" YELLOW "Your packet %s is still waiting. Download it before making another.\n",
+                   FileNameOf(path));
   if (Download(path) != Delivery::Sent) return false;
 
   if (FindTag(User->FileTag, OwnFileTag(OfflineLibrary, path, 0))) User->FileTag.Remove();

@@ -53,7 +53,8 @@ TOffline::~TOffline() {
 bool TOffline::CheckMailBox() {
   if (IsPlainFileName(User->MailBox)) return true;
   Log->Write("!No usable mailbox directory for %s", User->Name);
-  Embedded->Printf("\n" LIGHT_MAGENTA "Sorry, your account is not set up for offline mail. Please tell the sysop.\n" PAUSE PAUSE);
+  Embedded->Printf("\n" LIGHT_MAGENTA
+                   "Sorry, your account is not set up for offline mail. Please tell the sysop.\n" PAUSE PAUSE);
   return false;
 }
 

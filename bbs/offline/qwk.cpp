@@ -124,7 +124,8 @@ std::string_view TQWK::StripSpaces(std::string_view field) {
 // A tag whose area is gone keeps its number.
 std::vector<TOffline::TConference> TQWK::Conferences() {
   std::vector<TConference> conferences;
-  for (const std::string &key : TaggedKeys()) conferences.push_back({static_cast<uint16_t>(conferences.size() + 1), key});
+  for (const std::string &key : TaggedKeys())
+    conferences.push_back({static_cast<uint16_t>(conferences.size() + 1), key});
   return conferences;
 }
 

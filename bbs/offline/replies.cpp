@@ -122,7 +122,8 @@ TMessageHeader TOffline::ReplyHeader(const TMessageHeader &reply) const {
   header.Arrived = MDATE::Now();
   header.FromAddress = reply.FromAddress;
   header.ToAddress = reply.ToAddress;
-  if (reply.FromAddress.empty()) header.FromAddress = header.ToAddress = Areas.EchoMail ? AreaAddress(Areas, *Cfg) : "0:0/0";
+  if (reply.FromAddress.empty())
+    header.FromAddress = header.ToAddress = Areas.EchoMail ? AreaAddress(Areas, *Cfg) : "0:0/0";
   return header;
 }
 

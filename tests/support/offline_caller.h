@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "mailstore/mailstore.h"
 #include "bbs/session/menu_commands.h"
+#include "mailstore/mailstore.h"
 #include "tests/support/test_caller.h"
 #include "vesk_api/msgdata.h"
 

@@ -31,8 +31,10 @@ TEST_F(OfflineAreas, AreTaggedByKeyWhenTheyAreOnOffer) {
   const std::string text = Choose(TagAreas, "two high online nowhere one one\r?\r\r");
   EXPECT_THAT(text, HasSubstr("Area TWO tagged.\nThat area doesn't exist!.\nArea ONE tagged.\nArea ONE untagged.\n"));
   EXPECT_THAT(text, HasSubstr(" ONE                  0  About ONE\n*TWO            *     7  About TWO\n"));
-  EXPECT_THAT(Choose(ViewTaggedAreas), testing::AllOf(HasSubstr("TWO                  7  About TWO\n"), Not(HasSubstr("ONE"))));
-  EXPECT_THAT(Choose(UntagAreas, "?\rhigh\r"), testing::AllOf(HasSubstr("About TWO"), HasSubstr("There is no such Conference")));
+  EXPECT_THAT(Choose(ViewTaggedAreas),
+              testing::AllOf(HasSubstr("TWO                  7  About TWO\n"), Not(HasSubstr("ONE"))));
+  EXPECT_THAT(Choose(UntagAreas, "?\rhigh\r"),
+              testing::AllOf(HasSubstr("About TWO"), HasSubstr("There is no such Conference")));
   Choose(TagAreas, "-\r\r");
   EXPECT_EQ(Tagged(), "");
 
@@ -54,9 +56,15 @@ TEST_F(OfflineAreas, AreTaggedInTheFullScreenList) {
 TEST_F(OfflineAreas, TheOldestDateIsAMidnightAndABadOneChangesNothing) {
   User.LastCall = MDATE{3, 1, 1998, 17, 30}.UnixTime();
   Choose(TagAreas, "one\r\r");
-  const std::pair<std::string, std::optional<MDATE>> cases[] = {
-      {"", MDATE{3, 1, 1998}}, {"1-2-98", MDATE{1, 2, 1998}}, {"1-2-05", MDATE{1, 2, 2005}}, {"1-2-1998", MDATE{1, 2, 1998}},
-      {"30-2-98", {}}, {"1-13-98", {}}, {"0-1-98", {}}, {"1-2", {}}, {"soon", {}}};
+  const std::pair<std::string, std::optional<MDATE>> cases[] = {{"", MDATE{3, 1, 1998}},
+                                                                {"1-2-98", MDATE{1, 2, 1998}},
+                                                                {"1-2-05", MDATE{1, 2, 2005}},
+                                                                {"1-2-1998", MDATE{1, 2, 1998}},
+                                                                {"30-2-98", {}},
+                                                                {"1-13-98", {}},
+                                                                {"0-1-98", {}},
+                                                                {"1-2", {}},
+                                                                {"soon", {}}};
   for (const auto &[typed, day] : cases) {
     User.MsgTag.LastRead = User.MsgTag.OldestDate = 5;
     User.MsgTag.Update();

@@ -40,13 +40,16 @@ TEST_F(OfflinePackets, QwkHasItsLayoutAndNothingLeftOver) {
 
   EXPECT_THAT(Choose(QwkDownload, TagIt), HasSubstr("    1. The file offline.QWK in the Offline-Reader Library"));
   TMembers packet = Take("offline.QWK");
-  EXPECT_THAT(packet, ElementsAre(Key("001.NDX"), Key("003.NDX"), Key("CONTROL.DAT"), Key("DOOR.ID"), Key("MESSAGES.DAT"), Key("PERSONAL.NDX")));
+  EXPECT_THAT(packet, ElementsAre(Key("001.NDX"), Key("003.NDX"), Key("CONTROL.DAT"), Key("DOOR.ID"),
+                                  Key("MESSAGES.DAT"), Key("PERSONAL.NDX")));
   const auto header = [](std::string_view start, std::string_view to, std::string_view from, int conference) {
-    return Format("%s      03-24-9710:20%-25s%-25s%-45s2     \xE1", start, to, from, "Hello") + Le16(conference) + "   ";
+    return Format("%s      03-24-9710:20%-25s%-25s%-45s2     \xE1", start, to, from, "Hello") + Le16(conference) +
+           "   ";
   };
-  EXPECT_EQ(packet["MESSAGES.DAT"].substr(128),
-            header(" 1", "Bob Reader", "Ann Sender", 1) + Padded("First\xE3\xE3", 128, ' ') +
-                header("+1", "ann miller", std::string(24, 'x'), 3) + std::string(63, 'a') + "\xE3" + std::string(63, 'b') + "\xE3");
+  EXPECT_EQ(packet["MESSAGES.DAT"].substr(128), header(" 1", "Bob Reader", "Ann Sender", 1) +
+                                                    Padded("First\xE3\xE3", 128, ' ') +
+                                                    header("+1", "ann miller", std::string(24, 'x'), 3) +
+                                                    std::string(63, 'a') + "\xE3" + std::string(63, 'b') + "\xE3");
   EXPECT_EQ(packet["001.NDX"], "\0\0\0\x82\0"s);
   EXPECT_EQ(packet["003.NDX"], "\0\0\0\x83\0"s);
   EXPECT_EQ(packet["PERSONAL.NDX"], packet["003.NDX"]);
@@ -71,13 +74,16 @@ TEST_F(OfflinePackets, BlueWaveNumbersAreasByTheirPlaceAndListsThoseOnOffer) {
     return Padded(number, 6) + Padded(key, 21) + Padded("About " + key, 50) + Le16(flags) + '\0';
   };
   const std::string address = Le16(2) + Le16(100) + Le16(1);
-  EXPECT_EQ(packet["offline.INF"],
-            Padded("\3", 76) + Padded("Ann Miller", 43) + Padded("Ann Miller", 65) + Padded(address, 8) +
-                Padded("Sam Sysop", 43) + Padded("The Board", 740) + "\1" + Le16(1230) + Le16(80) + Le16(14) + Le16(186) +
-                Padded("\1", 3) + Padded("offline", 243) + area("1", "ONE", 0x61) + area("3", "THREE", 0x61) + area("5", "FIVE", 0x60));
-  EXPECT_EQ(packet["offline.mix"], Padded("1", 6) + Le16(1) + Le16(0) + Le32(0) + Padded("3", 6) + Le16(1) + Le16(1) + Le32(186));
-  EXPECT_EQ(packet["offline.fti"].substr(0, 186), Padded("Ann Sender", 36) + Padded("Bob Reader", 36) + Padded("Hello", 72) +
-                "24 Mar 1997 10:20:30" + Padded("\1", 6) + Le32(0) + Le32(10) + Le16(0) + address);
+  EXPECT_EQ(packet["offline.INF"], Padded("\3", 76) + Padded("Ann Miller", 43) + Padded("Ann Miller", 65) +
+                                       Padded(address, 8) + Padded("Sam Sysop", 43) + Padded("The Board", 740) + "\1" +
+                                       Le16(1230) + Le16(80) + Le16(14) + Le16(186) + Padded("\1", 3) +
+                                       Padded("offline", 243) + area("1", "ONE", 0x61) + area("3", "THREE", 0x61) +
+                                       area("5", "FIVE", 0x60));
+  EXPECT_EQ(packet["offline.mix"],
+            Padded("1", 6) + Le16(1) + Le16(0) + Le32(0) + Padded("3", 6) + Le16(1) + Le16(1) + Le32(186));
+  EXPECT_EQ(packet["offline.fti"].substr(0, 186), Padded("Ann Sender", 36) + Padded("Bob Reader", 36) +
+                                                      Padded("Hello", 72) + "24 Mar 1997 10:20:30" + Padded("\1", 6) +
+                                                      Le32(0) + Le32(10) + Le16(0) + address);
   EXPECT_EQ(Le32At(packet["offline.fti"], 186 + 170), 10U);
   EXPECT_EQ(packet["offline.dat"].substr(0, 12), " First\r\n\r\n a");
 }
@@ -95,9 +101,10 @@ TEST_F(OfflinePackets, PlainTextIsReadable) {
     message.To.clear();
   });
   Choose(AsciiDownload, TagIt);
-  EXPECT_EQ(Take("offline.MSG")["001.TXT"],
-            "\n" + std::string(46, '=') + "\n    Msg. #1 of 1 (About ONE)\n   Date: 24 March 1997 10:20\n"
-            "   From: Ann Sender\nSubject: Hello\n" + std::string(46, '-') + "\nFirst\n\n");
+  EXPECT_EQ(Take("offline.MSG")["001.TXT"], "\n" + std::string(46, '=') +
+                                                "\n    Msg. #1 of 1 (About ONE)\n   Date: 24 March 1997 10:20\n"
+                                                "   From: Ann Sender\nSubject: Hello\n" +
+                                                std::string(46, '-') + "\nFirst\n\n");
 }
 
 TEST_F(OfflinePackets, APointGetsWholeLinesAndOnlyOurRouting) {
@@ -114,11 +121,13 @@ TEST_F(OfflinePackets, APointGetsWholeLinesAndOnlyOurRouting) {
 TEST_F(OfflinePackets, OldAndOtherPeoplesPrivateMessagesStayOut) {
   Post("ONE");
   Post("ONE", PrivateToAnn);
-  Post("ONE", [](TMailStore &message) { message.Written.Year = 1998, message.Private = true, message.Subject = "Secret"; });
+  Post("ONE",
+       [](TMailStore &message) { message.Written.Year = 1998, message.Private = true, message.Subject = "Secret"; });
   Post("ONE", [](TMailStore &message) { message.Written = {1, 1, 1998}; });
   Choose(RestrictDate, "1-1-1998\r");
   EXPECT_THAT(Choose(AsciiDownload, TagIt), HasSubstr(Padded("About ONE", 50, ' ') + "    2     1\n"));
-  EXPECT_THAT(Take("offline.MSG")["001.TXT"], testing::AllOf(HasSubstr("#2 "), HasSubstr("#4 "), Not(HasSubstr("#1 ")), Not(HasSubstr("Secret"))));
+  EXPECT_THAT(Take("offline.MSG")["001.TXT"],
+              testing::AllOf(HasSubstr("#2 "), HasSubstr("#4 "), Not(HasSubstr("#1 ")), Not(HasSubstr("Secret"))));
 
   TOffline counter(Context());
   counter.Scan("ONE", 1);
@@ -156,7 +165,8 @@ TEST_F(OfflinePackets, MessagesStayUnreadUnlessThePacketGoesOut) {
   expectNothingTaken("yZIP\rZ", "Beginning ZMODEM download of the file offline.QWK");
   {
     const TFileSizeLimit fullDisk(2000);
-    for (const auto command : {QwkDownload, BlueWaveDownload, AsciiDownload, PointDownload}) expectNothingTaken("y", "could not be written", command);
+    for (const auto command : {QwkDownload, BlueWaveDownload, AsciiDownload, PointDownload})
+      expectNothingTaken("y", "could not be written", command);
   }
   Speed = 0;
   Embedded.TimeLimit = 2;

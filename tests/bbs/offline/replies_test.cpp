@@ -38,7 +38,10 @@ class OfflineReplies : public testing::Test, public TOfflineCaller {
 
 TEST_F(OfflineReplies, QwkRepliesAreStoredAsTheCallersOwn) {
   const std::string words = std::string(125, 'a') + " ";
-  const TQwkReply forged{.Status = '*', .To = "Bob", .From = "Sam Sysop", .Subject = "A\rB",
+  const TQwkReply forged{.Status = '*',
+                         .To = "Bob",
+                         .From = "Sam Sysop",
+                         .Subject = "A\rB",
                          .Text = "\n\001From: Sam\xE3\001sender: Sam\xE3x \001From: Sam\r" + words + "wrapped"};
   const TQwkReply echo{.Conference = 2, .From = "ANN MILLER"};
   Cfg.PacketName = "LongPacketName";
@@ -93,7 +96,9 @@ TEST_F(OfflineReplies, EchomailGetsOnlyTheLinesThatItLacks) {
   for (const auto &[text, stored] : cases) {
     Upload({{"1.PKT", PointStart + TPackedMessage{.Text = "AREA:the.echo\r" + id + "\r" + text}.Bytes() + PacketEnd}});
     const auto base = Open("ECHO");
-    EXPECT_EQ(LinesOf(*base, base->Highest()), stored);
+    auto lines = LinesOf(*base, base->Highest());
+    std::erase(lines, "\001FMPT 5");  // how JAM shows that the sender is a point
+    EXPECT_EQ(lines, stored);
   }
 }
 
@@ -106,7 +111,8 @@ TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
     return TMembers{{"offline.msg", QwkReplyStart + TQwkReply{.Conference = conference}.Bytes() + good}};
   };
   const auto point = [](const std::string &text, const std::string &end = PacketEnd) {
-    return TMembers{{"a.pkt", PointStart + TPackedMessage{.Text = "AREA:LOCAL\r"}.Bytes() + TPackedMessage{.Text = text}.Bytes() + end}};
+    return TMembers{{"a.pkt", PointStart + TPackedMessage{.Text = "AREA:LOCAL\r"}.Bytes() +
+                                  TPackedMessage{.Text = text}.Bytes() + end}};
   };
   const struct {
     TMembers Members;
@@ -132,7 +138,8 @@ TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
     const size_t kept = System.List(Home).size();
     EXPECT_THAT(Upload(members), HasSubstr(reason));
     EXPECT_EQ(Open("LOCAL")->Number() - before, stored) << reason;
-    EXPECT_THAT(System.List(Home), testing::AllOf(testing::SizeIs(kept + 1), testing::Each(testing::EndsWith(".bad")))) << reason;
+    EXPECT_THAT(System.List(Home), testing::AllOf(testing::SizeIs(kept + 1), testing::Each(testing::EndsWith(".bad"))))
+        << reason;
   }
 }
 
@@ -151,7 +158,10 @@ TEST_F(OfflineReplies, ALinkInTheArchiveLeadsNowhere) {
   System.Write("secret.pkt", PointStart + TPackedMessage{.Text = "AREA:LOCAL\r"}.Bytes() + PacketEnd);
   System.MakeDirectory(Home);
   ASSERT_EQ(Shell("ln -s $PWD/secret up/a.txt && ln -s $PWD/secret up/offline.msg && ln -s $PWD/secret.pkt up/a.pkt && "
-                  "zip -jqy " + Home + "offline.rep up/*").Status, 0);
+                  "zip -jqy " +
+                  Home + "offline.rep up/*")
+                .Status,
+            0);
   Choose(UploadReplies);
   EXPECT_THAT(SubjectsIn(*Open("LOCAL")), IsEmpty());
   EXPECT_TRUE(System.Exists("secret") && System.Exists("secret.pkt"));

@@ -79,10 +79,11 @@ TEST(InternetCall, FtpMovesFilesButNotTheUserFile) {
 
 TEST(InternetCall, IrcChatsWithAnotherClientUnderASecondChoiceOfNickname) {
   OnACall([](TTestSystem &system, TTestStation &, TCom &call) {
-    const std::string settings = system.Write("ngircd.conf",
-                                              "[Global]\nName = irc.test\nListen = 127.0.0.1\nMotdPhrase = Hello\n"
-                                              "[Limits]\nMaxPenaltyTime = 0\n"
-                                              "[Options]\nDNS = no\nIdent = no\nPAM = no\nIncludeDir =\n");
+    const std::string settings =
+        system.Write("ngircd.conf", Format("[Global]\nName = irc.test\nListen = 127.0.0.1\nMotdPhrase = Hello\n"
+                                           "ServerUID = %d\nServerGID = %d\n[Limits]\nMaxPenaltyTime = 0\n"
+                                           "[Options]\nDNS = no\nIdent = no\nPAM = no\nIncludeDir =\n",
+                                           PrivateNetworkUser, PrivateNetworkUser));
     const TServerProcess server(Format("/usr/sbin/ngircd -n -f %s >ngircd.log 2>&1", settings), 6667);
     TTcpip bob;
     ASSERT_TRUE(bob.ConnectServer("127.0.0.1", 6667));

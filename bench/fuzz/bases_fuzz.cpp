@@ -18,6 +18,7 @@ void ReadAll(TMailStore &base) {
   uint32_t mark = 0;
   base.GetHWM(mark);
   base.MsgnToUid(base.Number());
+  (void)base.ReadHeader(base.Lowest());
   for (uint32_t number = 0, last = 0; base.Next(number); last = number) {
     Demand(number > last, "numbers rise");
     base.UidToMsgn(number);
@@ -36,7 +37,9 @@ void Change(TMailStore &base) {
     (void)base.Add();
     (void)base.Delete(first);
   }
+  base.BeginBatch();
   (void)AddMessage(base);
+  (void)base.EndBatch();
   base.SetHWM(base.Highest());
 }
 

@@ -18,6 +18,9 @@ void Fill(TMailStore &base, std::string_view to) {
     for (int line = 0; base.Subject == "Second" && line < 30; line++) base.Text.Add("More");
     Demand(base.Add(), "a message can be stored");
   }
+  ComposeMessage(base, Secret, {Secret});
+  base.Private = true;
+  Demand(base.Add(), "a private message can be stored");
 }
 
 }  // namespace

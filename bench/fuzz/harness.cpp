@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view Secret = "Nobody may see this.";
 constexpr int64_t LongestWait = 24 * 60 * 60 * 1000;  // milliseconds
 constexpr uint64_t LargestFile = 256 << 20;           // the files lie in memory
 
@@ -189,7 +188,7 @@ void Demand(bool holds, std::string_view what) {
 
 void Overhear(std::string_view bytes) {
   if (showing) std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-  Demand(!Contains(bytes, Secret), "other files stay unseen");
+  Demand(!Contains(bytes, Secret), "secrets stay unseen");
 }
 
 extern "C" int LLVMFuzzerInitialize(int *count, char ***arguments) {

@@ -1,7 +1,8 @@
 // What every fuzz target stands on. An input runs on a fake clock, in a network with nothing but loopback, and in a
 // system directory that is put back as it was afterwards. Beside what the sanitizers find, an input fails when it
 //
-//   - leaves a file outside the system directory, or changes or gives away the file of secrets in it,
+//   - leaves a file outside the system directory, or changes the file "secret" in it,
+//   - is sent the `Secret`,
 //   - leaves a descriptor open, or
 //   - keeps the system waiting for more than a day.
 //
@@ -17,6 +18,8 @@
 #include "tests/support/echo_system.h"
 
 inline constexpr std::string_view Separator = "|~";
+// The text of whatever a stranger must not get to see.
+inline constexpr char Secret[] = "Nobody may see this.";
 
 using TTexts = std::vector<std::string>;
 

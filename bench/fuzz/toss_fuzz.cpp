@@ -41,6 +41,9 @@ class TTossTarget : public TBoardTarget {
       const char *text = "\001INTL 2:100/1 2:100/2\r%list\r+TEST\r-JAM\r-UTILS\r%help\r%pwd new\r%packer zip\r---\r";
       seeds.push_back(Seed(PackNetmail, {packet({{.To = to, .Subject = "pw", .Text = text}})}));
     }
+    for (const char *text : {"%passive\r%active\r%linked\r%unlinked\r%-all\r", "%pktpwd a\r%sessionpwd b\r"}) {
+      seeds.push_back(Seed(PackNetmail, {packet({{.To = "Areafix", .Subject = "pw", .Text = text}})}));
+    }
     const TPackedMessage inTransit{.ToAddress = "7/9",
                                    .Text = "\001INTL 3:7/9 2:100/2\r\001TOPT 4\r\001FMPT 1\rText\r"};
     return seeds + TTexts{Seed(PackNetmail, {packet({inTransit})}),

@@ -94,7 +94,7 @@ TEST(Channel, TwoEndsSendTenMegabytesAtOnceOverATerminal) {
     com.UnbufferBytes();
     return ReadCount(com, expected.size()) == expected;
   };
-  TProcess peer([&] { return exchange(*far, back, out); });
+  TProcess peer([&, &end = *far] { return exchange(end, back, out); });
   EXPECT_TRUE(exchange(*near, out, back));
   EXPECT_EQ(peer.Wait(), 0);
 }

@@ -9,8 +9,8 @@
 
 // We are 2:100/1. The node 2:100/2 has the password "pw" for everything, and is linked with 2:100/3 to an echo in each
 // format (JAM, SQUISH, FIDO, ADEPT, HUDSON and PASS) and to the file echo UTILS. "Ann Miller" is a member with the
-// password "pass", who has tagged GENERAL and TEST; those areas and her mailbox hold messages, one of them private to another; and the file area holds
-// "readme.txt".
+// password "pass", who has tagged GENERAL and TEST; those areas and her mailbox hold messages, one of them private to
+// another; and the file area holds "readme.txt".
 class TBoardTarget : public TFuzzTarget {
  public:
   static constexpr char Member[] = "Ann Miller";

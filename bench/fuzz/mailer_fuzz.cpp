@@ -45,7 +45,8 @@ class TMailerTarget : public TBoardTarget {
 
   TTexts Seeds() override {
     const std::string data =
-        "e{EMSI}{2:100/2 2:100/3 3:7/2.1@net}{pw}{8N1}{JAN,ZAP}{FE}{Name}{1}{2}{IDENT}{[System][City][Sysop][1][9600][XA]}"
+        "e{EMSI}{2:100/2 2:100/3 "
+        "3:7/2.1@net}{pw}{8N1}{JAN,ZAP}{FE}{Name}{1}{2}{IDENT}{[System][City][Sysop][1][9600][XA]}"
         "{TRX#}{[1]}{MTX#}{[1][2][3][4]}";
     const std::string ack = Format("r%s", EmsiAck);
     HELLO record{.Zone = 2, .Net = 100, .Node = 2, .Capabilities = TDetect::ZedZap};

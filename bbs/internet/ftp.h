@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/internet/server_link.h"
+#include "bbs/internet/host_link.h"
 #include "comm/line_reader.h"
 
 class TFile;
@@ -67,8 +67,8 @@ class TFtpClient : public TSessionContext {
   bool Binary = true;
   uint16_t DataPort = FirstDataPort;  // the next to try
   const std::string Home;
-  TServerLink Control{*this};
-  TServerLink Data{*this};
+  THostLink Control{*this};
+  THostLink Data{*this};
   TLineReader Lines{Control};
   std::string LastReply;
 };

@@ -214,7 +214,7 @@ bool TFtpClient::FTP_PUT(const TFile &file) {
   TLineEnds lineEnds;
   uint64_t total = 0;
   std::optional<std::string> block;
-  while (Data.Carrier() && (block = file.ReadBytes(total, TServerLink::BlockSize)) && !block->empty()) {
+  while (Data.Carrier() && (block = file.ReadBytes(total, THostLink::BlockSize)) && !block->empty()) {
     Data.SendBytes(Binary ? *block : lineEnds.ToNetwork(*block));
     total += block->size();
     if (Hash && total % BytesPerMark == 0) Embedded->Putch('#');

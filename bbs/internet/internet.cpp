@@ -1,7 +1,7 @@
 // The questions that the clients share, and Finger (RFC 1288), which is little more than a question.
 #include "bbs/internet/internet.h"
 
-#include "bbs/internet/server_link.h"
+#include "bbs/internet/host_link.h"
 #include "bbs/session/embedded.h"
 #include "comm/line_reader.h"
 #include "vesk_api/log.h"
@@ -27,7 +27,7 @@ std::string TInternet::AskHost(std::string_view given) { return GivenOrAsked(giv
 
 void TInternet::Finger(std::string_view host, uint16_t port) {
   const std::string name = AskHost(host);
-  TServerLink control(*this);
+  THostLink control(*this);
   if (name.empty() || !control.Open(name, port)) return;
   Log->Write("+Finger => %s", name);
 

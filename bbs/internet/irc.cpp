@@ -1,9 +1,9 @@
 // The IRC client: the server's lines, made readable, scroll by above the line that the caller is typing.
 #include <utility>
 
+#include "bbs/internet/host_link.h"
 #include "bbs/internet/internet.h"
 #include "bbs/internet/irc_message.h"
-#include "bbs/internet/server_link.h"
 #include "bbs/session/embedded.h"
 #include "comm/line_reader.h"
 #include "common/version.h"
@@ -45,7 +45,7 @@ class TIrcClient : TSessionContext {
   void SendInput(const std::string &input);
   bool IsOwn(const TIrcMessage &message) const { return EqualsNoCase(message.Sender(), Nickname); }
 
-  TServerLink Control{*this};
+  THostLink Control{*this};
   TLineReader Lines{Control, LongestLine};
   std::string Nickname;
   std::string Channel{NoChannel};

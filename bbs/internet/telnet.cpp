@@ -1,8 +1,8 @@
 // The Telnet client: a relay between the caller and the server, and its escape prompt.
 #include <utility>
 
+#include "bbs/internet/host_link.h"
 #include "bbs/internet/internet.h"
-#include "bbs/internet/server_link.h"
 #include "bbs/internet/telnet_protocol.h"
 #include "bbs/session/embedded.h"
 #include "vesk_api/log.h"
@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t EscapeKey = Ctrl(']');
 constexpr size_t LongestEscapeCommand = 29;
 
-void EscapePrompt(TEmbedded &terminal, TServerLink &control) {
+void EscapePrompt(TEmbedded &terminal, THostLink &control) {
   terminal.Printf("\n");
   while (true) {
     terminal.Printf(LIGHT_CYAN "telnet> ");
@@ -36,7 +36,7 @@ bool TakeKeys(TEmbedded &terminal, TTelnetProtocol &protocol) {
   return false;
 }
 
-void Relay(TEmbedded &terminal, TServerLink &control) {
+void Relay(TEmbedded &terminal, THostLink &control) {
   TTelnetProtocol protocol;
   while (control.Online()) {
     protocol.FromServer(control.PeekBytes());
@@ -55,7 +55,7 @@ void TInternet::Telnet(std::string_view host, uint16_t port) {
   const std::string name = AskHost(host);
   if (name.empty()) return;
   Embedded->Printf("\nTrying...");
-  TServerLink control(*this);
+  THostLink control(*this);
   if (!control.Open(name, port)) return;
 
   Log->Write("+Telnet to %s", name);

@@ -8,11 +8,11 @@
 #include "comm/tcpip.h"
 
 // Whatever waits here first sends the caller what is queued.
-class TServerLink : public TTcpip {
+class THostLink : public TTcpip {
  public:
   static constexpr size_t BlockSize = 2048;
 
-  explicit TServerLink(const TSessionContext &context);
+  explicit THostLink(const TSessionContext &context);
 
   // Logs a failure.
   [[nodiscard]] bool Open(std::string_view host, uint16_t port);

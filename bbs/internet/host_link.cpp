@@ -1,4 +1,4 @@
-#include "bbs/internet/server_link.h"
+#include "bbs/internet/host_link.h"
 
 #include <tuple>
 
@@ -6,23 +6,23 @@
 #include "comm/line_reader.h"
 #include "vesk_api/log.h"
 
-TServerLink::TServerLink(const TSessionContext &context) : Terminal(*context.Embedded), Log(*context.Log) {
+THostLink::THostLink(const TSessionContext &context) : Terminal(*context.Embedded), Log(*context.Log) {
   Abandoned = [this] { return Terminal.AbortSession(); };
 }
 
-bool TServerLink::Open(std::string_view host, uint16_t port) {
+bool THostLink::Open(std::string_view host, uint16_t port) {
   Terminal.UnbufferBytes();
   if (ConnectServer(host, port)) return true;
   Log.Write("!Unable to connect to %s", host);
   return false;
 }
 
-void TServerLink::Close() {
+void THostLink::Close() {
   ClosePort();
   Lost = true;
 }
 
-void TServerLink::GiveUp() {
+void THostLink::GiveUp() {
   if (Carrier()) {
     Terminal.Printf("\n" LIGHT_RED "The server does not answer.\n");
     Log.Write("!The server does not answer");
@@ -30,15 +30,15 @@ void TServerLink::GiveUp() {
   Close();
 }
 
-bool TServerLink::Online() { return !Terminal.AbortSession() && (BytesReady() || Carrier()); }
+bool THostLink::Online() { return !Terminal.AbortSession() && (BytesReady() || Carrier()); }
 
-void TServerLink::WaitForEither() {
+void THostLink::WaitForEither() {
   Terminal.Idle();
   Terminal.UnbufferBytes();
   std::ignore = WaitAnyUntil({this, Terminal.Com}, TimerSet(Seconds(1)));
 }
 
-bool TServerLink::ReadToEnd(const std::function<void(std::string_view)> &take) {
+bool THostLink::ReadToEnd(const std::function<void(std::string_view)> &take) {
   for (Terminal.UnbufferBytes(); WaitInput(ReplyTime); Terminal.UnbufferBytes()) {
     if (Terminal.AbortSession()) return false;
     const std::string_view block = PeekBytes().substr(0, BlockSize);

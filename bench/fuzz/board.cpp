@@ -19,6 +19,7 @@ void Fill(TMailStore &base, std::string_view to) {
     Demand(base.Add(), "a message can be stored");
   }
   ComposeMessage(base, Secret, {Secret});
+  base.From = base.To;
   base.Private = true;
   Demand(base.Add(), "a private message can be stored");
 }
@@ -64,7 +65,7 @@ void TBoardTarget::AddMembers() {
     user.LimitClass = "MEMBER";
     user.ScreenHeight = 24;
     user.ScreenWidth = 80;
-    user.SetPassword("pass");
+    if (user.Name == Member) user.SetPassword("pass");
     Demand(user.Add(), "a user can be added");
     for (const char *area : StarterAreas) {
       user.MsgTag.New();

@@ -2,6 +2,8 @@
 #include "bbs/session/bbs.h"
 #include "bench/fuzz/board.h"
 #include "bench/fuzz/peer.h"
+#include "mailstore/factory.h"
+#include "tests/support/messages.h"
 #include "vesk_api/menu.h"
 #include "vesk_api/support/text.h"
 #include "vesk_api/user.h"
@@ -19,6 +21,17 @@ TTexts Typing(std::string_view answers) {
 
 class TSessionTarget : public TBoardTarget {
  public:
+  // Lists of more than a screen.
+  TSessionTarget() {
+    const auto area = OpenMailStore({StorageJam, "msgs/general"}), mailbox = OpenMailStore(SpecialBase::EMail, Config);
+    for (int i = 0; i < 22; i++) {
+      ComposeMessage(*area);
+      area->To = Member;
+      Demand(area->Add() && mailbox->Add(area.get()), "a message can be stored");
+      AddFileEcho(Format("F%d", i));
+    }
+  }
+
   void Run(const TInput &input) override {
     std::vector<std::string_view> pieces = input.Pieces;
     if (!input.Has(Stranger)) {
@@ -45,6 +58,12 @@ class TSessionTarget : public TBoardTarget {
         Seed(0, Typing("F,U,new.txt\r,Z") + upload + Typing("Description\r,/save\r")),
         Seed(0, Typing("F,T,readme.txt\r,\r,D,\r,\r,Z") + ZModemReceiver(1)),
         Seed(0, Typing("O,K,y,ZIP\r,Z") + ZModemReceiver(1))};
+    seeds.push_back(Seed(0, Typing("F,P,Bob Reader\r,*\r,Z") + upload + Typing("\r,\r")));
+    seeds.push_back(Seed(0, Typing("F,U,*\r,Z") + upload + Typing("One\r,/ok\r,L,C,1\r,One\r,1\r,S")));
+    seeds.push_back(Seed(0, Typing("O,U,Z") + ZModemSender("offline.rep", "PK\x03\x04")));
+    for (const char command : std::string_view("ACDEIJLQT?")) {
+      seeds.push_back(Seed(0, Typing(Format("M,B,1\r,R,\r,\r,One\r,/ok\r,%c,1\r,One\r,2\r,y,/ok\r,S", command))));
+    }
     const std::pair<const char *, const char *> menus[] = {{"main", ""},   {"messages", "M"},  {"browse", "M,B"},
                                                            {"mail", "E"},  {"letters", "E,B"}, {"settings", "S"},
                                                            {"files", "F"}, {"offline", "O"},   {"internet", "I"}};
@@ -79,10 +98,11 @@ class TSessionTarget : public TBoardTarget {
     std::string previous;
     for (bool more = menu.First(); more; more = menu.Next()) {
       if (menu.Key.empty() || std::exchange(previous, menu.Key.Str()) == menu.Key.Str()) continue;
-      const char *answer = name == "files" ? "readme.txt" : "1";
-      for (const uint8_t options : {0, FullScreen | Pauses}) {
-        seeds.push_back(Seed(options, Typing(Format("%s,%s,%s\r,\r,y,\r", road, menu.Key, answer))));
-      }
+      const auto add = [&](uint8_t options, std::string_view answers) {
+        seeds.push_back(Seed(options, Typing(Format("%s,%s,%s", road, menu.Key, answers))));
+      };
+      add(Pauses, name == "files" ? "readme.txt\r,\r,y,\r" : "1\r,\r,y,\r");
+      add(FullScreen, "\r,\x1B[B,\x16,\x19,\x1B[A, ,\r,X");
     }
   }
 };

@@ -1,0 +1,93 @@
+// Our packets in independent programs, and their answers back in our areas.
+#include <gmock/gmock.h>
+
+#include "mailstore/factory.h"
+#include "tests/support/crashmail.h"
+#include "tests/support/messages.h"
+#include "tests/support/offline_caller.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using enum MenuCommand;
+using testing::Contains;
+using testing::ElementsAre;
+
+class OfflinePeer : public testing::Test, public TOfflineCaller {
+ protected:
+  OfflinePeer() {
+    AddArea("ECHO", [](MESSAGE &area) { area.EchoMail = 1, area.EchoTag = "ECHO"; });
+    Post("ECHO", [](TMailStore &message) {
+      message.To = "Ann Miller";
+      message.Subject = "Question";
+      message.Private = true;
+      message.Text = {"Anyone there?"};
+    });
+  }
+
+  // Reads the one message, answers it, and leaves the reply packet in the caller's home directory.
+  void AnswerInMultiMail(std::string_view packet) {
+    ASSERT_TRUE(RenameFile(Home + std::string(packet), packet));
+    // The reader takes a text whose time has not changed for one that was abandoned.
+    const std::string editor =
+        System.WriteScript("editor", "echo 'Yes, here.' >\"$1\"; touch -d tomorrow \"$1\" ~/edited");
+    const TTmux reader(Format("HOME=%s EDITOR=%s mm %s", System.Path(), editor, System.Path(packet)));
+    const std::pair<const char *, const char *> dialogue[] = {
+        {"Edit .mmailrc now?", "n Enter"}, {"ECHO", "Enter"},         {"Question", "Enter"}, {"Anyone there?", "r"},
+        {"Reply goes to", "Enter"},        {"Re: Question", "Enter"},
+    };
+    for (const auto &[shown, keys] : dialogue) {
+      ASSERT_TRUE(reader.Shows(shown));
+      reader.Press(keys);
+    }
+    // Enter accepts the remaining fields, whose number depends on the format, and a tagline.
+    const auto saved = [&] {
+      if (System.Exists("edited")) return !System.List("mmail/up").empty();
+      reader.Press("Enter");
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil(saved)) << reader.Screen();
+    reader.Press("C-x");
+    ASSERT_TRUE(reader.Ends());
+    const std::string replies = System.List("mmail/up").front();
+    ASSERT_TRUE(RenameFile("mmail/up/" + replies, Home + replies));
+  }
+
+  void ExpectTheAnswer() {
+    const std::string screen = Choose(UploadReplies);
+    const auto base = Open("ECHO");
+    ASSERT_THAT(SubjectsIn(*base), ElementsAre("Question", "Re: Question")) << screen;
+    EXPECT_THAT(LinesOf(*base, 2), Contains("Yes, here."));
+  }
+};
+
+TEST_F(OfflinePeer, MultiMailAnswersAQwkPacket) {
+  Choose(QwkDownload, TagIt);
+  ASSERT_NO_FATAL_FAILURE(AnswerInMultiMail("offline.QWK"));
+  ExpectTheAnswer();
+  const auto base = Open("ECHO");
+  EXPECT_TRUE(base->ReadHeader(2) && base->Private);
+}
+
+TEST_F(OfflinePeer, MultiMailAnswersABlueWavePacket) {
+  Choose(BlueWaveDownload, TagIt);
+  ASSERT_NO_FATAL_FAILURE(AnswerInMultiMail("offline.mo0"));
+  ExpectTheAnswer();
+}
+
+TEST_F(OfflinePeer, CrashMailTossesAPointPacketAndAnswersIt) {
+  TCrashMail point(System, "2:100/1.5");
+  point.Configure("AKA 2:100/1");  // the packet is addressed from us to us
+  point.AddNode("2:100/1");
+  point.AddArea("ECHO", "JAM", "point-echo", "2:100/1");
+  Choose(PointDownload, TagIt);
+  ASSERT_TRUE(RenameFile(Home + "27E219CD.mo0", point.Inbound() + "27E219CD.mo0"));
+  ASSERT_TRUE(point.Toss()) << point.Log();
+  EXPECT_THAT(SubjectsIn(*OpenMailStore({StorageJam, "point-echo"})), ElementsAre("Question"));
+
+  const std::string packet = point.WritePacket({.Area = "ECHO", .Subject = "Answer"}, "answers/");
+  const std::string screen = Upload({{"00000001.pkt", System.Read(packet)}});
+  EXPECT_THAT(SubjectsIn(*Open("ECHO")), ElementsAre("Question", "Answer")) << screen;
+}
+
+}  // namespace

@@ -234,6 +234,24 @@ bool HUDSON::Remove(const TEntries &entries) {
 
 // Packing
 
+// The positions of the messages that stay.
+std::vector<size_t> HUDSON::NumberAnew(const std::vector<HMSGIDX> &index) {
+  std::vector<size_t> live;
+  NewNumbers.emplace();
+  for (size_t position = 0; position < index.size(); position++) {
+    const uint16_t number = index[position].Number;
+    if (number == HudsonDeleted) continue;
+    live.push_back(position);
+    NewNumbers->try_emplace(number, live.size());
+  }
+  return live;
+}
+
+void HUDSON::PlanPack() {
+  const auto lock = LockFiles();
+  if (const auto index = lock ? ReadIndex() : std::nullopt) NumberAnew(*index);
+}
+
 bool HUDSON::Pack() {
   if (TIndexedStore::Pack()) return true;
   NewNumbers.reset();
@@ -254,14 +272,7 @@ uint16_t HUDSON::RenumberedLink(uint16_t oldNumber) const {
 bool HUDSON::CopyLiveMessages(TFileSet::TNewFiles &packed) {
   const auto index = ReadIndex();
   if (!index) return false;
-  std::vector<size_t> live;
-  NewNumbers.emplace();
-  for (size_t position = 0; position < index->size(); position++) {
-    const uint16_t number = (*index)[position].Number;
-    if (number == HudsonDeleted) continue;
-    live.push_back(position);
-    NewNumbers->try_emplace(number, live.size());
-  }
+  const std::vector<size_t> live = NumberAnew(*index);
   if (live.size() >= HudsonDeleted) return false;
 
   HMSGINFO info;

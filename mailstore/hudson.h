@@ -21,6 +21,8 @@ class HUDSON : public TIndexedStore {
 
   // Packs every board of the directory, and numbers the messages anew from 1.
   bool Pack() override;
+  // Changes no file, but makes Renumbered tell what a Pack would do now.
+  void PlanPack();
   // What a high-water mark or last-read number of any of the boards must become after this object's Pack: the new
   // number of that message, or of the nearest one left below it. Unchanged when there was no Pack or it failed.
   uint32_t Renumbered(uint32_t oldNumber) const;
@@ -39,6 +41,7 @@ class HUDSON : public TIndexedStore {
   std::optional<HMSGINFO> ReadInfo();
   std::optional<std::vector<HMSGIDX>> ReadIndex();
   std::optional<std::string> ReadText(uint16_t blocks);
+  std::vector<size_t> NumberAnew(const std::vector<HMSGIDX> &index);
   uint16_t RenumberedLink(uint16_t oldNumber) const;
 
   uint8_t Board = 0;

@@ -54,6 +54,8 @@ class PACKET : public TMailStore {
   void BeginBatch() override { InBatch = true; }
   bool Flush() override;
   bool EndBatch() override;
+  // Cuts off what a killed writer left behind the last whole message, as the first Add does.
+  bool Trim() { return FindEnd(); }
 
   bool ReadHeader(uint32_t number) override;
   bool Read(uint32_t number, TTextLines &lines, int width) override;

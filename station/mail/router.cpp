@@ -7,9 +7,12 @@
 #include "station/mail/outbound_bundle.h"
 #include "station/mail/pending.h"
 #include "vesk_api/packer.h"
+#include "vesk_api/support/record_file.h"
 #include "vesk_api/support/text.h"
 
 namespace {
+
+constexpr std::string_view PackingLine = "#Packing mail for %s (%lu bytes)";
 
 char FlavourNamed(std::string_view word) {
   if (EqualsNoCase(word, "crash")) return FlavourCrash;
@@ -49,6 +52,25 @@ std::vector<uint32_t> NumberedFiles(const std::string &directory, std::string_vi
   return numbers;
 }
 
+// Why a packet has left its pending name. It is noted first, so that a later run can finish what a killed one began.
+struct [[gnu::packed]] TPackingNote {
+  uint32_t Serial;  // the packet's name
+  STOREDADDR Receiver;
+  char Flavour;
+};
+
+std::string NotesPath(const TOutboundTree &outbound) {
+  return Format("%s%spacking", outbound.Path, HousekeepingPrefix);
+}
+
+ADDR ReceiverOf(const TPackingNote &note) {
+  return {note.Receiver.Zone, note.Receiver.Net, note.Receiver.Node, note.Receiver.Point};
+}
+
+std::string PacketPath(const TPackingNote &note, const TOutboundTree &outbound) {
+  return Format("%s%08lx.pkt", outbound.Directory(ReceiverOf(note)), note.Serial);
+}
+
 // A pending packet on its way into a bundle.
 struct TTakenPacket {
   std::string PendingPath;
@@ -56,28 +78,48 @@ struct TTakenPacket {
   PKTHDR Header;  // as it was while pending
 };
 
+std::optional<PKTHDR> ReadPacketHeader(const std::string &path) {
+  TFile file;
+  PKTHDR header{};
+  return file.Open(path, FileMode::Update) && file.ReadAt(0, header) ? std::optional(header) : std::nullopt;
+}
+
 bool WritePacketHeader(const std::string &path, const PKTHDR &header) {
   TFile file;
   return file.Open(path, FileMode::Update) && file.WriteAt(0, BytesOf(header));
 }
 
-PKTHDR Readdressed(PKTHDR header, const ADDR &hub, std::string_view password) {
-  header.DestZone = header.QDestZone = hub.Zone;
-  header.DestNet = hub.Net;
-  header.DestNode = hub.Node;
-  header.DestPoint = hub.Point;
-  header.Password = password;
-  return header;
+bool Readdress(const std::string &path, const ADDR &hub, std::string_view password) {
+  auto header = ReadPacketHeader(path);
+  if (!header) return false;
+  header->DestZone = header->QDestZone = hub.Zone;
+  header->DestNet = hub.Net;
+  header->DestNode = hub.Node;
+  header->DestPoint = hub.Point;
+  header->Password = password;
+  return WritePacketHeader(path, *header);
 }
 
 // The name must be new to the bundle and to the receiver as well, and neither can be seen in the directory.
-std::optional<TTakenPacket> Take(const std::string &pending, const std::string &directory, const TConfig &config) {
-  TTakenPacket packet{.PendingPath = pending};
-  if (TFile file; !file.Open(pending, FileMode::Update) || !file.ReadAt(0, packet.Header)) return std::nullopt;
+std::optional<TTakenPacket> Take(const std::string &pending, const ADDR &receiver, char flavour,
+                                 const TConfig &config) {
+  const auto header = ReadPacketHeader(pending);
+  if (!header) return std::nullopt;
+  if (PACKET packet; packet.Open(pending, false)) packet.Trim();
+
+  const TOutboundTree outbound = OutboundOf(config);
+  TPackingNote note{.Receiver = {receiver.Zone, receiver.Net, receiver.Node, receiver.Point}, .Flavour = flavour};
+  std::string path;
   do {
-    packet.Path = Format("%s%08lx.pkt", directory, NextMsgIdSerial(config.SystemPath));
-  } while (FileExists(packet.Path));
-  return RenameToNew(pending, packet.Path) ? std::optional(packet) : std::nullopt;
+    note.Serial = NextMsgIdSerial(config.SystemPath);
+    path = PacketPath(note, outbound);
+  } while (FileExists(path));
+
+  TRecordFile<TPackingNote> notes;
+  if (!notes.Open(NotesPath(outbound), FileMode::Create) || !notes.Append(note) || !RenameToNew(pending, path)) {
+    return std::nullopt;
+  }
+  return TTakenPacket{pending, path, *header};
 }
 
 bool PutBack(const TTakenPacket &packet) {
@@ -95,6 +137,7 @@ void TRouter::Pack(std::string_view path) {
     return;
   }
 
+  FinishEarlierPacking();
   const std::string rules = ReadFile(path).value_or("");
   int lineNumber = 0;
   for (std::string_view line : SplitLines(rules)) {
@@ -110,6 +153,24 @@ void TRouter::Pack(std::string_view path) {
     } else if (!keyword.empty() && !keyword.starts_with(';') && !keyword.starts_with('%')) {
       Run.Note("!Unknown keyword '%s' on line #%d", word, lineNumber);
     }
+  }
+  if (!Stranded) RemoveFile(NotesPath(Outbound));
+}
+
+// A packet that is in the bundle already only replaces itself there.
+void TRouter::FinishEarlierPacking() {
+  const auto notes = LoadRecordsOrNone<TPackingNote>(NotesPath(Outbound));
+  Stranded = !notes;
+  if (!notes) return;
+  for (const TPackingNote &note : *notes) {
+    const std::string path = PacketPath(note, Outbound);
+    const auto info = FileInfo(path);
+    if (!info) continue;
+    const ADDR receiver = ReceiverOf(note);
+    Run.Note(PackingLine, AddressText(receiver), info->Size);
+    const TOutboundBundle bundle(Run, receiver, note.Flavour);
+    const bool ready = !FindNode(Nodes, receiver, Cfg) || Readdress(path, receiver, Nodes.OutPacketPwd);
+    if (!ready || bundle.Path().empty() || !bundle.Add({path})) Stranded = true;
   }
 }
 
@@ -193,13 +254,13 @@ void TRouter::Bundle(const std::vector<ADDR> &systems, const ADDR &receiver, std
   bool ready = true;
   for (const ADDR &system : systems) {
     const std::string pending = Outbound.NodeFile(system, PendingExtension);
-    const auto packet = Take(pending, Outbound.Directory(receiver), Cfg);
+    const auto packet = Take(pending, receiver, flavour, Cfg);
     if (!packet) {
       Run.Note("!Cannot open packet %s", pending);
       continue;
     }
     if (receiverKnown && !SameAddress(system, receiver)) {
-      ready = ready && WritePacketHeader(packet->Path, Readdressed(packet->Header, receiver, Nodes.OutPacketPwd));
+      ready = ready && Readdress(packet->Path, receiver, Nodes.OutPacketPwd);
     }
     taken.push_back(*packet);
     paths.push_back(packet->Path);
@@ -207,9 +268,11 @@ void TRouter::Bundle(const std::vector<ADDR> &systems, const ADDR &receiver, std
   }
   if (taken.empty()) return;
 
-  Run.Note("#Packing mail for %s (%lu bytes)", receiverText, bytes);
+  Run.Note(PackingLine, receiverText, bytes);
   if (ready && bundle.Add(paths)) return;
   for (const TTakenPacket &packet : taken) {
-    if (!PutBack(packet)) Run.Note("!Cannot rename %s", packet.Path);
+    if (PutBack(packet)) continue;
+    Run.Note("!Cannot rename %s", packet.Path);
+    Stranded = true;
   }
 }

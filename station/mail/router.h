@@ -20,6 +20,9 @@ class TRouter {
   void Pack(std::string_view path);
 
  private:
+  // Bundles the packets that an earlier run took and did not get rid of.
+  void FinishEarlierPacking();
+
   // These take the rest of a rule's line.
   void SendTo(std::string_view words);
   void RouteTo(std::string_view words);
@@ -34,4 +37,5 @@ class TRouter {
   const TConfig &Cfg;
   TOutboundTree Outbound;
   TNodes Nodes;
+  bool Stranded = false;  // a packet that was taken is neither in its bundle nor pending again
 };

@@ -1,6 +1,7 @@
 // TMessageMaintenance: packing, and following the new numbers that packing gives a Hudson base.
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <set>
 
 #include "mailstore/factory.h"
@@ -67,25 +68,35 @@ void TMessageMaintenance::PackMessages(TAreaChoice key) {
   });
 }
 
-// Every board of the directory gets new numbers, and until the marks have followed the scanner would skip mail.
+// Every board of the directory gets new numbers. The scanner's marks go down first: if the program is killed in
+// between, a mark that is too low sends some mail twice, where one that is too high would skip mail.
 void TMessageMaintenance::PackHudson(HUDSON &base) {
   const TUninterrupted uninterrupted;
-  if (!base.Pack()) {
-    Report.Fail("Cannot pack the message base %s", Area.Path);
-    return;
-  }
   const auto wasPacked = [&](const TBaseLocation &location) {
     return location.Storage == StorageHudson && SameDirectory(location.Path, Area.Path);
   };
+  std::map<std::string, uint32_t> oldMarks;  // by key
+  const auto moveMarks = [&] {
+    TMsgData board(Cfg.SystemPath);
+    for (bool more = board.First(); more; more = board.Next()) {
+      if (!wasPacked(LocationOf(board, Cfg))) continue;
+      const auto old = oldMarks.emplace(ToUpper(board.Key), uint32_t{board.HighWaterMark}).first;
+      board.HighWaterMark = base.Renumbered(old->second);
+      if (!board.Update()) Report.Fail("Cannot update the area %s", board.Key);
+    }
+  };
+
+  base.PlanPack();
+  moveMarks();
+  const bool packed = base.Pack();
+  moveMarks();  // a caller may have deleted more meanwhile, and after a failure this puts them back
+  if (!packed) {
+    Report.Fail("Cannot pack the message base %s", Area.Path);
+    return;
+  }
 
   std::set<std::string> keys;
-  TMsgData board(Cfg.SystemPath);
-  for (bool more = board.First(); more; more = board.Next()) {
-    if (!wasPacked(LocationOf(board, Cfg))) continue;
-    keys.insert(ToUpper(board.Key));
-    board.HighWaterMark = base.Renumbered(board.HighWaterMark);
-    if (!board.Update()) Report.Fail("Cannot update the area %s", board.Key);
-  }
+  for (const auto &[key, mark] : oldMarks) keys.insert(key);
   for (const auto &[special, key] : SpecialBaseKeys) {
     if (wasPacked(LocationOf(special, Cfg))) keys.insert(ToUpper(key));
   }

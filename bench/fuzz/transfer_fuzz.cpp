@@ -15,6 +15,7 @@ class TTransferTarget : public TFuzzTarget {
   }
 
   void Run(const TInput &input) override {
+    const TTexts before = List();
     TFuzzPeer peer(input.Pieces);
     TWired<TTransfer> transfer(peer, Log);
     switch (input.Options % Engines) {
@@ -29,6 +30,7 @@ class TTransferTarget : public TFuzzTarget {
       case AsciiOut: (void)transfer.SendASCIIDump("ours"); break;
     }
     Demand(Read("in/taken") == "Here before", "no file is replaced");
+    Demand(List() == before, "files arrive in the inbound only");
   }
 
   TTexts Seeds() override {
@@ -36,7 +38,7 @@ class TTransferTarget : public TFuzzTarget {
     TTexts brokenOff = ZModemSender("new", "Some bytes");
     brokenOff.resize(4);
     return {Seed(ZModemIn, ZModemSender("new", "Some bytes")),
-            Seed(ZModemIn, ZModemSender("dir/TAKEN", "Some bytes")),
+            Seed(ZModemIn, ZModemSender("../TAKEN", "Some bytes")),
             Seed(ZModemIn, brokenOff + ZModemSender("new", "Some bytes")),
             Seed(Janus, JanusPartner("new", "Some bytes")),
             Seed(Janus, JanusPartner("taken", "Here before")),

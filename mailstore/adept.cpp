@@ -120,7 +120,7 @@ bool ADEPT::Remove(const TEntries &entries) {
   return true;
 }
 
-bool ADEPT::CopyLiveMessages(TFileSet::TNewFiles &packed) {
+bool ADEPT::CopyLiveMessages(TNewFiles &packed) {
   TBlockReader data(Files[DataFile]);
   TBlockReader index(Files[IndexFile]);
   TBlockReader texts(Files[TextFile]);

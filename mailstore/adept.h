@@ -61,7 +61,7 @@ class ADEPT final : public TIndexedStore {
   bool AppendGathered(TEntries &added) override;
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
-  bool CopyLiveMessages(TFileSet::TNewFiles &packed) override;
+  bool CopyLiveMessages(TNewFiles &packed) override;
 
   uint64_t Records() { return Files[DataFile].Size() / sizeof(ADEPTDATA); }
 

@@ -4,16 +4,9 @@
 
 #include <algorithm>
 
-#include "vesk_api/support/format.h"
-
 namespace {
 
 constexpr long NanosecondsPerSecond = 1'000'000'000;
-
-// Where the complete next contents of a file wait for their turn.
-std::string StagedPath(std::string_view path) {
-  return Format("%s%sstaged.%s", DirectoryOf(path), HousekeepingPrefix, FileNameOf(path));
-}
 
 }  // namespace
 
@@ -22,7 +15,7 @@ TFileSet::TFileSet(const std::vector<std::string> &paths) : Files(paths.size()) 
 }
 
 bool TFileSet::Open() {
-  bool opened = SettleStagedFiles();
+  bool opened = SettleReplacement(Paths);
   for (size_t i = 0; opened && i < Files.size(); i++) opened = Files[i].Open(Paths[i], FileMode::Create);
   if (!opened) Close();
   return opened;
@@ -44,24 +37,6 @@ bool TouchExactly(const TFile &file) {
 
 void TFileSet::Touch() {
   if (!TouchExactly(Files.front())) futimens(Files.front().Descriptor(), nullptr);
-}
-
-// Several renames are not one step. So all the new files are staged first, and the renaming of the index decides:
-// whoever finds staged files later completes the replacement when the index's is gone, and abandons it otherwise.
-bool TFileSet::Replace(const std::function<bool(TNewFiles &)> &write) {
-  TNewFiles newFiles(Paths.begin(), Paths.end());
-  bool replaced = write(newFiles) && std::ranges::all_of(newFiles, &TScratchFile::Finish);
-  for (size_t i = 0; replaced && i < Paths.size(); i++) replaced = newFiles[i].CommitAs(StagedPath(Paths[i]));
-  replaced = replaced && RenameFile(StagedPath(Paths.front()), Paths.front());
-  return SettleStagedFiles() && replaced;
-}
-
-bool TFileSet::SettleStagedFiles() {
-  const bool abandon = FileExists(StagedPath(Paths.front()));
-  return std::all_of(Paths.rbegin(), Paths.rend(), [&](const std::string &path) {
-    const std::string staged = StagedPath(path);
-    return !FileExists(staged) || (abandon ? RemoveFile(staged) : RenameFile(staged, path));
-  });
 }
 
 TUndoableWrites::~TUndoableWrites() {

@@ -1,7 +1,6 @@
 // The files that together make one message base: opened, locked, watched and replaced as a whole.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "vesk_api/support/file.h"
 #include "vesk_api/support/lock.h"
+#include "vesk_api/support/replace_together.h"
 
 // Gives the file or directory a modification time that no other change repeats. The system's own time stamps advance in
 // ticks, so two changes within one tick would look like one. Only the owner can do this.
@@ -18,8 +18,6 @@
 // lines watch. Open, Touch and Replace need the lock.
 class TFileSet {
  public:
-  using TNewFiles = std::deque<TScratchFile>;  // in the order of the paths
-
   TFileSet() = default;
   explicit TFileSet(const std::vector<std::string> &paths);
 
@@ -38,11 +36,9 @@ class TFileSet {
   void Touch();
 
   // Replaces all the files by what `write` makes, or none of them. They need opening afterwards.
-  [[nodiscard]] bool Replace(const std::function<bool(TNewFiles &)> &write);
+  [[nodiscard]] bool Replace(const std::function<bool(TNewFiles &)> &write) { return ReplaceTogether(Paths, write); }
 
  private:
-  [[nodiscard]] bool SettleStagedFiles();
-
   std::vector<std::string> Paths;
   std::vector<TFile> Files;
 };

@@ -269,7 +269,7 @@ uint16_t HUDSON::RenumberedLink(uint16_t oldNumber) const {
   return oldNumber != 0 && NewNumbers->contains(oldNumber) ? Renumbered(oldNumber) : 0;
 }
 
-bool HUDSON::CopyLiveMessages(TFileSet::TNewFiles &packed) {
+bool HUDSON::CopyLiveMessages(TNewFiles &packed) {
   const auto index = ReadIndex();
   if (!index) return false;
   const std::vector<size_t> live = NumberAnew(*index);

@@ -36,7 +36,7 @@ class HUDSON : public TIndexedStore {
   bool AppendGathered(TEntries &added) override;
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
-  bool CopyLiveMessages(TFileSet::TNewFiles &packed) override;
+  bool CopyLiveMessages(TNewFiles &packed) override;
 
   std::optional<HMSGINFO> ReadInfo();
   std::optional<std::vector<HMSGIDX>> ReadIndex();

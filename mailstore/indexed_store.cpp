@@ -74,7 +74,7 @@ bool TIndexedStore::WriteHeader(uint32_t number) {
 bool TIndexedStore::Pack() {
   const auto lock = LockFiles();
   if (!lock || !WriteGathered()) return false;
-  return Files.Replace([this](TFileSet::TNewFiles &packed) { return CopyLiveMessages(packed); });
+  return Files.Replace([this](TNewFiles &packed) { return CopyLiveMessages(packed); });
 }
 
 void TIndexedStore::BeginBatch() { InBatch = true; }

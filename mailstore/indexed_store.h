@@ -60,7 +60,7 @@ class TIndexedStore : public TListedStore {
   [[nodiscard]] virtual bool StoreHeader(TEntry entry) = 0;
   // The entries are sorted by number.
   [[nodiscard]] virtual bool Remove(const TEntries &entries) = 0;
-  [[nodiscard]] virtual bool CopyLiveMessages(TFileSet::TNewFiles &packed) = 0;
+  [[nodiscard]] virtual bool CopyLiveMessages(TNewFiles &packed) = 0;
 
   // Changes a record that lies in one of the Gathered buffers.
   template <typename Record, typename Edit>

@@ -297,7 +297,7 @@ bool JAM::Remove(const TEntries &entries) {
   return true;
 }
 
-bool JAM::CopyLiveMessages(TFileSet::TNewFiles &packed) {
+bool JAM::CopyLiveMessages(TNewFiles &packed) {
   TBlockReader headers(Files[HeaderFile]);
   TBlockReader texts(Files[TextFile]);
   const std::string_view baseBytes = headers.Bytes(0, JamBaseSize);

@@ -84,7 +84,7 @@ class JAM final : public TIndexedStore {
   bool AppendGathered(TEntries &added) override;
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
-  bool CopyLiveMessages(TFileSet::TNewFiles &packed) override;
+  bool CopyLiveMessages(TNewFiles &packed) override;
 
   uint64_t IndexEntries();
   uint64_t NextNumber(const JAMBASE &base, uint64_t indexEntries);

@@ -299,7 +299,7 @@ bool SQUISH::Remove(const TEntries &entries) {
          data.WriteAt(0, BytesOf(*base));
 }
 
-bool SQUISH::CopyLiveMessages(TFileSet::TNewFiles &packed) {
+bool SQUISH::CopyLiveMessages(TNewFiles &packed) {
   auto base = ReadBase();
   const auto index = ReadIndex(Files[IndexFile], base);
   if (!index) return false;

@@ -94,7 +94,7 @@ class SQUISH final : public TIndexedStore {
   bool AppendGathered(TEntries &added) override;
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
-  bool CopyLiveMessages(TFileSet::TNewFiles &packed) override;
+  bool CopyLiveMessages(TNewFiles &packed) override;
 
   std::optional<SQUISHBASE> ReadBase();
 

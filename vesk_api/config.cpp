@@ -135,7 +135,7 @@ bool TConfig::Save(std::string_view config, std::string_view channel) const {
   CONFIG record = *this;
   record.Reserved = 0;
   record.SystemPath = SystemPathSetting();
-  const bool configSaved = ReplaceFile(config.empty() ? ConfigName : config, BytesOf(record));
+  const bool configSaved = SaveRecords(config.empty() ? ConfigName : config, std::span(&record, 1));
   const bool channelSaved = SaveChannel(channel.empty() ? ChannelName : channel);
   return Addresses.Save(AddressDirectory()) && configSaved && channelSaved;
 }

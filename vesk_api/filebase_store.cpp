@@ -1,10 +1,6 @@
 #include "vesk_api/filebase_store.h"
 
-#include <unistd.h>
-
-#include <tuple>
-
-#include "vesk_api/support/format.h"
+#include "vesk_api/support/replace_together.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -12,20 +8,6 @@ namespace {
 constexpr std::string_view IndexName = "filebase.idx";
 constexpr std::string_view DataName = "filebase.dat";
 constexpr size_t BlockEntries = 256;
-
-// Pack replaces the data and then the index. Until both are in place the old files have a second name.
-std::string BackupOf(std::string_view path) {
-  return Format("%s%sold.%s", DirectoryOf(path), HousekeepingPrefix, FileNameOf(path));
-}
-
-// Takes back a replacement that got no further than the data.
-bool EndReplacement(const std::string &indexPath, const std::string &dataPath) {
-  const auto oldIndex = FileInfo(BackupOf(indexPath));
-  if (!oldIndex) return true;
-  const bool unfinished = oldIndex->SameFile(FileInfo(indexPath).value_or(TFileInfo{}));
-  if (unfinished && FileExists(BackupOf(dataPath)) && !RenameFile(BackupOf(dataPath), dataPath)) return false;
-  return RemoveFile(BackupOf(dataPath)) && RemoveFile(BackupOf(indexPath));
-}
 
 }  // namespace
 
@@ -35,7 +17,7 @@ bool TFileStore::Open(std::string_view directory) {
   const std::string indexPath = JoinPath(directory, IndexName);
   const std::string dataPath = JoinPath(directory, DataName);
   const TFileLock lock = Lock(directory);
-  return lock && EndReplacement(indexPath, dataPath) && Index.Open(indexPath, FileMode::Create) &&
+  return lock && SettleReplacement({indexPath, dataPath}) && Index.Open(indexPath, FileMode::Create) &&
          Data.Open(dataPath, FileMode::Create);
 }
 
@@ -127,14 +109,8 @@ bool TFileStore::Pack() {
 }
 
 bool TFileStore::Replace(const std::function<bool(TEdition &)> &write) {
-  TEdition edition{TScratchFile(Index.Path()), TScratchFile(Data.Path())};
-  auto &[index, data] = edition;
-  if (!write(edition) || !data.Finish() || !index.Finish() || !EndReplacement(Index.Path(), Data.Path())) return false;
-
-  // A file system without hard links goes without the way back.
-  if (link(Index.Path().c_str(), BackupOf(Index.Path()).c_str()) == 0) {
-    std::ignore = link(Data.Path().c_str(), BackupOf(Data.Path()).c_str());
-  }
-  const bool replaced = data.Commit() && index.Commit();
-  return EndReplacement(Index.Path(), Data.Path()) && replaced;
+  return ReplaceTogether({Index.Path(), Data.Path()}, [&](TNewFiles &files) {
+    TEdition edition{files[0], files[1]};
+    return write(edition);
+  });
 }

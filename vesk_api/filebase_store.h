@@ -62,8 +62,8 @@ class TFileStore {
  public:
   // The next edition, while it is being written.
   struct TEdition {
-    TScratchFile Index;
-    TScratchFile Data;
+    TScratchFile &Index;
+    TScratchFile &Data;
 
     void Add(TStoredFile entry, std::string_view text);
   };

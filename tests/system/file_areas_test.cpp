@@ -23,7 +23,7 @@ class FileAreaCall : public testing::Test {
     return text;
   }
 
-  // The program has the line until it ends.
+  // The program has the line until it ends, and its last read may take text that follows the transfer.
   void Run(std::string_view program) {
     const int line = Call->Descriptor();
     const int flags = fcntl(line, F_GETFL);
@@ -59,10 +59,10 @@ TEST_F(FileAreaCall, UploadsListsAndDownloadsUpToTheDailyLimit) {
   Answer("Press [Enter]", "\rfu*\r");
   Answer("upload option", "z");
   Run("sz one.bin");
-  Answer("Type your comment", "The first\r/save\rtwo.bin\r");
+  Answer("1: ", "The first\r/save\rtwo.bin\r");
   Answer("upload option", "1");
   Run("sx -k two.bin");
-  Answer("Type your comment", "The second\r/save\r\rl");
+  Answer("1: ", "The second\r/save\r\rl");
   Answer("File Name", "");
   EXPECT_THAT(Answer("The second", "x\rdone.bin\r\rz"), HasSubstr("The first"));
 
@@ -70,7 +70,7 @@ TEST_F(FileAreaCall, UploadsListsAndDownloadsUpToTheDailyLimit) {
   Answer("to abort)", "");
   Run("rz");
   EXPECT_TRUE(System.Read("one.bin") == one);
-  Answer("min left", "dtwo.bin\r\rm");
+  Call->SendBytes("dtwo.bin\r\rm");
   Answer("to abort)", "");
   Run("rx -c copy");
   EXPECT_TRUE(System.Read("copy") == two);

@@ -169,10 +169,10 @@ TEST_F(FileCatalogue, PackDropsDeletedReplacedAndDamagedEntries) {
   EXPECT_FALSE(System.Read("filebase.dat").empty());
 }
 
-TEST_F(FileCatalogue, APackKilledBetweenItsTwoFilesIsTakenBack) {
+TEST_F(FileCatalogue, APackKilledBetweenItsTwoFilesLosesNothing) {
   Add("KEPT");
-  ASSERT_EQ(link("filebase.idx", ".vesk-old.filebase.idx") + link("filebase.dat", ".vesk-old.filebase.dat"), 0);
-  ASSERT_TRUE(ReplaceFile("filebase.dat", "packed"));
+  ASSERT_TRUE(RenameFile("filebase.dat", ".vesk-staged.filebase.dat"));
+  System.Write("filebase.dat", "the data before the pack");
   EXPECT_THAT(Names(TFileBase(System.Path())), ElementsAre("KEPT"));
 }
 

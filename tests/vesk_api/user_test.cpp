@@ -247,11 +247,13 @@ TEST_F(UserBase, ALostIndexOrATornRecordCostsNoUser) {
 TEST_F(UserBase, APackKilledBetweenItsRenamesIsFinishedByTheNextReader) {
   AddAll({"Ann", "Bob", "Cy"});
   ASSERT_TRUE(User.GetData("Ann") && User.Delete());
-  System.Write("Data/.vesk-users.old", std::to_string(FileInfo(Prefix + ".dat")->Inode));
+  System.Write("Data/.vesk-staged.users.idx", "");
+  System.Write("Data/.vesk-staged.users.dat", "");
   EXPECT_EQ(Names(), "Bob;Cy;") << "killed before the first rename";
 
-  System.Write("Data/.vesk-users.old", std::to_string(FileInfo(Prefix + ".dat")->Inode));
-  System.Write("Data/users.dat", System.Read("Data/users.dat").substr(748));
+  const std::string unpacked = System.Read("Data/users.dat");
+  ASSERT_TRUE(User.Pack() && RenameFile("Data/users.dat", "Data/.vesk-staged.users.dat"));
+  System.Write("Data/users.dat", unpacked);
   EXPECT_EQ(Names(), "Bob;Cy;");
 }
 

@@ -11,6 +11,7 @@
 #include "vesk_api/support/change_watch.h"
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/record_file.h"
+#include "vesk_api/support/replace_together.h"
 
 // `Record` begins with its own `Size`. `Entry` has a `Position`, `Live()`, `Describe(record)`, which copies in what it
 // repeats of the record, and `KeyOf(record, kind)` for each of the `KeyKinds` ways to look a record up.
@@ -24,17 +25,14 @@ class TIndexedFile {
     Record Data;
   };
 
-  explicit TIndexedFile(const std::string &name)
-      : DataPath(name + ".dat"),
-        IndexPath(name + ".idx"),
-        MarkerPath(std::string(DirectoryOf(name)).append(HousekeepingPrefix).append(FileNameOf(name)) + ".old") {}
+  explicit TIndexedFile(const std::string &name) : DataPath(name + ".dat"), IndexPath(name + ".idx") {}
 
   bool Exists() const { return FileExists(DataPath); }
 
   // Locks the pair and opens the files that bear the names now, creating missing ones. They stay open afterwards.
   [[nodiscard]] std::optional<TFileLock> Open() {
     TFileLock lock(DataPath);
-    if (!lock || !Follow() || !FinishReplacement()) return std::nullopt;
+    if (!lock || !SettleReplacement({IndexPath, DataPath}) || !Follow()) return std::nullopt;
     return lock;
   }
 
@@ -114,15 +112,14 @@ class TIndexedFile {
 
   // Makes the records of `rows` the whole database, or leaves it as it was.
   [[nodiscard]] bool Replace(const std::vector<TRow> &rows) {
-    TScratchFile data(DataPath);
-    TScratchFile index(IndexPath);
-    for (size_t number = 0; number < rows.size(); number++) {
-      data.Write(BytesOf(rows[number].Data));
-      index.Write(BytesOf(EntryFor(rows[number].Data, number)));
-    }
-    if (!data.Finish() || !index.Finish() || !ReplaceFile(MarkerPath, DataIdentity()) || !data.Commit()) return false;
-    if (index.Commit()) RemoveFile(MarkerPath);
-    return Follow() && FinishReplacement();
+    const auto write = [&](TNewFiles &files) {
+      for (size_t number = 0; number < rows.size(); number++) {
+        files[0].Write(BytesOf(EntryFor(rows[number].Data, number)));
+        files[1].Write(BytesOf(rows[number].Data));
+      }
+      return true;
+    };
+    return ReplaceTogether({IndexPath, DataPath}, write) && Follow();
   }
 
   [[nodiscard]] bool Pack() {
@@ -212,18 +209,8 @@ class TIndexedFile {
     return SaveRecords(IndexPath, entries) && Follow();
   }
 
-  std::string DataIdentity() const { return std::to_string(FileInfo(DataPath).value_or(TFileInfo{}).Inode); }
-
-  // Two files cannot be renamed at once. While Replace renames them, a marker names the old data file; whoever finds
-  // it beside a new one knows that the index may still be the old one, whose marks would hit the wrong records.
-  bool FinishReplacement() {
-    const auto marker = ReadFile(MarkerPath);
-    return !marker || ((*marker == DataIdentity() || BuildIndex({})) && RemoveFile(MarkerPath));
-  }
-
   std::string DataPath;
   std::string IndexPath;
-  std::string MarkerPath;
   TRecordFile<Record> Data;
   TRecordFile<Entry> Index;
   TChangeWatch Watch;

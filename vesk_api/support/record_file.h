@@ -89,10 +89,10 @@ std::optional<std::vector<Record>> LoadRecordsOrNone(std::string_view path) {
   return FileExists(path) ? LoadRecords<Record>(path) : std::vector<Record>();
 }
 
-// Replaces the file, or leaves it as it was.
+// Replaces the file, or leaves it as it was, even when the power fails.
 template <typename Records>
 [[nodiscard]] bool SaveRecords(std::string_view path, const Records &records) {
   TScratchFile scratch(path);
   for (const auto &record : records) scratch.Write(BytesOf(record));
-  return scratch.Commit();
+  return scratch.Finish() && scratch.Commit();
 }

@@ -29,8 +29,7 @@ class OfflinePeer : public testing::Test, public TOfflineCaller {
   void AnswerInMultiMail(std::string_view packet) {
     ASSERT_TRUE(RenameFile(Home + std::string(packet), packet));
     // The reader takes a text whose time has not changed for one that was abandoned.
-    const std::string editor =
-        System.WriteScript("editor", "echo 'Yes, here.' >\"$1\"; touch -d tomorrow \"$1\" ~/edited");
+    const std::string editor = System.WriteScript("editor", "echo 'Yes, here.' >\"$1\"; touch -d tomorrow \"$1\"");
     const TTmux reader(Format("HOME=%s EDITOR=%s mm %s", System.Path(), editor, System.Path(packet)));
     const std::pair<const char *, const char *> dialogue[] = {
         {"Edit .mmailrc now?", "n Enter"}, {"ECHO", "Enter"},         {"Question", "Enter"}, {"Anyone there?", "r"},
@@ -42,9 +41,8 @@ class OfflinePeer : public testing::Test, public TOfflineCaller {
     }
     // Enter accepts the remaining fields, whose number depends on the format, and a tagline.
     const auto saved = [&] {
-      if (System.Exists("edited")) return !System.List("mmail/up").empty();
       reader.Press("Enter");
-      return false;
+      return !System.List("mmail/up").empty();
     };
     ASSERT_TRUE(WaitUntil(saved)) << reader.Screen();
     reader.Press("C-x");

@@ -26,6 +26,7 @@ class USENET final : public TMailStore {
 
   bool Open(std::string_view server, std::string_view group);
   bool IsOpen() const { return Link.Up(); }
+  bool Readable() override { return IsOpen(); }
   void Close() override;
 
   // Posts, and then asks for the group's numbers again.

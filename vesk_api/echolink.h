@@ -38,6 +38,8 @@ class TLinkList : public ECHOLINK {
 
   // Whether the tag has links. The empty tag has none.
   bool Load(std::string_view tag);
+  // After Load: tells a list that is out of reach from one that is merely empty.
+  bool Readable() const { return Loaded; }
   // Fails, and writes nothing, unless a tag was loaded: an unreadable list must not be replaced by part of it.
   [[nodiscard]] bool Save();
   // Gives the stored links of one tag to another.

@@ -22,6 +22,7 @@ TEchoArea *TEchoAreas::Find(const std::string &tag, const std::optional<ADDR> &s
   TEchoArea area;
   if (MsgData.ReadEcho(tag)) {
     EchoLink.Load(tag);
+    if (!EchoLink.Readable()) return nullptr;  // a pass-through area would forward to nobody
     area = {.Record = MsgData, .InAreaFile = true};
   } else if (const auto listed = FromAreasBbs(tag)) {
     area = {.Record = *listed};

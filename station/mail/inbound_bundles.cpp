@@ -56,11 +56,20 @@ bool MoveToInbound(const std::string &packet, std::string_view inbound, const TC
   return RenameToNew(packet, target);
 }
 
+bool UnpackAfresh(TPacker &packer, const std::string &bundle, const std::string &scratch,
+                  const std::vector<std::string_view> &masks) {
+  return BuildEmptyPath(scratch) &&
+         std::ranges::all_of(masks, [&](std::string_view mask) { return packer.DoUnpack(bundle, scratch, mask); });
+}
+
 // What went wrong; empty when the bundle's packets are in the inbound.
 std::string Extract(TPacker &packer, const std::string &bundle, const std::string &scratch, const TConfig &config) {
   if (!RemoveTree(scratch) || !BuildPath(scratch)) return "cannot create " + scratch;
-  for (const std::string_view mask : MasksFor(bundle)) {
-    if (!packer.DoUnpack(bundle, scratch, mask)) return packer.CommandLine;
+  const std::vector<std::string_view> masks = MasksFor(bundle);
+  // Packed data may spell ".PKT" by chance. Not every archiver knows brackets, so they are the second choice.
+  if (!UnpackAfresh(packer, bundle, scratch, masks) &&
+      (masks.size() == 1 || !UnpackAfresh(packer, bundle, scratch, {"*.[Pp][Kk]?"}))) {
+    return packer.CommandLine;
   }
 
   std::vector<std::string> packets;

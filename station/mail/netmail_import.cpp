@@ -18,7 +18,8 @@ bool TNetMailImport::Import(const TMailStore &message, uint32_t position) {
     if (Run.List) Run.List->Add(Format("%6lu %-32.32s %-12.12s Empty, skipped", position, "NetMail", ""));
     return true;
   }
-  return Store(message, position) && (!forUs || CopyToUser(message));
+  // It holds a password too, and any caller may take the robot's name.
+  return Store(message, position) && (!forUs || request || CopyToUser(message));
 }
 
 bool TNetMailImport::Store(const TMailStore &message, uint32_t position) {

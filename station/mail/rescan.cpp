@@ -1,5 +1,6 @@
 // Sending a whole echomail area to one system again.
 #include "mailstore/factory.h"
+#include "mailstore/fidosdm.h"
 #include "station/mail/areamgr.h"
 #include "station/mail/pending.h"
 #include "vesk_api/log.h"
@@ -14,8 +15,7 @@ bool TAreaManager::Rescan(std::string_view tag, std::string_view address) const 
   TPendingPackets pending(*Cfg);
   TEchoTrail trail;
   bool written = pending.Open(link, area);
-  // Message 1 of a *.MSG base holds the high-water mark.
-  for (uint32_t number = area.Storage == StorageFido ? 1 : 0; written && base->Next(number);) {
+  for (uint32_t number = area.Storage == StorageFido ? FIDOSDM::MarkNumber : 0; written && base->Next(number);) {
     if (!base->Read(number, Unwrapped)) continue;
     trail.TakeFrom(base->Text);
     trail.SeenBy.Add(link);

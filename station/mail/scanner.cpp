@@ -2,6 +2,7 @@
 
 #include "mailstore/factory.h"
 #include "mailstore/fidosdm.h"
+#include "station/mail/echo_service.h"
 #include "vesk_api/echotoss.h"
 
 TScanner::TScanner(TMailRun &run)
@@ -19,7 +20,7 @@ void TScanner::Export() {
     } while (tags.Next());
   } else {
     for (bool found = Area.First(); found; found = Area.Next()) {
-      if (Area.EchoMail && !Area.EchoTag.empty()) ScanArea();
+      if (IsEcho(Area)) ScanArea();
     }
   }
 
@@ -33,12 +34,18 @@ void TScanner::ScanArea() {
   Run.ShowStatus(TMailRun::StepLine, "Scanning %s", Area.EchoTag);
   const auto base = OpenMailStore(Area, *Run.Cfg);
   if (!base) return;
+  // What is out of reach looks empty. That would pull the mark down and send the area again, or pass unsent mail.
+  const bool linked = EchoLink.Load(Area.EchoTag);
+  if (!base->Readable() || !EchoLink.Readable()) {
+    Run.Note("!Cannot scan %s", Area.EchoTag);
+    return;
+  }
 
   base->Lock();
   uint32_t mark = MarkOf(*base);
   if (Run.Status) Run.ShowProgress(base->UidToMsgn(mark), base->Number());
   if (uint32_t next = mark; base->Next(next)) {
-    mark = EchoLink.Load(Area.EchoTag) ? SendAbove(mark, *base, LinksOf(EchoLink, *Run.Cfg)) : base->Highest();
+    mark = linked ? SendAbove(mark, *base, LinksOf(EchoLink, *Run.Cfg)) : base->Highest();
   }
   base->SetHWM(mark);
   Area.HighWaterMark = mark;
@@ -78,7 +85,8 @@ std::optional<size_t> TScanner::Send(uint32_t number, TMailStore &base, const TL
   if (Area.Storage == StorageFido && number == FIDOSDM::MarkNumber) return 0;
   if (!base.Read(number, Unwrapped)) {
     Run.Note("!Cannot read message %lu of %s", number, Area.EchoTag);
-    return 0;
+    // A damaged message is passed, or it would hold up the area for ever. A base that has gone will be back.
+    return base.Readable() ? std::optional<size_t>(0) : std::nullopt;
   }
   const auto copies = Forwarder.ExportEchoMail(base, Run.List ? base.UidToMsgn(number) : 0, Area, links);
   // So that our own message is known when a link sends it back.

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view SeenByKeyword = "SEEN-BY:";
 constexpr std::string_view PathKeyword = "\001PATH:";
 constexpr size_t MaxLineLength = 70;
+constexpr size_t UsualEntries = 2000;
 
 uint64_t KeyOf(STOREDADDR entry) { return uint64_t{entry.Net} << 32 | uint64_t{entry.Node} << 16 | entry.Point; }
 
@@ -78,6 +79,7 @@ void TKludges::New() { MakeCurrent({}); }
 void TKludges::Clear() {
   Entries.clear();
   Keys.clear();
+  MoreKeys.clear();
   New();
 }
 
@@ -93,10 +95,14 @@ bool TKludges::Check(std::string_view text) {
 
 bool TKludges::Add() {
   const uint64_t key = KeyOf(*this);
-  const bool greatest = Keys.empty() || Keys.back() < key;
+  const bool greatest = MoreKeys.empty() && (Keys.empty() || Keys.back() < key);
   const auto place = greatest ? Keys.end() : std::ranges::lower_bound(Keys, key);
-  if (!greatest && *place == key) return false;
-  Keys.insert(place, key);
+  if (place != Keys.end() && *place == key) return false;
+  if (Keys.size() < UsualEntries && MoreKeys.empty()) {
+    Keys.insert(place, key);
+  } else if (!MoreKeys.insert(key).second) {
+    return false;
+  }
 
   const auto greater = [key](STOREDADDR entry) { return KeyOf(entry) > key; };
   Entries.insert(Sorted && !greatest ? std::ranges::find_if(Entries, greater) : Entries.end(), *this);
@@ -119,6 +125,7 @@ void TKludges::AddString(std::string_view text) {
 void TKludges::Delete() {
   if (const auto entry = Find(*this); entry != Entries.end()) Entries.erase(entry);
   std::erase(Keys, KeyOf(*this));
+  MoreKeys.erase(KeyOf(*this));
 }
 
 bool TKludges::First() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +61,10 @@ class TKludges : public STOREDADDR {
   std::vector<STOREDADDR>::iterator Find(STOREDADDR address);
 
   std::vector<STOREDADDR> Entries;
-  std::vector<uint64_t> Keys;  // of the entries, always ascending
+  // The entries' keys. Those of a usual list lie in the vector, ascending; a stranger's million must not be shifted
+  // about.
+  std::vector<uint64_t> Keys;
+  std::set<uint64_t> MoreKeys;
 };
 
 // The lists of one message. Keep one object for many messages.

@@ -84,6 +84,20 @@ TEST_F(Scanner, CatchesUpWithoutLinksAndPullsDownAMarkThatIsTooHigh) {
   EXPECT_EQ(+Area("TEST").HighWaterMark, 1U);
 }
 
+TEST_F(Scanner, LeavesTheMarkAloneWhileTheBaseOrTheLinksAreOutOfReach) {
+  System.AddEcho("TEST", "2:100/3");
+  for (const char *file : {"echolink.dat", "msg/test.jhr"}) {
+    Post("TEST", file);
+    ASSERT_TRUE(RenameFile(file, "away"));
+    System.MakeDirectory(file);
+    Processor.Export();
+    ASSERT_TRUE(RemoveTree(file) && RenameFile("away", file));
+    Processor.Export();
+  }
+  EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), ElementsAre("echolink.dat", "msg/test.jhr"));
+  EXPECT_THAT(Log.Messages, Contains("!Cannot scan TEST").Times(2));
+}
+
 TEST_F(Scanner, LeavesTheMarkBeforeWhatCouldNotBeWritten) {
   System.AddEcho("TEST", "2:100/3 4");
   Post("TEST", "large", {std::string(20'000, 'x')});

@@ -134,6 +134,23 @@ TEST_F(Router, AFailingPackCommandLeavesThePacketPendingAsItWas) {
   }
 }
 
+TEST_F(Router, FinishesWhatAKilledRunBeganWithoutDoublingIt) {
+  AddNode("2:100/0", "PW");
+  for (const char *command : {"kill -9 $PPID", "zip -jq %a %f; kill -9 $PPID"}) {
+    Pend("2:100/3");
+    PackWith(command);
+    System.Write("route.cfg", "route-to crash 2:100/0 3");
+    UseClock(nullptr);
+    ASSERT_FALSE(RunStation("PACK"));
+    PackWith("zip -jq %a %f");
+    Route("");
+  }
+  const auto members = Members(BundleIn("outbound/00640000.clo"));
+  ASSERT_THAT(members, SizeIs(2));
+  EXPECT_EQ(System.Read(members[0]).substr(0, sizeof(PKTHDR)), PacketHeaderBytes("2:100/1", "2:100/0", "PW"));
+  EXPECT_THAT(System.List("outbound"), SizeIs(2));
+}
+
 TEST_F(Router, ChangesFlavoursAndReportsWhatItCannotRead) {
   System.Write("outbound/00640001.pnt/00000005.hlo", "held\r\nboth\r\n");
   System.Write("outbound/00640001.pnt/00000005.clo", "both\r\ncrash\r\n");

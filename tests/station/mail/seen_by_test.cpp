@@ -59,6 +59,14 @@ TEST(SeenBy, ExportLeavesOutPointsAndAbbreviatesFromWhatIsWritten) {
   EXPECT_THAT(lines, ElementsAre("SEEN-BY: 100/1 200/2", "\001PATH: 900/4"));
 }
 
+TEST(SeenBy, ListsNobodyTwiceInAVeryLongList) {
+  TKludges list;
+  list.Sorted = false;
+  for (const bool isNew : {true, false}) {
+    for (uint16_t node = 5000; node > 0; node--) ASSERT_EQ(list.Add({2, 100, node}), isNew) << node;
+  }
+}
+
 TEST(SeenBy, BreaksLinesAtSeventyAndBeginsEachInFull) {
   std::string line = "SEEN-BY: 100/1000";
   for (int node = 1001; node < 1030; node++) line += Format(" %d", node);

@@ -166,6 +166,21 @@ TEST_F(Tosser, CopiesNetMailToAUserOnlyWhenItIsForUs) {
   EXPECT_FALSE(System.Exists("echotoss.log"));
 }
 
+TEST_F(Tosser, GivesNoRequestToAUserWhoHasTakenTheRobotsName) {
+  TUser user;
+  user.Name = "Areafix";
+  ASSERT_TRUE(user.Add());
+  Toss({{.To = "Areafix", .Subject = "PASSWORD"}});
+  EXPECT_THAT(Subjects(SpecialBase::EMail), IsEmpty());
+}
+
+TEST_F(Tosser, UnpacksABundleWhoseDataSpellsAPacketNameInCapitals) {
+  Arrive("x.pkt", "Got 1234.PKT");
+  ASSERT_EQ(Shell("mkdir inbound && zip -mq0 inbound/00000001.mo0 x.pkt").Status, 0);
+  Toss();
+  EXPECT_THAT(Subjects("TEST"), ElementsAre("Got 1234.PKT"));
+}
+
 TEST_F(Tosser, DropsEmptyNetMailUnlessWantedOrARequest) {
   Toss({{.Subject = "kludges", .Text = "\001PID: x\r\r"}, {.To = "AreaMgr", .Subject = "request", .Text = ""}});
   Config.ImportEmpty = true;

@@ -43,6 +43,7 @@ void TDetect::AddRemoteAddress(ADDR address) {
 
 void TDetect::CheckPassword(std::string_view presented, size_t significant) {
   Access = JudgeRemote(*Cfg, Address, Dialled, presented, significant);
+  if (Access.Unchecked) Log->Write("!Can't read the node records in %s", Cfg->Nodelist);
   if (Access.Known) Inbound = Cfg->KnownInbound;
   if (!Access.Password.empty()) Inbound = Cfg->ProtectedInbound;
 }

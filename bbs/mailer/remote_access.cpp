@@ -1,5 +1,9 @@
 #include "bbs/mailer/remote_access.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "vesk_api/config.h"
 #include "vesk_api/nodes.h"
 #include "vesk_api/outbound.h"
@@ -14,11 +18,18 @@ bool FindNode(TNodes &nodes, ADDR address, bool useNodelist) {
   return nodes.Read(address, useNodelist);
 }
 
+// Having no node records is in order. Having some that are out of reach must not pass for having no passwords.
+bool RecordsUnreadable(const TConfig &config) {
+  const std::string path = JoinPath(AdjustPath(config.Nodelist), "nodes.dat");
+  return access(path.c_str(), R_OK) != 0 && errno != ENOENT;
+}
+
 }  // namespace
 
 TRemoteAccess JudgeRemote(const TConfig &config, const TAddress &claimed, const std::optional<ADDR> &dialled,
                           std::string_view presented, size_t significant) {
   TRemoteAccess access;
+  access.Unchecked = RecordsUnreadable(config);
   TNodes nodes(config.Nodelist);
   for (const ADDR &address : claimed) {
     const bool found = FindNode(nodes, address, !access.Known);
@@ -26,7 +37,7 @@ TRemoteAccess JudgeRemote(const TConfig &config, const TAddress &claimed, const 
     const bool matched = !stored.empty() && EqualsNoCase(stored, presented);
     access.Known = access.Known || found;
     if (matched && access.Password.empty()) access.Password = stored;
-    const bool served = stored.empty() || matched || (dialled && SameAddress(*dialled, address));
+    const bool served = (stored.empty() && !access.Unchecked) || matched || (dialled && SameAddress(*dialled, address));
     (served ? access.Served : access.Withheld).push_back(address);
   }
   return access;

@@ -16,6 +16,7 @@ struct TRemoteAccess {
   std::vector<ADDR> Served;    // their outbound is sent
   std::vector<ADDR> Withheld;  // their password was not presented
   bool Known = false;          // one of them is in nodes.dat or the nodelist
+  bool Unchecked = false;      // nodes.dat cannot be read, so any address may have a password
   std::string Password;        // the stored password that was presented; empty when none was
 };
 

@@ -88,6 +88,18 @@ TEST_P(EverySession, AnImpostorGetsNeitherThePasswordNorTheMail) {
   }
 }
 
+TEST_P(EverySession, NoCallerGetsMailWhileThePasswordsCannotBeRead) {
+  Hub.Queue("2:250/20", "out", "private");
+  const std::string records = JoinPath(Hub.Cfg.Nodelist, "nodes.dat");
+  ASSERT_TRUE(BuildPath(Hub.Cfg.Nodelist));
+  RemoveFile(records);
+  ASSERT_EQ(symlink("nodes.dat", records.c_str()), 0);  // a loop stops even root
+
+  EXPECT_EQ(Connect(), std::pair(2, 2));
+  EXPECT_THAT(Hub.Contents("out"), ElementsAre("private"));
+  EXPECT_THAT(Hub.Log.Text(), HasSubstr("!Can't read the node records"));
+}
+
 TEST_P(EverySession, ACallCutInMidFileLosesNothingAndResumes) {
   const std::string bundle = RandomBytes(100000);
   const std::string path = Hub.Attach("2:250/20", "big.mo0", bundle);

@@ -18,8 +18,9 @@ constexpr size_t MenuAnswerLength = 10;
 
 }  // namespace
 
-std::unique_ptr<TMailStore> OpenAreaBase(const MESSAGE &area, const TConfig &config) {
-  return area.Storage == StoragePassthrough ? nullptr : OpenMailStore(area, config);
+std::unique_ptr<TMailStore> OpenAreaBase(const MESSAGE &area, const TSessionContext &caller) {
+  if (area.Storage == StoragePassthrough) return nullptr;
+  return OpenMailStore(area, *caller.Cfg, [terminal = caller.Embedded] { return terminal->AbortSession(); });
 }
 
 bool TAreaView::Load(uint32_t number) { return Msg.Read(number, DisplayWidth) && MaySee(*this, Msg); }

@@ -8,8 +8,8 @@
 #include "bbs/session/context.h"
 #include "vesk_api/msgdata.h"
 
-// Null for an area that keeps no messages, such as a pass-through.
-std::unique_ptr<TMailStore> OpenAreaBase(const MESSAGE &area, const TConfig &config);
+// Null for an area that keeps no messages, such as a pass-through. Waiting for a news server ends with the session.
+std::unique_ptr<TMailStore> OpenAreaBase(const MESSAGE &area, const TSessionContext &caller);
 
 // Borrows the area and its base. Every operation reads its message afresh by number and applies the privacy rule, so
 // it never matters which header a scan or an editor left loaded.

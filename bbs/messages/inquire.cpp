@@ -101,7 +101,7 @@ bool TInquire::Enter(size_t index) {
   Msg.reset();
   if (Range != InquireRange::Current && !Areas.Read(Keys[index])) return false;
   if (!MayRead(*User, Area())) return false;
-  Msg = OpenAreaBase(Area(), *Cfg);
+  Msg = OpenAreaBase(Area(), *this);
   return true;
 }
 

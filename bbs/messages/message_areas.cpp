@@ -147,7 +147,7 @@ bool TMessage::TryArea(std::string_view key) {
   if (!wanted.Read(key) || !MayRead(*User, wanted)) return false;
 
   MsgData.Struct2Class(wanted);
-  Msg = OpenAreaBase(MsgData, *Cfg);
+  Msg = OpenAreaBase(MsgData, *this);
   Shown = 0;
   Log->Write(":Message Area: %s - %s", MsgData.Key, MsgData.Display);
   MsgData.LastRead = Msg ? Msg->UidToMsgn(LastReadNumber()) : 0;

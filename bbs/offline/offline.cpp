@@ -87,7 +87,7 @@ std::vector<TOffline::TConference> TOffline::Conferences() {
 }
 
 // A newsgroup lies on its server.
-void TOffline::OpenBase() { Base = Areas.Storage == StorageUsenet ? nullptr : OpenAreaBase(Areas, *Cfg); }
+void TOffline::OpenBase() { Base = Areas.Storage == StorageUsenet ? nullptr : OpenAreaBase(Areas, *this); }
 
 bool TOffline::TooOld(uint32_t when, const TMessageHeader &message) {
   const MDATE day{message.Written.Day, message.Written.Month, message.Written.Year};

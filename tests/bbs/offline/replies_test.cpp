@@ -173,7 +173,7 @@ TEST_F(OfflineReplies, OnlyTheBundlesOfThisUploadAreUnpackedAndTheirNamesAreData
   ASSERT_TRUE(RenameFile(Home, "up"));
   PutInHome("offline.mo0", bundle);
 
-  TPeerProgram sender("sh -c 'printf Z; until [ \"$(head -c1)\" = \"*\" ]; do :; done; exec sz *'", "up");
+  TPeerProgram sender("sh -c 'printf Z; exec sz *'", "up");
   Line = &sender.Com();
   UseClock(nullptr);
   Choose(UploadReplies);

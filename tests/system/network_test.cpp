@@ -1,10 +1,10 @@
 // A small network of the built programs on software modems: a hub with two lines, and two nodes.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 
 #include "mailstore/factory.h"
 #include "tests/support/channels.h"
 #include "tests/support/messages.h"
+#include "tests/support/new_caller.h"
 #include "tests/support/offline_caller.h"
 #include "tests/support/test_station.h"
 #include "vesk_api/echolink.h"
@@ -23,34 +23,6 @@ constexpr char HubAddress[] = "2:250/1";
 constexpr char EastAddress[] = "2:250/10";
 constexpr char WestAddress[] = "2:250/20";
 constexpr auto Starter = TTestStation::Layout::Starter;
-
-// Someone who dials a station, registers, and arrives at its main menu.
-class TNewCaller {
- public:
-  TNewCaller(const TTestStation &station, std::string_view name) : Line(station.Call()) {
-    Line->SendBytes("\x1B\x1B");
-    Answer("full name", Format("%s\ryLeeds\rpass\rpass\ry\r", name));
-    Answer("Press [Enter]", "\r");
-  }
-
-  void Answer(const std::string &prompt, std::string_view keys = {}) {
-    if (testing::Test::HasFailure()) return;
-    EXPECT_THAT(ReadUntil(*Line, prompt), testing::EndsWith(prompt));
-    Line->SendBytes(keys);
-  }
-
-  // The program has the line until it ends.
-  void Transfer(std::string_view program) {
-    if (testing::Test::HasFailure()) return;
-    const int flags = fcntl(Line->Descriptor(), F_GETFL);
-    fcntl(Line->Descriptor(), F_SETFL, flags & ~O_NONBLOCK);
-    EXPECT_EQ(TProcess(Format("%s 2>/dev/null", program), Line->Descriptor()).Wait(), 0) << program;
-    fcntl(Line->Descriptor(), F_SETFL, flags);
-  }
-
- private:
-  std::unique_ptr<TTcpip> Line;
-};
 
 std::vector<std::string> Subjects(const TTestStation &station, const TBaseLocation &where) {
   const auto base = OpenMailStore({where.Storage, station.Path(where.Path)});

@@ -78,7 +78,7 @@ bool TSerial::Initialize() {
   termios found{};
   if (!device.IsOpen() || tcgetattr(device.Get(), &found) != 0) return false;
   Handle = device.Get();
-  Port.reset(new TPort{std::move(device), found, TModemLines::Open(Handle, Device)});
+  Port = std::make_unique<TPort>(TPort{std::move(device), found, TModemLines::Open(Handle, Device)});
 
   const termios raw = MakeRaw(found);
   Apply(Handle, raw, RateFor(Speed, cfgetospeed(&found)), Framing(DataBits, Parity));

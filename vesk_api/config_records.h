@@ -150,7 +150,7 @@ struct [[gnu::packed]] CONFIG : CONFIGHEAD, MODEMSETTINGS {
   TFixedText<96, 63> AfterMail;
   uint8_t ZModemTelnet = 0;  // ZModem escapes the bytes that Telnet links change
   uint8_t EnablePpp = 0;
-  uint16_t PppTimeLimit = 0;
+  uint16_t PppTimeLimit = 0;  // kept, but not enforced
   TFixedText<64> PppCommand;  // format of the task number
 
   // Offline mail.

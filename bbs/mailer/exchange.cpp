@@ -87,7 +87,7 @@ class TDetect::TExchange {
     while (!Call.AbortSession()) {
       const std::optional<TReceivedFile> file = ZModem.ReceiveZModem(Call.Inbound);
       if (!file) return;
-      if (file->Outcome == Arrival::Stored) Received.Add(file->Size);
+      Received.Add(file->Size);  // also one that was there already: it is still waiting to be processed
       if (requests != nullptr && EndsWithNoCase(file->AnnouncedName, ".req")) requests->Take(file->Path);
     }
   }

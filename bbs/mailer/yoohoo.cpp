@@ -12,10 +12,7 @@ constexpr int64_t HelloLimit = Seconds(40);
 constexpr int64_t TryPatience = Seconds(8);
 constexpr int SendAgain = '?';
 
-std::string WithCrc(std::string_view record) {
-  const uint16_t crc = StringCrc16(record);
-  return std::string(record) + char(crc >> 8) + char(crc);
-}
+std::string WithCrc(std::string_view record) { return std::string(record) + Crc16Bytes(StringCrc16(record)); }
 
 HELLO OwnHello(const TConfig &config, std::string_view password, const TTraffic &traffic) {
   const ADDR address = config.Addresses.Main();

@@ -18,7 +18,7 @@ void TJanus::Transfer() {
   if (Running() && Com->BytesReady()) TakePackets();  // an acknowledgement may have come just before the carrier went
   Stop();
   if (Outbound != nullptr && !Outbound->Update()) Log->Write("!Can't update the outbound");
-  for (int i = 0; i < 5 && Com->Carrier(); ++i) SendPacket(JanusType::HaltAck);
+  for (int i = 0; i < Farewells && Com->Carrier(); ++i) SendPacket(JanusType::HaltAck);
 }
 
 void TJanus::SendPacket(JanusType type, std::string_view data) { Com->SendBytes(EncodeJanusPacket(type, data)); }

@@ -36,6 +36,7 @@ class TJanus : public TTransferLink {
 
  private:
   static constexpr int StallSeconds = 120;
+  static constexpr int Farewells = 5;            // none is answered, so several go out
   static constexpr uint8_t Capabilities = 0xC0;  // CRC-32 and file requests
   static constexpr int32_t RefusedOffset = -1;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "bbs/status.h"
@@ -21,6 +22,9 @@ enum ControlByte : uint8_t {
   NAK = 0x15,
   CAN = 0x18,
 };
+
+// A CRC-16 as it goes on the line: high byte first.
+inline std::string Crc16Bytes(uint16_t crc) { return {char(crc >> 8), char(crc)}; }
 
 // Times one file's transfer.
 class TStopwatch {

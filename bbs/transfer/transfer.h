@@ -53,7 +53,7 @@ class TTransfer : public TZModem {
 
   bool SendXFile(std::string_view path, size_t blockSize);
   bool SendYFile(std::string_view path, bool mayStream);
-  bool SendBlocks(TOutgoingFile &file, size_t blockSize, bool mayStream);
+  bool SendBlocks(TOutgoingFile &file, uint32_t length, size_t blockSize, bool mayStream);
   bool AwaitRequest(bool mayStream);
   void SendPacket(std::string_view data);
   bool DeliverPacket(std::string_view data, bool mayRepeat = true);

@@ -19,7 +19,8 @@ bool TTransfer::SendYModemG(std::string_view path) { return SendYFile(path, true
 
 bool TTransfer::SendXFile(std::string_view path, size_t blockSize) {
   TOutgoingFile file(*Log);
-  return file.Open(path) && SendBlocks(file, blockSize, false);
+  // Nothing but a block tells the receiver that there is a file, so an empty one takes one too.
+  return file.Open(path) && SendBlocks(file, std::max(file.Size(), 1U), blockSize, false);
 }
 
 bool TTransfer::SendYFile(std::string_view path, bool mayStream) {
@@ -29,7 +30,7 @@ bool TTransfer::SendYFile(std::string_view path, bool mayStream) {
   header.resize(header.size() < ShortBlock ? ShortBlock : LongBlock);
   XBlockNumber = 0;
   if (!AwaitRequest(mayStream) || !DeliverPacket(header, !mayStream)) return false;
-  if (!SendBlocks(file, LongBlock, mayStream)) return false;
+  if (!SendBlocks(file, file.Size(), LongBlock, mayStream)) return false;
 
   // The file has arrived, whatever becomes of the batch's end.
   XBlockNumber = 0;
@@ -37,12 +38,12 @@ bool TTransfer::SendYFile(std::string_view path, bool mayStream) {
   return true;
 }
 
-bool TTransfer::SendBlocks(TOutgoingFile &file, size_t blockSize, bool mayStream) {
+// Sends as many blocks as `length` bytes need, and then EOT.
+bool TTransfer::SendBlocks(TOutgoingFile &file, uint32_t length, size_t blockSize, bool mayStream) {
   BeginSending(file.Path(), file.Size(), blockSize);
   XBlockNumber = 1;
   bool going = AwaitRequest(mayStream);
-  // An empty file still takes one block.
-  for (uint32_t position = 0; going && position < std::max(file.Size(), 1U); position += blockSize, ++XBlockNumber) {
+  for (uint32_t position = 0; going && position < length; position += blockSize, ++XBlockNumber) {
     const auto data = file.Read(position, blockSize);
     if (!data) Cancel();
     going = data && DeliverPacket(std::string(*data).append(blockSize - data->size(), Padding));
@@ -73,8 +74,7 @@ bool TTransfer::AwaitRequest(bool mayStream) {
 
 std::string TTransfer::BlockCheck(std::string_view data) const {
   if (!XUseCrc) return {char(std::accumulate(data.begin(), data.end(), 0))};
-  const uint16_t crc = StringCrc16(data);
-  return {char(crc >> 8), char(crc)};
+  return Crc16Bytes(StringCrc16(data));
 }
 
 // Called after a CAN: one alone may be noise.

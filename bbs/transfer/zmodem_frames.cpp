@@ -35,8 +35,7 @@ ZHeader Unpack(std::string_view bytes) { return {ZType(uint8_t(bytes[0])), Recor
 // The CRC as it goes on the line.
 std::string CheckOf(bool crc32, std::string_view bytes, std::string_view endLetter = {}) {
   if (crc32) return std::string(BytesOf(~StringCrc32(endLetter, StringCrc32(bytes))));
-  const uint16_t crc = StringCrc16(endLetter, StringCrc16(bytes));
-  return {char(crc >> 8), char(crc)};
+  return Crc16Bytes(StringCrc16(endLetter, StringCrc16(bytes)));
 }
 
 enum class Escape : uint8_t { Never, Always, AfterAtSign, AsRubout };

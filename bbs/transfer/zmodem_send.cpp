@@ -8,6 +8,7 @@ namespace {
 
 constexpr size_t FirstBlock = 1024;
 constexpr size_t SmallestBlock = 64;
+constexpr int MostGoodBlocksToGrow = 16;
 constexpr int64_t AnswerPatience = Seconds(10);
 constexpr int Repeats = 6;        // of a question left unanswered: a minute in all
 constexpr int StrayHeaders = 40;  // that are put up with while an answer is awaited
@@ -37,7 +38,7 @@ class TZModem::TStream {
     if (position == 0) return;
     BlockLength = std::max(BlockLength / 4, SmallestBlock);
     GoodBlocks = 0;
-    GoodBlocksToGrow = std::min(GoodBlocksToGrow * 2, 16);
+    GoodBlocksToGrow = std::min(GoodBlocksToGrow * 2, MostGoodBlocksToGrow);
   }
 
   const uint32_t Size;

@@ -155,6 +155,14 @@ TEST_F(TwoSites, TheDialledNodeIsServedWhateverItAnswers) {
   EXPECT_THAT(Caller.Contents("known"), ElementsAre("reply"));
 }
 
+TEST_F(TwoSites, ABundleThatIsThereAlreadyIsDeliveredAndStillCallsForProcessing) {
+  const std::string path = Caller.Attach("2:250/10", "a.mo0", "bundle");
+  for (const std::string &copy : {path, System.Write("hub/normal/a.mo0", "bundle")}) SetFileTime(copy, 1000);
+  EXPECT_EQ(Connect(), std::pair(2, 3));
+  EXPECT_THAT(Hub.Contents("normal"), ElementsAre("bundle"));
+  EXPECT_FALSE(FileExists(path));
+}
+
 TEST_F(TwoSites, AFileThatCannotBeSentStaysQueuedAndHoldsUpNothing) {
   const std::string huge = Caller.Attach("2:250/10", "huge", "");
   TFile file;

@@ -109,4 +109,12 @@ TEST_F(Lrzsz, TakesNameSizeAndTimeByYModemAndSeesTheBatchEnd) {
   ExpectCopy(300'001);
 }
 
+TEST_F(Lrzsz, TakesAnEmptyFileByYModemWithoutPadding) {
+  TPeerProgram rb("rb", In);
+  TWired<TTransfer> transfer(rb.Com(), Log);
+  EXPECT_TRUE(transfer.SendYModem(Source(0)));
+  EXPECT_EQ(rb.Wait(), 0);
+  ExpectCopy(0);
+}
+
 }  // namespace

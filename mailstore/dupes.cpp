@@ -41,6 +41,7 @@ bool TDupes::Check(std::string_view tag, const TMailStore *message) {
   const uint32_t id = GetEID(message);
   // Without an early exit the compiler compares several slots at a time.
   uint32_t matches = 0;
+  // NOLINTNEXTLINE(modernize-loop-convert): no reference binds to a packed array
   for (size_t slot = 0; slot < DupesPerArea; slot++) matches += record.Ids[slot] == id;
   return matches != 0;
 }

@@ -43,6 +43,11 @@ std::unique_ptr<TMailStore> OpenMailStore(SpecialBase base, const TConfig &confi
   return OpenMailStore(location);
 }
 
+const char *AreaKeyOf(SpecialBase base) {
+  constexpr const char *Keys[] = {"NetMail", "EMail", "BadMsgs", "Dupes"};
+  return Keys[static_cast<size_t>(base)];
+}
+
 void CountMessages(MESSAGE &area, TMailStore &base) {
   area.ActiveMsgs = base.Number();
   area.FirstMessage = base.Lowest();

@@ -25,6 +25,11 @@ struct TBaseLocation {
 
 // The bases that the configuration names. They are never newsgroups or pass-through.
 enum class SpecialBase { NetMail, EMail, Bad, Dupes };
+inline constexpr SpecialBase SpecialBases[] = {SpecialBase::NetMail, SpecialBase::EMail, SpecialBase::Bad,
+                                               SpecialBase::Dupes};
+
+// What stands for an area's key in the last-read pointers of such a base.
+const char *AreaKeyOf(SpecialBase base);
 
 // Null when the storage code names no format. A base whose files cannot be opened has no messages and takes none.
 // A newsgroup stops waiting for its server once `abandoned` is true: in a caller's session, pass whether it has ended.

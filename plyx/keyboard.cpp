@@ -31,7 +31,7 @@ bool awaitkey() {
 }
 
 // The function may open windows and run menus. It is a copy, as it may also do away with the record it came from.
-void runhotkey(std::function<void()> function) {
+void runhotkey(std::function<void()> function) {  // NOLINT(performance-unnecessary-value-param)
   MenuRecord *const menu = _winfo.menuCurrent;
   const size_t trees = _winfo.menuTrees.size();
   int row = 0;

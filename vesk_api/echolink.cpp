@@ -17,7 +17,7 @@ size_t PrefixLength(std::string_view word) { return std::min(word.find_first_of(
 
 std::string RelativeText(const ADDR &address, const ADDR &before) {
   if (address.Zone != before.Zone) return AddressNumbers(address);
-  const std::string point = Format(".%u", address.Point);
+  std::string point = Format(".%u", address.Point);
   if (address.Net == before.Net && address.Node == before.Node) return point;
   const std::string net = address.Net != before.Net ? Format("%u/", address.Net) : "";
   return Format("%s%u%s", net, address.Node, address.Point != 0 ? point : "");

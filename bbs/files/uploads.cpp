@@ -37,7 +37,7 @@ std::string AskWhatToUpload(TEmbedded &terminal, const TUploadTarget &target) {
     terminal.Printf(LIGHT_CYAN "<file name> " YELLOW "... %s\n", target.SingleFileRow);
     terminal.Printf(LIGHT_CYAN "          * " YELLOW "... Upload multiple files at once\n");
     terminal.Printf("\n" LIGHT_CYAN "Enter your selection, ? for more help, or RETURN to exit: ");
-    const std::string answer = ToUpper(Trim(terminal.Input(LongestFileName)));
+    std::string answer = ToUpper(Trim(terminal.Input(LongestFileName)));
     if (terminal.AbortSession()) return {};
     if (answer.empty() || answer == "*") return answer;
 

@@ -107,7 +107,7 @@ std::string TFtpClient::FetchNames(std::string_view pattern) {
   if (!BeginTransfer("NLST", pattern, Echo::Hidden)) return {};
   const std::optional<uint64_t> size = FTP_GET(path, false, Echo::Hidden);
   if (size > LongestNameList) Complain("Too many files", pattern);
-  const std::string names = size && *size <= LongestNameList ? ReadFile(path).value_or("") : "";
+  std::string names = size && *size <= LongestNameList ? ReadFile(path).value_or("") : "";
   RemoveFile(path);
   return names;
 }

@@ -23,9 +23,7 @@ constexpr char BarBlock = '\xDB';
 // It gets emptied, so it must not be the home directory even where the sysop has given both the same root.
 std::string WorkDirectoryOf(const CONFIG &config, const USER &user) {
   const std::string root = JoinPath(AdjustPath(config.WorkDirectory), "");
-  const std::string homeRoot = JoinPath(AdjustPath(config.HomeDirectory), "");
-  const auto work = FileInfo(root + "."), home = FileInfo(homeRoot + ".");
-  const bool shared = work && home ? work->SameFile(*home) : AbsolutePath(root) == AbsolutePath(homeRoot);
+  const bool shared = SameDirectory(root, config.HomeDirectory);
   return Format("%s%s/%s", root, user.MailBox, shared ? ".work/" : "");
 }
 

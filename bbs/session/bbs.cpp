@@ -21,7 +21,6 @@ namespace {
 
 constexpr int64_t SettlingTime = 50;  // hundredths that a fresh connection is given
 constexpr uint16_t LogonMinutes = 10;
-constexpr int64_t SecondsPerDay = 86400;
 
 int64_t DayNumber(time_t moment) { return moment / SecondsPerDay; }
 

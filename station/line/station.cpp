@@ -26,7 +26,7 @@ struct TOwned : Object {
   explicit TOwned(const Arguments &...arguments) : Object(arguments...) {
     Global = this;
   }
-  ~TOwned() { Global = nullptr; }
+  ~TOwned() { Global = nullptr; }  // NOLINT(modernize-use-override): not every Object has a virtual one
 };
 
 void RunBatch(const TCommandLine &commandLine) {

@@ -16,11 +16,6 @@
 
 namespace {
 
-bool SameDirectory(std::string_view a, std::string_view b) {
-  const auto first = FileInfo(JoinPath(a, ".")), second = FileInfo(JoinPath(b, "."));
-  return a == b || (first && second && first->SameFile(*second));
-}
-
 // The selected ones, each directory once.
 std::vector<std::string> Inbounds(uint16_t flags) {
   const std::pair<uint16_t, std::string_view> inbounds[] = {{MP_IMPORT_NORMAL, Cfg->NormalInbound},

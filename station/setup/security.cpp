@@ -65,6 +65,7 @@ void AreaSecurityDlg(std::string_view title, const TOutline &outline, int levelC
                      const std::vector<TSecuritySection> &sections) {
   const int count = static_cast<int>(sections.size());
   std::vector<TSecurityCopy> copies;
+  copies.reserve(sections.size());
   for (const TSecuritySection &section : sections) copies.emplace_back(section.Security);
 
   TDialog dialog{title, outline, OkCancel(count * SectionRows), {}, StartOn::FirstRow};

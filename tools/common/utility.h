@@ -11,8 +11,6 @@
 #include "vesk_api/config.h"
 #include "vesk_api/support/indexed_file.h"
 
-inline constexpr int64_t SecondsPerDay = 86400;
-
 struct TUtility {
   std::string_view Name;
   std::string_view Subject;  // "File", as in "File maintenance utility"

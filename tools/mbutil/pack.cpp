@@ -11,14 +11,6 @@
 
 namespace {
 
-// The keys under which the reader keeps the sysop's last-read pointers.
-constexpr std::pair<SpecialBase, std::string_view> SpecialBaseKeys[] = {
-    {SpecialBase::NetMail, "NetMail"},
-    {SpecialBase::EMail, "EMail"},
-    {SpecialBase::Bad, "BadMsgs"},
-    {SpecialBase::Dupes, "Dupes"},
-};
-
 // While it lives, a request to end the program waits.
 class TUninterrupted {
  public:
@@ -35,13 +27,6 @@ class TUninterrupted {
  private:
   sigset_t Before{};
 };
-
-bool SameDirectory(std::string_view a, std::string_view b) {
-  const auto info = [](std::string_view path) { return FileInfo(path.empty() ? "." : AdjustPath(path)); };
-  const auto first = info(a);
-  const auto second = info(b);
-  return first && second && first->SameFile(*second);
-}
 
 }  // namespace
 
@@ -97,8 +82,8 @@ void TMessageMaintenance::PackHudson(HUDSON &base) {
 
   std::set<std::string> keys;
   for (const auto &[key, mark] : oldMarks) keys.insert(key);
-  for (const auto &[special, key] : SpecialBaseKeys) {
-    if (wasPacked(LocationOf(special, Cfg))) keys.insert(ToUpper(key));
+  for (const SpecialBase special : SpecialBases) {
+    if (wasPacked(LocationOf(special, Cfg))) keys.insert(ToUpper(AreaKeyOf(special)));
   }
   for (const std::string &key : keys) UpdateLastread(key, [&](uint32_t number) { return base.Renumbered(number); });
 }

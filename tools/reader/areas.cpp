@@ -12,11 +12,11 @@
 
 namespace {
 
+TReaderArea SpecialArea(SpecialBase base, const char *description) { return {AreaKeyOf(base), description, base}; }
+
 std::vector<TReaderArea> SpecialAreas() {
-  return {TReaderArea::NetMail(),
-          {"EMail", "Personal E-Mail", SpecialBase::EMail},
-          {"BadMsgs", "Bad Messages", SpecialBase::Bad},
-          {"Dupes", "Duplicate Messages", SpecialBase::Dupes}};
+  return {TReaderArea::NetMail(), SpecialArea(SpecialBase::EMail, "Personal E-Mail"),
+          SpecialArea(SpecialBase::Bad, "Bad Messages"), SpecialArea(SpecialBase::Dupes, "Duplicate Messages")};
 }
 
 TReaderArea AreaOf(const MESSAGE &area, const TConfig &config) {
@@ -34,7 +34,7 @@ class TSysop : public TUser {
 
 }  // namespace
 
-TReaderArea TReaderArea::NetMail() { return {"NetMail", "FidoNet E-Mail", SpecialBase::NetMail}; }
+TReaderArea TReaderArea::NetMail() { return SpecialArea(SpecialBase::NetMail, "FidoNet E-Mail"); }
 
 std::unique_ptr<TMailStore> TReaderArea::Open(const TConfig &config) const {
   if (Special) return OpenMailStore(*Special, config);

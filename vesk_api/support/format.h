@@ -16,7 +16,7 @@ struct TFormatValue {
   template <typename T>
   TFormatValue(const T &value) {
     if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
-      Integer = static_cast<int64_t>(value);
+      Integer = static_cast<int64_t>(value);  // NOLINT(bugprone-signed-char-misuse): as printf
       Wide = sizeof(T) > sizeof(int32_t);
     } else if constexpr (std::is_floating_point_v<T>) {
       Kind = Kinds::Real;

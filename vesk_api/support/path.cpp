@@ -162,6 +162,13 @@ bool IsRegularFile(std::string_view path, Links links) { return FileInfo(path, l
 
 bool IsDirectory(std::string_view path) { return FileInfo(OrWorkingDirectory(path)).value_or(TFileInfo{}).Directory; }
 
+bool SameDirectory(std::string_view a, std::string_view b) {
+  const auto name = [](std::string_view path) { return JoinPath(AbsolutePath(AdjustPath(path)), ""); };
+  const auto first = FileInfo(name(a));
+  const auto second = FileInfo(name(b));
+  return first && second ? first->SameFile(*second) : name(a) == name(b);
+}
+
 bool RemoveFile(std::string_view path) { return unlink(std::string(path).c_str()) == 0 || errno == ENOENT; }
 
 bool RenameFile(std::string_view from, std::string_view to) {

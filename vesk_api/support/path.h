@@ -65,6 +65,8 @@ std::optional<TFileInfo> FileInfo(int descriptor);
 bool FileExists(std::string_view path);
 bool IsRegularFile(std::string_view path, Links links = Links::Follow);
 bool IsDirectory(std::string_view path);
+// By what the paths lead to; for directories that do not exist yet, by their absolute names.
+bool SameDirectory(std::string_view a, std::string_view b);
 
 // True when the file is gone afterwards, also when it never was there.
 bool RemoveFile(std::string_view path);

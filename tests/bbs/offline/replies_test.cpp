@@ -173,7 +173,8 @@ TEST_F(OfflineReplies, OnlyTheBundlesOfThisUploadAreUnpackedAndTheirNamesAreData
   ASSERT_TRUE(RenameFile(Home, "up"));
   PutInHome("offline.mo0", bundle);
 
-  TPeerProgram sender("sh -c 'printf Z; exec sz *'", "up");
+  // The menu is read off the line first: the sender would take it for noise.
+  TPeerProgram sender(R"(sh -c 'printf "Z\r"; sed -un "/upload option/q"; exec sz *')", "up");
   Line = &sender.Com();
   UseClock(nullptr);
   Choose(UploadReplies);

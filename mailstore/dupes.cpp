@@ -3,6 +3,7 @@
 #include "mailstore/kludges.h"
 #include "mailstore/msgid.h"
 #include "vesk_api/support/crc.h"
+#include "vesk_api/support/replace_together.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -80,7 +81,8 @@ void TDupes::ReadArea(TArea &area) {
 
 // Takes in the entries that were appended since the last call.
 bool TDupes::ReadIndex() {
-  if (!Index.IsOpen() && !Index.Open(IndexPath, FileMode::Create)) return false;
+  if (!Index.IsOpen() && !(SettleReplacement({IndexPath, DataPath}) && Index.Open(IndexPath, FileMode::Create)))
+    return false;
   const auto entries = Index.ReadAll(EntriesRead);
   if (!entries) return false;
   for (const DUPEIDX &entry : *entries) Places.try_emplace(KeyOf(entry.EchoTag), TPlace{EntriesRead++, entry.Offset});
@@ -129,16 +131,19 @@ bool TDupes::Delete() {
   TFile data;
   if (!entries || !data.Open(DataPath, FileMode::Create)) return false;
 
-  TScratchFile newData(DataPath);
-  TScratchFile newIndex(IndexPath);
-  for (const DUPEIDX &entry : *entries) {
-    DUPEDATA record;
-    if (EqualsNoCase(entry.EchoTag, Selected->Record.EchoTag)) continue;
-    if (!ReadRecord(data, entry.Offset, entry.EchoTag, record)) continue;
-    newIndex.Write(BytesOf(DUPEIDX{entry.EchoTag, static_cast<uint32_t>(newData.Size())}));
-    newData.Write(BytesOf(record));
-  }
-  if (!newData.Finish() || !newIndex.Finish() || !newData.Commit() || !newIndex.Commit()) return false;
+  const auto copyOthers = [&](TNewFiles &files) {
+    TScratchFile &newIndex = files.front();
+    TScratchFile &newData = files.back();
+    for (const DUPEIDX &entry : *entries) {
+      DUPEDATA record;
+      if (EqualsNoCase(entry.EchoTag, Selected->Record.EchoTag)) continue;
+      if (!ReadRecord(data, entry.Offset, entry.EchoTag, record)) continue;
+      newIndex.Write(BytesOf(DUPEIDX{entry.EchoTag, static_cast<uint32_t>(newData.Size())}));
+      newData.Write(BytesOf(record));
+    }
+    return true;
+  };
+  if (!ReplaceTogether({IndexPath, DataPath}, copyOthers)) return false;
 
   Loaded.erase(KeyOf(Selected->Record.EchoTag));
   std::exchange(Selected, nullptr)->Unsaved = false;

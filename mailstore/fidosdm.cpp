@@ -8,6 +8,7 @@
 
 #include "mailstore/file_set.h"
 #include "mailstore/kludges.h"
+#include "vesk_api/support/change_watch.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/saturate.h"

@@ -1,14 +1,6 @@
 #include "mailstore/file_set.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-
-namespace {
-
-constexpr long NanosecondsPerSecond = 1'000'000'000;
-
-}  // namespace
 
 TFileSet::TFileSet(const std::vector<std::string> &paths) : Files(paths.size()) {
   for (const std::string &path : paths) Paths.push_back(AbsolutePath(AdjustPath(path)));
@@ -23,20 +15,6 @@ bool TFileSet::Open() {
 
 void TFileSet::Close() {
   std::ranges::generate(Files, [] { return TFile(); });
-}
-
-bool TouchExactly(const TFile &file) {
-  const int descriptor = file.Descriptor();
-  const TFileInfo info = FileInfo(descriptor).value_or(TFileInfo{});
-  timespec times[2] = {{0, UTIME_OMIT}, {}};
-  timespec &modified = times[1];
-  clock_gettime(CLOCK_REALTIME, &modified);
-  if (modified.tv_nsec == info.ModifiedNanoseconds) modified.tv_nsec = (modified.tv_nsec + 1) % NanosecondsPerSecond;
-  return futimens(descriptor, times) == 0;
-}
-
-void TFileSet::Touch() {
-  if (!TouchExactly(Files.front())) futimens(Files.front().Descriptor(), nullptr);
 }
 
 TUndoableWrites::~TUndoableWrites() {

@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "vesk_api/support/change_watch.h"
 #include "vesk_api/support/file.h"
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/replace_together.h"
-
-// Gives the file or directory a modification time that no other change repeats. The system's own time stamps advance in
-// ticks, so two changes within one tick would look like one. Only the owner can do this.
-[[nodiscard]] bool TouchExactly(const TFile &file);
 
 // The first file is the index. It stands for all of them: its name is what is locked, and its stamp is what other
 // lines watch. Open, Touch and Replace need the lock.
@@ -33,7 +30,7 @@ class TFileSet {
   // While the stamp stays the same, no message has come or gone, and the files have not been replaced.
   std::optional<TFileInfo> Stamp() const { return FileInfo(Files.front().Descriptor()); }
   // Changes the stamp, however soon after the last change.
-  void Touch();
+  void Touch() { (void)TouchExactly(Files.front()); }
 
   // Replaces all the files by what `write` makes, or none of them. They need opening afterwards.
   [[nodiscard]] bool Replace(const std::function<bool(TNewFiles &)> &write) { return ReplaceTogether(Paths, write); }

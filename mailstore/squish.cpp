@@ -291,7 +291,7 @@ bool SQUISH::Remove(const TEntries &entries) {
   std::erase_if(*index, [&](const SQUISHINDEX &entry) {
     return std::ranges::binary_search(entries, uint32_t{entry.Number}, {}, &TEntry::Number);
   });
-  if (!SaveRecords(Files[IndexFile].Path(), *index)) return false;
+  if (!SaveRecords(Files[IndexFile].Path(), *index, Durability::Cached)) return false;
 
   TFile &data = Files[DataFile];
   base->HighMessage = base->Messages = index->size();

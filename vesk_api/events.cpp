@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "vesk_api/support/clock.h"
+#include "vesk_api/support/lock.h"
 #include "vesk_api/support/path.h"
 #include "vesk_api/support/record_file.h"
 #include "vesk_api/support/text.h"
@@ -41,7 +42,24 @@ bool TEvents::Load() {
   return First();
 }
 
-bool TEvents::Save() const { return SaveRecords(FileName, List); }
+bool TEvents::Save() const {
+  const TFileLock lock(FileName);
+  return lock && SaveRecords(FileName, List);
+}
+
+bool TEvents::SaveStarts() const {
+  const TFileLock lock(FileName);
+  if (!FileExists(FileName)) return Save();
+  TRecordFile<EVENT> file;
+  if (!lock || !file.Open(FileName, FileMode::Update)) return false;
+  const int today = LocalNow().tm_yday;
+  return file.ChangeEach([&](EVENT &stored) {
+    const auto startedToday = [&](const EVENT &event) {
+      return event.LastDay == today && event.StartMinute() == stored.StartMinute() && event.Title == stored.Title;
+    };
+    if (std::ranges::any_of(List, startedToday)) stored.LastDay = today;
+  });
+}
 
 void TEvents::New() { static_cast<EVENT &>(*this) = {}; }
 

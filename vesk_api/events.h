@@ -53,7 +53,7 @@ struct [[gnu::packed]] EVENT {
 };
 static_assert(sizeof(EVENT) == 416);
 
-// The inherited fields are the current event. Only Load and Save touch the file.
+// The inherited fields are the current event. Only loading and saving touch the file.
 class TEvents : public EVENT {
  public:
   size_t Number = 0;     // of the current event, from 1; 0 for none
@@ -72,6 +72,8 @@ class TEvents : public EVENT {
   // True when there is an event. Save writes the file that was loaded, wherever the working directory has gone.
   bool Load();
   [[nodiscard]] bool Save() const;
+  // Stores only which events have started today, so that what another line has edited since Load stays.
+  [[nodiscard]] bool SaveStarts() const;
 
   void New();
   // These change nothing when there is no such event.

@@ -256,7 +256,7 @@ void TFileBase::Rewritten(const TFileStore &store, const TStoredFile &entry) {
 
 bool TFileBase::Add() {
   const auto [lock, store] = BeginChange();
-  if (!store) return false;
+  if (!store || !store->RestoreLostIndex()) return false;
   TStoredFile entry{store->Count()};
   if (!AppendFields(*store, entry)) return false;
   Loaded = entry;

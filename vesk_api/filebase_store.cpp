@@ -1,5 +1,6 @@
 #include "vesk_api/filebase_store.h"
 
+#include "vesk_api/support/crc.h"
 #include "vesk_api/support/replace_together.h"
 #include "vesk_api/support/text.h"
 
@@ -67,6 +68,27 @@ bool TFileStore::Append(TStoredFile &entry, std::string_view text) {
   if (entry.Slot < Count() ? Index.Write(entry.Slot, entry.Index) : Index.Append(entry.Index).has_value()) return true;
   (void)Data.Truncate(end);
   return false;
+}
+
+bool TFileStore::RestoreLostIndex() {
+  if (Count() > 0) return true;
+  std::vector<FILEIDX> entries;
+  const uint64_t end = Data.Size();
+  for (uint64_t position = 0; position + sizeof(FILEHDR) <= end;) {
+    FILEHDR header;
+    if (!Data.ReadAt(position, header)) return false;
+    if (header.Magic != FileHeaderMagic) {
+      position++;  // damage: look for the next header
+      continue;
+    }
+    if (!(header.Flags & FileFlagDeleted)) {
+      entries.push_back({StringCrc32(header.Area), header.Name, header.UploadDate, static_cast<uint32_t>(position),
+                         static_cast<uint16_t>(header.Flags & FileFlagUnlisted)});
+    }
+    position += sizeof header + header.DescriptionLength + header.UploaderLength;
+  }
+  ForgetGlances();
+  return Index.AppendAll(entries).has_value();
 }
 
 // A damaged entry is left out; one that cannot be read stops the copy, since it may be sound.

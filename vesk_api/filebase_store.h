@@ -88,6 +88,8 @@ class TFileStore {
   // Writes the header and `text` at the end of the data, and only then the index entry, in its Slot.
   [[nodiscard]] bool Append(TStoredFile &entry, std::string_view text);
   [[nodiscard]] bool RewriteHeader(const TStoredFile &entry);
+  // To precede a new entry: one added to a lost index would make all the older ones look like waste to Pack.
+  [[nodiscard]] bool RestoreLostIndex();
   [[nodiscard]] bool Pack();
   // Replaces both files by what `write` makes, or neither.
   [[nodiscard]] bool Replace(const std::function<bool(TEdition &)> &write);

@@ -49,7 +49,7 @@ bool TMenu::SaveFile(std::string_view path) const {
   TScratchFile file(path);
   file.Write(BytesOf(header));
   for (const MENUITEM &item : Items) file.Write(BytesOf(item));
-  return file.Commit();
+  return file.Commit(Durability::Synced);
 }
 
 void TMenu::New(Blank what) {

@@ -81,6 +81,8 @@ std::optional<TNodelistEntry> SearchSection(std::string_view path, uint32_t offs
     if (const auto opened = SectionOpenedBy(keyword)) {
       if (std::exchange(entered, true) || opened != section) break;
       if (wanted == 0) return ParseEntry(*line);  // the coordinator is the net's node 0
+    } else if (!entered) {
+      break;  // the list has changed since it was compiled, and these are some other net's nodes
     } else if (section == Section::Points || !EqualsNoCase(keyword, "Point")) {
       if (!number.empty() && LeadingNumber(number) == wanted) return ParseEntry(*line);
     }

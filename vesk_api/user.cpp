@@ -147,7 +147,7 @@ bool TUser::CanBeNamed(std::string_view name, const std::optional<TRow> &self) {
 bool TUser::NameAvailable(std::string_view name) {
   const decltype(Name) stored(name);
   const auto lock = Files.Open();
-  if (!lock || stored.empty() || EqualsNoCase(stored, "All")) return false;
+  if (!lock || !Files.RestoreLostIndex() || stored.empty() || EqualsNoCase(stored, "All")) return false;
   const auto self = FindLoaded();
   return !FindOther(USERIDX::ByName, stored, self) && !FindOther(USERIDX::ByRealName, stored, self);
 }

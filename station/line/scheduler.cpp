@@ -75,7 +75,7 @@ void StartEvent(const EVENT &event, size_t number) {
   RefreshOutbound();
 
   ArmCallDelay();
-  if (!Events->Save()) Log->Write("!Unable to write %s", Events->FileName);
+  if (!Events->SaveStarts()) Log->Write("!Unable to write %s", Events->FileName);
 }
 
 // In address order, beginning after the one dialled last, so that a node that is always busy cannot starve the rest.

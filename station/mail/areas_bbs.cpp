@@ -63,5 +63,5 @@ bool WriteAreasBbs(const TConfig &config) {
   for (const TAreasBbsEntry &entry : ReadAreasBbs(config)) {
     if (!areas.ReadEcho(entry.Tag)) text += entry.Line + '\n';
   }
-  return ReplaceFile(config.AreasBbs, text + ";\n");
+  return ReplaceFile(config.AreasBbs, text + ";\n", Durability::Synced);
 }

@@ -120,7 +120,7 @@ std::optional<TEdition> UpdateNodelist(std::string_view directory, std::string_v
   }
 
   const TEdition next{Format("%s.%03d", WithoutExtension(current->Name), day), day};
-  if (!ReplaceFile(JoinPath(directory, next.Name), *edition)) {
+  if (!ReplaceFile(JoinPath(directory, next.Name), *edition, Durability::Synced)) {
     if (log) log->Write("!Cannot write %s", next.Name);
     return current;
   }

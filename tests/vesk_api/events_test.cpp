@@ -127,6 +127,19 @@ TEST_F(Schedule, FindsTheNextStart) {
   EXPECT_EQ(Next(), "2 daily 1440");
 }
 
+TEST_F(Schedule, AStartDoesNotUndoAnotherLinesEdits) {
+  Add("night", 2, 0, 60);
+  TEvents otherLine;
+  ASSERT_TRUE(Events.Save() && otherLine.Load());
+  Add("added", 0, 0, 60);
+  ASSERT_TRUE(Events.Save());
+
+  At(3, 2, 30);
+  ASSERT_TRUE(otherLine.SetCurrent() && otherLine.SaveStarts() && Events.Load());
+  EXPECT_EQ(Titles(), "addednight");
+  EXPECT_TRUE(Events.SetCurrent() && !Events.Started);
+}
+
 TEST_F(Schedule, SavesTheFileItLoadedAndKeepsItOnAFullDisk) {
   System.Write("events.dat", Padded("a", 416) + "torn");
   ASSERT_TRUE(Events.Load());

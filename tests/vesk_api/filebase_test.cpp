@@ -1,7 +1,6 @@
 #include "vesk_api/filebase.h"
 
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include "tests/support/process.h"
 #include "tests/support/test_system.h"
@@ -166,7 +165,9 @@ TEST_F(FileCatalogue, PackDropsDeletedReplacedAndDamagedEntries) {
 
   RemoveFile("filebase.idx");
   EXPECT_FALSE(Base.Pack());
-  EXPECT_FALSE(System.Read("filebase.dat").empty());
+  Add("LATER");
+  ASSERT_TRUE(Base.Pack());
+  EXPECT_THAT(Names(Base), ElementsAre("NEW", "KEPT", "LATER"));
 }
 
 TEST_F(FileCatalogue, APackKilledBetweenItsTwoFilesLosesNothing) {

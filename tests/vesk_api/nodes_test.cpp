@@ -153,6 +153,9 @@ TEST_F(NodeFile, TheNodelistAnswersFromTheRightSectionAndFillsOnlyEmptyFields) {
                    Nodes.SessionPwd),
             "Some Town|Tom Ten|own|9600|CM,XA,V34|secret");
   EXPECT_TRUE(Nodes.Read("2:250/10") && Nodes.SystemName.empty());
+
+  System.Write("Nodes/NODELIST.001", ",14,Of_Another_Net\r\n" + list);
+  EXPECT_FALSE(Nodes.Read("2:250/14", true)) << "the index is stale";
 }
 
 TEST_F(NodeFile, NodelistDefinitionsReachTheFileOnSave) {

@@ -1,19 +1,42 @@
 #include "vesk_api/support/change_watch.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-constexpr long NanosecondsPerSecond = 1'000'000'000;
+using TMoment = std::pair<time_t, long>;  // seconds and nanoseconds
 
-bool Later(const TFileInfo &a, const TFileInfo &b) {
-  return std::pair(a.Modified, a.ModifiedNanoseconds) > std::pair(b.Modified, b.ModifiedNanoseconds);
+constexpr long NanosecondsPerSecond = 1'000'000'000;
+constexpr long CoarsestStep = 2 * NanosecondsPerSecond;  // of a file system that keeps no fractions of a second
+
+TMoment ModifiedAt(const std::optional<TFileInfo> &info) {
+  return info ? TMoment(info->Modified, info->ModifiedNanoseconds) : TMoment();
+}
+
+TMoment After(TMoment moment, long step) {
+  const long nanoseconds = moment.second + step;
+  return {moment.first + nanoseconds / NanosecondsPerSecond, nanoseconds % NanosecondsPerSecond};
 }
 
 }  // namespace
+
+bool TouchExactly(const TFile &file, const std::optional<TFileInfo> &before) {
+  const int descriptor = file.Descriptor();
+  const TMoment last = ModifiedAt(before ? before : FileInfo(descriptor));
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  for (const long step : {1L, CoarsestStep}) {
+    const TMoment next = std::max(TMoment(now.tv_sec, now.tv_nsec), After(last, step));
+    const timespec times[] = {{0, UTIME_OMIT}, {next.first, next.second}};
+    if (futimens(descriptor, times) != 0) break;
+    if (ModifiedAt(FileInfo(descriptor)) > last) return true;
+  }
+  futimens(descriptor, nullptr);
+  return false;
+}
 
 bool TChangeWatch::Changed(const std::string &path) {
   const auto before = std::exchange(Seen, FileInfo(path));
@@ -21,14 +44,7 @@ bool TChangeWatch::Changed(const std::string &path) {
 }
 
 void TChangeWatch::Announce(const std::string &path) {
-  const auto before = std::exchange(Seen, FileInfo(path));
-  // The longer step is for file systems that keep no fractions of a second.
-  for (const long step : {1L, 2 * NanosecondsPerSecond}) {
-    if (!before || !Seen || Later(*Seen, *before)) return;
-    const long nanoseconds = before->ModifiedNanoseconds + step;
-    const timespec times[] = {
-        {0, UTIME_OMIT}, {before->Modified + nanoseconds / NanosecondsPerSecond, nanoseconds % NanosecondsPerSecond}};
-    utimensat(AT_FDCWD, path.c_str(), times, 0);
-    Seen = FileInfo(path);
-  }
+  TFile file;
+  if (file.Open(path, FileMode::Read)) (void)TouchExactly(file, Seen);
+  Seen = FileInfo(file.Descriptor());
 }

@@ -4,15 +4,19 @@
 #include <optional>
 #include <string>
 
-#include "vesk_api/support/path.h"
+#include "vesk_api/support/file.h"
+
+// To follow a change of the file or directory. The system's own time stamps advance in ticks, so two changes within one
+// tick would look like one: this sets a time that is exact, and later than that of `before` (by default, the present
+// one). Only the owner can do so; for anyone else the time becomes the system's own, and the result is false.
+[[nodiscard]] bool TouchExactly(const TFile &file, const std::optional<TFileInfo> &before = std::nullopt);
 
 // Use it under the file's lock.
 class TChangeWatch {
  public:
   // Whether the file differs from what the last call of either operation saw.
   bool Changed(const std::string &path);
-  // To follow a write, with Changed called before it. The kernel's file times are coarse, so a write that keeps the
-  // size could pass unseen: this moves the time on for every other watcher.
+  // To follow a write, with Changed called before it: every other watcher then sees a change, and this one none.
   void Announce(const std::string &path);
 
  private:

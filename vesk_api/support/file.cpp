@@ -155,10 +155,10 @@ std::optional<std::string> ReadFile(std::string_view path, Links links) {
   return file.Open(path, FileMode::Read, links) ? file.ReadBytes() : std::nullopt;
 }
 
-bool ReplaceFile(std::string_view path, std::string_view bytes) {
+bool ReplaceFile(std::string_view path, std::string_view bytes, Durability durability) {
   TScratchFile scratch(path);
   scratch.Write(bytes);
-  return scratch.Commit();
+  return scratch.Commit(durability);
 }
 
 bool AppendToFile(std::string_view path, std::string_view bytes) {

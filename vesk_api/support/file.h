@@ -93,6 +93,10 @@ class TFile {
   std::string Name;
 };
 
+// After a power cut a Synced replacement has left the old contents or the new ones; a Cached one may have left neither.
+// Syncing takes milliseconds, so it is for what people have typed in, and not for what is written for each message.
+enum class Durability { Cached, Synced };
+
 // The next contents of `target`, written beside it under a name of its own. The target changes only in Commit, and
 // only when every write succeeded; a scratch file that is not committed is deleted.
 class TScratchFile {
@@ -107,9 +111,11 @@ class TScratchFile {
   void WriteAt(uint64_t offset, std::string_view bytes);  // over bytes already written
   uint64_t Size() const { return Flushed + Pending.size(); }
 
-  // Forces the contents onto the disk. Files that belong together are all finished before the first is committed.
+  // Forces the contents onto the disk.
   [[nodiscard]] bool Finish();
-  [[nodiscard]] bool Commit() { return CommitAs(Target); }
+  [[nodiscard]] bool Commit(Durability durability = Durability::Cached) {
+    return (durability == Durability::Cached || Finish()) && CommitAs(Target);
+  }
   // Leaves the target alone, for a caller that renames the file to it later.
   [[nodiscard]] bool CommitAs(std::string_view path) { return MoveTo(path, RenameFile); }
   // Fails when the target exists.
@@ -130,6 +136,7 @@ class TScratchFile {
 // Nothing unless `path` is a regular file that can be read.
 std::optional<std::string> ReadFile(std::string_view path, Links links = Links::Follow);
 // These leave the target as it was on failure.
-[[nodiscard]] bool ReplaceFile(std::string_view path, std::string_view bytes);
+[[nodiscard]] bool ReplaceFile(std::string_view path, std::string_view bytes,
+                               Durability durability = Durability::Cached);
 [[nodiscard]] bool AppendToFile(std::string_view path, std::string_view bytes);
 [[nodiscard]] bool CopyFile(std::string_view from, std::string_view to);  // keeps the modification time

@@ -89,10 +89,11 @@ std::optional<std::vector<Record>> LoadRecordsOrNone(std::string_view path) {
   return FileExists(path) ? LoadRecords<Record>(path) : std::vector<Record>();
 }
 
-// Replaces the file, or leaves it as it was, even when the power fails.
+// Replaces the file, or leaves it as it was.
 template <typename Records>
-[[nodiscard]] bool SaveRecords(std::string_view path, const Records &records) {
+[[nodiscard]] bool SaveRecords(std::string_view path, const Records &records,
+                               Durability durability = Durability::Synced) {
   TScratchFile scratch(path);
   for (const auto &record : records) scratch.Write(BytesOf(record));
-  return scratch.Finish() && scratch.Commit();
+  return scratch.Commit(durability);
 }

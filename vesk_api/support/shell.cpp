@@ -32,29 +32,43 @@ std::string JoinWords(const Values &values, Quote quote) {
   return words;
 }
 
-// Follows the shell's quoting through a template.
-struct TQuoting {
-  char Open = '\0';  // the quote that the text so far has left open
-  bool Escaped = false;
-
+// Follows the shell's quoting through a template. It begins afresh inside $(...) and `...`, even between double quotes.
+class TQuoting {
+ public:
   void Pass(char c) {
-    if (Escaped) {
-      Escaped = false;
-    } else if (c == '\\' && Open != '\'') {
-      Escaped = true;
-    } else if (c == Open) {
-      Open = '\0';
-    } else if (Open == '\0' && (c == '\'' || c == '"')) {
-      Open = c;
-    }
+    const bool afterDollar = std::exchange(Dollar, false);
+    if (std::exchange(Escaped, false)) return;
+    const char awaited = Awaited();
+    if (c == awaited && !Closers.empty()) return Closers.pop_back();
+    if (awaited == '\'') return;
+    Escaped = c == '\\';
+    Dollar = c == '$';
+    if (c == '"' || c == '`' || (c == '\'' && awaited != '"')) Closers += c;
+    if (c == '(' && (afterDollar || awaited != '"')) Closers += ')';
   }
 
   // Quoted text is safe only outside other quotes, so those are closed round it.
-  std::string Embed(const std::string &shellText) {
+  std::string Embed(std::string shellText) {
+    Dollar = false;
+    const char awaited = Awaited();
+    if ((awaited == '\'' || awaited == '"') && !std::ranges::all_of(shellText, IsInert)) {
+      shellText = awaited + shellText + awaited;
+    }
     std::string text = std::exchange(Escaped, false) ? "\\" : "";
-    if (Open == '\0' || std::ranges::all_of(shellText, IsInert)) return text + shellText;
-    return text + Open + shellText + Open;
+    for (const char c : shellText) {
+      // The shell looks for the closing backquote, and removes one level of backslashes, before it sees any quotes.
+      if ((c == '`' || c == '\\') && Contains(Closers, '`')) text += '\\';
+      text += c;
+    }
+    return text;
   }
+
+ private:
+  char Awaited() const { return Closers.empty() ? '\0' : Closers.back(); }
+
+  std::string Closers;  // of what the text so far has left open, the innermost last
+  bool Escaped = false;
+  bool Dollar = false;
 };
 
 pid_t StartShell(std::string command, const TRunOptions &options) {

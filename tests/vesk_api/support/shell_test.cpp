@@ -11,7 +11,9 @@ TEST(CommandBuilder, DeliversAnyValueAsOneWordHoweverTheTemplateQuotesIt) {
   const TTestSystem system;
   for (const std::string value :
        {"plain", "", "a b", "x;touch pwned", "$(touch pwned)`touch pwned`", "'\"\\", "%b\n*"}) {
-    for (const char *command : {"printf '[%s]' %a", "printf '[%s]' \"%a\"", "printf '[%s]' '%a'"}) {
+    for (const char *command : {"printf '[%s]' %a", "printf '[%s]' \"%a\"", "printf '[%s]' '%a'",
+                                R"sh(printf %s "$(printf '[%s]' %a)")sh", R"sh(printf %s "$(printf '[%s]' "%a")")sh",
+                                R"sh(printf %s "`printf '[%s]' %a`")sh", R"sh((printf '[%s]' "$(true)%a"))sh"}) {
       const std::string line = BuildCommand(command, {TMacro::Word("%a", value), TMacro::Word("%b", "other")});
       EXPECT_EQ(Shell(line).Output, "[" + value + "]") << line;
     }

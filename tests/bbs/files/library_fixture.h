@@ -27,7 +27,9 @@ class TLibraryTest : public testing::Test, public TTestCaller {
   // The caller types `keys`, runs `program` in the directory "far", and hangs up when it ends.
   void WithProgram(std::string_view keys, std::string_view program, const std::function<void(TLibrary &)> &operation) {
     UseClock(nullptr);
-    const std::string script = Format("printf %%s %s; exec %s", ShellQuote(keys), program);
+    // A sender starts once the menu is off the line: it would take that for noise, or a "C" in it for the receiver.
+    const char *wait = program.starts_with('s') ? "sed -un '/upload option/q';" : "";
+    const std::string script = Format("printf %%s %s; %s exec %s", ShellQuote(keys), wait, program);
     TPeerProgram peer("sh -c " + ShellQuote(script), System.MakeDirectory("far"));
     Embedded.Com = &peer.Com();
     operation(Typing({}));

@@ -124,6 +124,17 @@ bool TNodes::Read(uint16_t zone, uint16_t net, uint16_t node, uint16_t point, st
   return Read(ADDR{zone, net, node, point, TFixedText<32>(domain)});
 }
 
+std::vector<std::string> TNodes::SessionPasswords(const ADDR &address) {
+  std::vector<std::string> passwords;
+  const auto candidates = Follow() ? Positions.find(AddressKey(address)) : Positions.end();
+  if (candidates == Positions.end()) return passwords;
+  for (const size_t index : candidates->second) {
+    const auto record = File.Read(index);
+    if (record && !record->SessionPwd.empty()) passwords.push_back(record->SessionPwd.Str());
+  }
+  return passwords;
+}
+
 bool TNodes::ReadNodelist(const ADDR &address) {
   const auto entry = FindInNodelist(Directory, address);
   if (!entry) return false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "vesk_api/config.h"
@@ -32,11 +33,13 @@ TRemoteAccess JudgeRemote(const TConfig &config, const TAddress &claimed, const 
   access.Unchecked = RecordsUnreadable(config);
   TNodes nodes(config.Nodelist);
   for (const ADDR &address : claimed) {
-    const bool found = FindNode(nodes, address, !access.Known);
-    const std::string_view stored = found ? nodes.SessionPwd.View().substr(0, significant) : std::string_view();
-    const bool matched = !stored.empty() && EqualsNoCase(stored, presented);
-    access.Known = access.Known || found;
-    if (matched && access.Password.empty()) access.Password = stored;
+    access.Known = FindNode(nodes, address, !access.Known) || access.Known;
+    // The node may be listed in several domains, under one password or several: any of them is the node's.
+    const std::vector<std::string> stored = nodes.SessionPasswords(address);
+    const auto match = std::ranges::find_if(
+        stored, [&](std::string_view password) { return EqualsNoCase(password.substr(0, significant), presented); });
+    const bool matched = match != stored.end();
+    if (matched && access.Password.empty()) access.Password = match->substr(0, significant);
     const bool served = (stored.empty() && !access.Unchecked) || matched || (dialled && SameAddress(*dialled, address));
     (served ? access.Served : access.Withheld).push_back(address);
   }

@@ -5,6 +5,7 @@
 #include "tests/support/mail_site.h"
 #include "tests/support/simulated_line.h"
 #include "vesk_api/filebase.h"
+#include "vesk_api/nodes.h"
 #include "vesk_api/okfile.h"
 #include "vesk_api/support/text.h"
 
@@ -85,6 +86,27 @@ TEST_P(EverySession, AnImpostorGetsNeitherThePasswordNorTheMail) {
     EXPECT_THAT(Hub.Contents("known"), testing::Contains(claim));
     EXPECT_THAT(Hub.Log.Text(), HasSubstr("!Password not matched, nothing is sent for 2:250/20"));
     EXPECT_EQ(Caller.Panel.InboundMail, 0);
+  }
+}
+
+TEST_P(EverySession, ANodeListedInTwoDomainsIsServedOnlyUnderOneOfItsPasswords) {
+  // The record without a password sorts first, and the two share one outbound.
+  Hub.AddNode("2:250/20@alpha");
+  Hub.AddNode("2:250/20@fidonet", "secret");
+  Hub.Queue("2:250/20", "out", "private");
+  Caller.AddNode("2:250/10");
+  TNodes callersRecord(Caller.Cfg.Nodelist);
+  for (const char *password : {"", "wrong", "SECRET"}) {
+    SCOPED_TRACE(password);
+    ASSERT_TRUE(callersRecord.Read("2:250/10"));
+    callersRecord.SessionPwd = password;
+    ASSERT_TRUE(callersRecord.Update());
+    Hub.Log.Messages.clear();
+    const bool right = password == std::string_view("SECRET");
+
+    EXPECT_EQ(Connect(), std::pair(right ? 3 : 2, 2));
+    EXPECT_EQ(Caller.Contents("protected"), right ? std::vector<std::string>{"private"} : std::vector<std::string>{});
+    EXPECT_EQ(Hub.Log.Text().find("!Password not matched") == std::string::npos, right);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "mailstore/passthr.h"
 #include "tests/support/messages.h"
 #include "tests/support/test_system.h"
 #include "vesk_api/config.h"
@@ -51,6 +52,24 @@ TEST(PassThrough, HoldsTheLastMessageOnly) {
   EXPECT_EQ(area->FromAddress, "2:100/2");
   EXPECT_EQ(area->ToAddress, "1:2/3");
   EXPECT_EQ(area->Highest(), 0);
+}
+
+TEST(PassThrough, KeepsItsOwnTextAndAnswersLikeAnEmptyBase) {
+  PASSTHR area;
+  ComposeMessage(area, "Own", {"one", "two"});
+  ASSERT_TRUE(area.Add());
+  EXPECT_TRUE(area.ReadHeader(5) && area.Read(5, 79));
+  EXPECT_THAT(area.Text, testing::ElementsAre("one", "two"));
+  EXPECT_EQ(area.Subject, "Own");
+
+  uint32_t number = 5;
+  uint32_t mark = 7;
+  EXPECT_FALSE(area.Next(number) || area.Previous(number) || area.WriteHeader(5) || area.Delete(5));
+  EXPECT_EQ(number, 5);
+  EXPECT_TRUE(area.GetHWM(mark));
+  EXPECT_EQ(mark, 0);
+  EXPECT_EQ(area.MsgnToUid(9), 9);
+  EXPECT_EQ(area.UidToMsgn(9), 9);
 }
 
 }  // namespace

@@ -38,6 +38,31 @@ TEST(BaseFactory, RefusesCodesThatWouldStoreNothing) {
   EXPECT_EQ(OpenMailStore({.Storage = 6}), nullptr);
 }
 
+TEST(BaseFactory, GivesBasesThatStartANewMessageAsTheirFormatNeeds) {
+  const TTestSystem system;
+  const struct {
+    TBaseLocation Location;
+    bool KeepsAddresses;
+    uint8_t Month;
+  } cases[] = {
+      {{StorageJam, "jam"}, false, 0},  {{StorageSquish, "squish"}, false, 0}, {{StorageHudson, "hudson", 1}, false, 0},
+      {{StorageFido, "msg/"}, true, 1}, {{StoragePassthrough}, true, 1},
+  };
+  for (const auto &[location, keepsAddresses, month] : cases) {
+    const auto base = OpenMailStore(location);
+    ComposeMessage(*base);
+    base->Private = true;
+    base->Id = base->Current = 3;
+    base->New();
+    const std::string addresses = base->FromAddress.Str() + " " + base->ToAddress.Str();
+    EXPECT_EQ(addresses, keepsAddresses ? "2:100/2 2:100/1" : " ") << location.Storage;
+    EXPECT_EQ(base->Written, (MDATE{.Month = month})) << location.Storage;
+    EXPECT_EQ(base->Arrived, (MDATE{.Month = month})) << location.Storage;
+    EXPECT_TRUE(base->Subject.empty() && base->Text.Empty() && base->Flags() == TMessageFlags{});
+    EXPECT_TRUE(base->Id == 3 && base->Current == 3);
+  }
+}
+
 TEST(PassThrough, HoldsTheLastMessageOnly) {
   const auto source = OpenMailStore({.Storage = StoragePassthrough});
   const auto area = OpenMailStore({.Storage = StoragePassthrough});

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "mailstore/packet.h"
 #include "tests/support/crashmail.h"
 #include "tests/support/fakes.h"
 #include "tests/support/messages.h"
@@ -117,6 +118,22 @@ TEST_F(JamWithCrashMail, ReadsItsBase) {
   EXPECT_THAT(lines, Contains("Hello from the peer."));
   EXPECT_THAT(lines, Contains(StartsWith("SEEN-BY: 100/")));
   EXPECT_EQ(base.From, "Peer Sysop");
+}
+
+TEST_F(JamWithCrashMail, ExportsWhatWeWrote) {
+  JAM base("msg/test");
+  ComposeMessage(base, "Ours", {"\1MSGID: 2:100/1 12345678", "Line one", " * Origin: Us (2:100/1)"});
+  base.Local = true;
+  base.Written = MDATE::Now();
+  ASSERT_TRUE(base.Add());
+  ASSERT_TRUE(Peer.Scan()) << Peer.Log();
+
+  ASSERT_THAT(Peer.WaitingMail(), testing::SizeIs(1));
+  PACKET packet;
+  ASSERT_TRUE(packet.OpenToRead(Peer.WaitingMail()[0], true) && packet.Read(1, Unwrapped));
+  EXPECT_EQ(packet.Subject, "Ours");
+  EXPECT_THAT(packet.Text, testing::IsSupersetOf({"AREA:TEST", "\1MSGID: 2:100/1 12345678", "Line one"}));
+  EXPECT_TRUE(base.ReadHeader(1) && base.Sent);
 }
 
 TEST_F(JamWithCrashMail, SharesOurBaseAlsoAfterPacking) {

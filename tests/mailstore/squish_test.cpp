@@ -64,6 +64,37 @@ TEST_F(Squish, WritesTheFormat) {
   EXPECT_TRUE(SQUISH("a").GetHWM(mark) && mark == 6);
 }
 
+// Control information as other programs leave it: separated by CRs and LFs too, behind bytes that are no kludge.
+TEST(SquishOfAnotherProgram, IsRead) {
+  const TTestSystem system;
+  const std::string control = "junk\1MSGID: 1:2/3 abcdef01\r\1PID: x\1\nTZUTC: 0100\0"s;
+  const std::string text = "body\rlast";
+  const uint32_t length = 238 + control.size() + text.size();
+  const std::string base = Le32(256) + Le32(1) + Le32(1) + Le32(0) + Le32(0) + Le32(2) + Padded("a", 80) + Le32(256) +
+                           Le32(256) + Le32(0) + Le32(0) + Le32(256 + 28 + length + 10) + Le32(0) + Le16(0) + Le16(28);
+  const std::string frame = Le32(0xAFAE4453) + Le32(0) + Le32(0) + Le32(length + 10) + Le32(length) +
+                            Le32(control.size()) + Le16(0) + Le16(0);
+  const std::string header = Le32(0x20105) + Padded("Ann", 36) + Padded("Bob", 36) + Padded("Hi", 72) + Le16(1) +
+                             Le16(2) + Le16(3) + Le16(4) + Le16(5) + Le16(6) + Le16(7) + Le16(0) + Le32(0x528F2278) +
+                             Le32(0x528F0018) + Le16(0) + Le32(8) + Padded(Le32(9), 36) + Padded(Le32(1), 24);
+  system.Write("a.sqd", Padded(base, 256) + frame + header + control + text + std::string(10, '\0'));
+  system.Write("a.sqi", Le32(256) + Le32(1) + Le32(0));
+
+  SQUISH squish("a");
+  ASSERT_TRUE(squish.Read(1, 10));
+  EXPECT_THAT(squish.Text, ElementsAre("\1MSGID: 1:2/3 abcdef01", "\1PID: x", "\1TZUTC: 0100", "body", "last"));
+  EXPECT_EQ(squish.From, "Ann");
+  EXPECT_EQ(squish.To, "Bob");
+  EXPECT_EQ(squish.Subject, "Hi");
+  EXPECT_EQ(squish.FromAddress, "1:2/3.4");
+  EXPECT_EQ(squish.ToAddress, "5:6/7.0");
+  EXPECT_EQ(squish.Written, (MDATE{24, 3, 1997, 10, 20, 30}));
+  EXPECT_EQ(squish.Arrived, (MDATE{24, 1, 1980, 10, 20, 30}));
+  EXPECT_EQ(squish.Flags(), (TMessageFlags{.Local = true, .Private = true, .Received = true}));
+  EXPECT_EQ(squish.ReplyTo, 8);
+  EXPECT_EQ(squish.NextReply, 9);
+}
+
 TEST(SquishHash, FoldsItsTopBitsAndTakesBytesAsSigned) {
   EXPECT_EQ(SQUISH::Hash("ABCDEFGH"), 0x789ABEF8);
   EXPECT_EQ(SQUISH::Hash("\x82"), 0x7FFFFFF2);

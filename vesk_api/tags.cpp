@@ -11,6 +11,43 @@ std::string PathBeside(std::string_view prefix, std::string_view fileName) {
   return AdjustPath(prefix.substr(0, separator == prefix.npos ? 0 : separator + 1)).append(fileName);
 }
 
+// A file tag's number is only its place in the list.
+MSGTAG Numberless(const MSGTAG &tag) { return tag; }
+FILETAG Numberless(FILETAG tag) {
+  tag.Index = 0;
+  return tag;
+}
+
+template <typename Record>
+bool SameBytes(const Record &a, const Record &b) {
+  return BytesOf(Numberless(a)) == BytesOf(Numberless(b));
+}
+
+// Whether two records are the same tag, perhaps in another state.
+bool SameTag(const MSGTAG &a, const MSGTAG &b) { return EqualsNoCase(a.Area, b.Area); }
+bool SameTag(const FILETAG &a, const FILETAG &b) { return SameBytes(a, b); }
+
+template <typename Record>
+bool Holds(const std::vector<Record> &list, const Record &tag) {
+  return std::ranges::any_of(list, [&](const Record &other) { return SameTag(other, tag); });
+}
+
+// Another line may have changed the stored list since `loaded` was read from it: an upload for this user adds a tag,
+// a second call of the same user removes one. `mine` keeps its own changes and takes theirs.
+template <typename Record>
+std::vector<Record> Merged(const std::vector<Record> &loaded, std::vector<Record> mine,
+                           const std::vector<Record> &stored) {
+  std::erase_if(mine, [&](const Record &tag) {
+    const auto old = std::ranges::find_if(loaded, [&](const Record &other) { return SameTag(other, tag); });
+    const bool untouched = old != loaded.end() && SameBytes(*old, tag);
+    return untouched && !Holds(stored, tag);
+  });
+  for (const Record &tag : stored) {
+    if (!Holds(loaded, tag) && !Holds(mine, tag)) mine.push_back(tag);
+  }
+  return mine;
+}
+
 template <typename Record>
 bool SameRecords(const std::vector<Record> &a, const std::vector<Record> &b) {
   const auto same = [](const Record &x, const Record &y) { return BytesOf(x) == BytesOf(y); };
@@ -39,11 +76,27 @@ template <typename Record>
 bool TTagList<Record>::Save() {
   const uint32_t userId = this->UserId;
   std::vector<Record> tags = AsStored();
-  if (LoadedFor(userId) && Stored && SameRecords(tags, *Stored)) return true;
-  LoadedId = userId;
-  Stored.reset();
-  if (File.Save(userId, tags)) Stored = std::move(tags);
+  const bool loaded = LoadedFor(userId) && Stored;
+  if (loaded && SameRecords(tags, *Stored)) return true;
+  if (!loaded) {
+    LoadedId = userId;
+    if (File.Save(userId, tags)) Stored = std::move(tags);
+    return Stored.has_value();
+  }
+  auto saved = File.Rework(userId, [&](std::vector<Record> stored) { return Merged(*Stored, tags, stored); });
+  Stored = std::move(saved);
+  if (Stored && !SameRecords(tags, *Stored)) Refill(*Stored);
   return Stored.has_value();
+}
+
+// Keeps the cursor on its tag when that is still there.
+template <typename Record>
+void TTagList<Record>::Refill(const std::vector<Record> &tags) {
+  const std::optional<Record> current = List.Value() ? std::optional(*List.Value()) : std::nullopt;
+  List.Clear();
+  for (const Record &tag : tags) List.Add(tag);
+  Refilled();
+  if (!current || !List.Find([&](const Record &tag) { return SameTag(tag, *current); })) List.First();
 }
 
 template <typename Record>

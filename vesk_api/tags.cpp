@@ -80,13 +80,16 @@ bool TTagList<Record>::Save() {
   if (loaded && SameRecords(tags, *Stored)) return true;
   if (!loaded) {
     LoadedId = userId;
+    Stored.reset();
     if (File.Save(userId, tags)) Stored = std::move(tags);
     return Stored.has_value();
   }
+  // After a failure the next save merges with the same list again, whatever part of this one reached the file.
   auto saved = File.Rework(userId, [&](std::vector<Record> stored) { return Merged(*Stored, tags, stored); });
+  if (!saved) return false;
   Stored = std::move(saved);
-  if (Stored && !SameRecords(tags, *Stored)) Refill(*Stored);
-  return Stored.has_value();
+  if (!SameRecords(tags, *Stored)) Refill(*Stored);
+  return true;
 }
 
 // Keeps the cursor on its tag when that is still there.

@@ -28,24 +28,31 @@ bool SameTag(const MSGTAG &a, const MSGTAG &b) { return EqualsNoCase(a.Area, b.A
 bool SameTag(const FILETAG &a, const FILETAG &b) { return SameBytes(a, b); }
 
 template <typename Record>
-bool Holds(const std::vector<Record> &list, const Record &tag) {
-  return std::ranges::any_of(list, [&](const Record &other) { return SameTag(other, tag); });
+const Record *FindSame(const std::vector<Record> &list, const Record &tag) {
+  const auto found = std::ranges::find_if(list, [&](const Record &other) { return SameTag(other, tag); });
+  return found == list.end() ? nullptr : &*found;
 }
 
 // Another line may have changed the stored list since `loaded` was read from it: an upload for this user adds a tag,
-// a second call of the same user removes one. `mine` keeps its own changes and takes theirs.
+// a second call of the same user removes one, a maintenance tool renumbers. What this list left as it was loaded
+// takes the stored state; what it changed stays as it is here.
 template <typename Record>
-std::vector<Record> Merged(const std::vector<Record> &loaded, std::vector<Record> mine,
+std::vector<Record> Merged(const std::vector<Record> &loaded, const std::vector<Record> &mine,
                            const std::vector<Record> &stored) {
-  std::erase_if(mine, [&](const Record &tag) {
-    const auto old = std::ranges::find_if(loaded, [&](const Record &other) { return SameTag(other, tag); });
-    const bool untouched = old != loaded.end() && SameBytes(*old, tag);
-    return untouched && !Holds(stored, tag);
-  });
-  for (const Record &tag : stored) {
-    if (!Holds(loaded, tag) && !Holds(mine, tag)) mine.push_back(tag);
+  std::vector<Record> merged;
+  for (const Record &tag : mine) {
+    const Record *old = FindSame(loaded, tag);
+    const Record *now = FindSame(stored, tag);
+    if (!old || !SameBytes(*old, tag)) {
+      merged.push_back(tag);
+    } else if (now) {
+      merged.push_back(*now);
+    }
   }
-  return mine;
+  for (const Record &tag : stored) {
+    if (!FindSame(loaded, tag) && !FindSame(mine, tag)) merged.push_back(tag);
+  }
+  return merged;
 }
 
 template <typename Record>

@@ -65,6 +65,23 @@ TEST(MessageTags, LinesSavingAtOnceLoseNone) {
   }
 }
 
+TEST(MessageTags, ASaveKeepsWhatAnotherLineChangedUnlessThisOneChangedItToo) {
+  const TTestSystem system;
+  system.Write("msgtags.dat", Slot(1, "a", 5) + Slot(1, "b", 6));
+  TMsgTag tags;
+  tags.UserId = 1;
+  ASSERT_TRUE(tags.Load() && tags.Read("b"));
+  tags.LastRead = 7;
+  ASSERT_TRUE(tags.Update());
+  ASSERT_TRUE(TMsgTag().ChangeLastRead("a", [](uint32_t number) { return number * 10; }));
+  tags.Area = "c";
+  tags.LastRead = 1;
+  tags.Add();
+  ASSERT_TRUE(tags.Save());
+  EXPECT_EQ(system.Read("msgtags.dat"), Slot(1, "a", 50) + Slot(1, "b", 7) + Slot(1, "c", 1));
+  EXPECT_TRUE(tags.Read("a") && tags.LastRead == 50);
+}
+
 TEST(FileTags, KeepNumbersAndTotalsAndDeleteOnlyMarkedFiles) {
   const TTestSystem system;
   TFileTag tags;

@@ -11,6 +11,50 @@ std::string PathBeside(std::string_view prefix, std::string_view fileName) {
   return AdjustPath(prefix.substr(0, separator == prefix.npos ? 0 : separator + 1)).append(fileName);
 }
 
+// A file tag's number is only its place in the list.
+MSGTAG Numberless(const MSGTAG &tag) { return tag; }
+FILETAG Numberless(FILETAG tag) {
+  tag.Index = 0;
+  return tag;
+}
+
+template <typename Record>
+bool SameBytes(const Record &a, const Record &b) {
+  return BytesOf(Numberless(a)) == BytesOf(Numberless(b));
+}
+
+// Whether two records are the same tag, perhaps in another state.
+bool SameTag(const MSGTAG &a, const MSGTAG &b) { return EqualsNoCase(a.Area, b.Area); }
+bool SameTag(const FILETAG &a, const FILETAG &b) { return SameBytes(a, b); }
+
+template <typename Record>
+const Record *FindSame(const std::vector<Record> &list, const Record &tag) {
+  const auto found = std::ranges::find_if(list, [&](const Record &other) { return SameTag(other, tag); });
+  return found == list.end() ? nullptr : &*found;
+}
+
+// Another line may have changed the stored list since `loaded` was read from it: an upload for this user adds a tag,
+// a second call of the same user removes one, a maintenance tool renumbers. What this list left as it was loaded
+// takes the stored state; what it changed stays as it is here.
+template <typename Record>
+std::vector<Record> Merged(const std::vector<Record> &loaded, const std::vector<Record> &mine,
+                           const std::vector<Record> &stored) {
+  std::vector<Record> merged;
+  for (const Record &tag : mine) {
+    const Record *old = FindSame(loaded, tag);
+    const Record *now = FindSame(stored, tag);
+    if (!old || !SameBytes(*old, tag)) {
+      merged.push_back(tag);
+    } else if (now) {
+      merged.push_back(*now);
+    }
+  }
+  for (const Record &tag : stored) {
+    if (!FindSame(loaded, tag) && !FindSame(mine, tag)) merged.push_back(tag);
+  }
+  return merged;
+}
+
 template <typename Record>
 bool SameRecords(const std::vector<Record> &a, const std::vector<Record> &b) {
   const auto same = [](const Record &x, const Record &y) { return BytesOf(x) == BytesOf(y); };
@@ -39,11 +83,30 @@ template <typename Record>
 bool TTagList<Record>::Save() {
   const uint32_t userId = this->UserId;
   std::vector<Record> tags = AsStored();
-  if (LoadedFor(userId) && Stored && SameRecords(tags, *Stored)) return true;
-  LoadedId = userId;
-  Stored.reset();
-  if (File.Save(userId, tags)) Stored = std::move(tags);
-  return Stored.has_value();
+  const bool loaded = LoadedFor(userId) && Stored;
+  if (loaded && SameRecords(tags, *Stored)) return true;
+  if (!loaded) {
+    LoadedId = userId;
+    Stored.reset();
+    if (File.Save(userId, tags)) Stored = std::move(tags);
+    return Stored.has_value();
+  }
+  // After a failure the next save merges with the same list again, whatever part of this one reached the file.
+  auto saved = File.Rework(userId, [&](std::vector<Record> stored) { return Merged(*Stored, tags, stored); });
+  if (!saved) return false;
+  Stored = std::move(saved);
+  if (!SameRecords(tags, *Stored)) Refill(*Stored);
+  return true;
+}
+
+// Keeps the cursor on its tag when that is still there.
+template <typename Record>
+void TTagList<Record>::Refill(const std::vector<Record> &tags) {
+  const std::optional<Record> current = List.Value() ? std::optional(*List.Value()) : std::nullopt;
+  List.Clear();
+  for (const Record &tag : tags) List.Add(tag);
+  Refilled();
+  if (!current || !List.Find([&](const Record &tag) { return SameTag(tag, *current); })) List.First();
 }
 
 template <typename Record>

@@ -43,7 +43,9 @@ template <typename Record>
 class TTagList : public Record {
  public:
   bool Load();
-  // Writes nothing when the list is as it was loaded, so that what another line stored meanwhile stays.
+  // Writes nothing when the list is as it was loaded. Otherwise what changed here since then is applied to the stored
+  // list as it is now, so that the tags that another line added or removed meanwhile stay so, and the list then holds
+  // the result; the current fields stay as they were.
   [[nodiscard]] bool Save();
   // Whether the list came from, or went to, that user's stored tags.
   bool LoadedFor(uint32_t userId) const { return LoadedId == userId; }
@@ -78,6 +80,7 @@ class TTagList : public Record {
 
  private:
   std::vector<Record> AsStored() const;
+  void Refill(const std::vector<Record> &tags);
 
   std::optional<uint32_t> LoadedId;
   std::optional<std::vector<Record>> Stored;

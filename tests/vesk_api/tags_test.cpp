@@ -65,6 +65,23 @@ TEST(MessageTags, LinesSavingAtOnceLoseNone) {
   }
 }
 
+TEST(MessageTags, ASaveKeepsWhatAnotherLineChangedUnlessThisOneChangedItToo) {
+  const TTestSystem system;
+  system.Write("msgtags.dat", Slot(1, "a", 5) + Slot(1, "b", 6));
+  TMsgTag tags;
+  tags.UserId = 1;
+  ASSERT_TRUE(tags.Load() && tags.Read("b"));
+  tags.LastRead = 7;
+  ASSERT_TRUE(tags.Update());
+  ASSERT_TRUE(TMsgTag().ChangeLastRead("a", [](uint32_t number) { return number * 10; }));
+  tags.Area = "c";
+  tags.LastRead = 1;
+  tags.Add();
+  ASSERT_TRUE(tags.Save());
+  EXPECT_EQ(system.Read("msgtags.dat"), Slot(1, "a", 50) + Slot(1, "b", 7) + Slot(1, "c", 1));
+  EXPECT_TRUE(tags.Read("a") && tags.LastRead == 50);
+}
+
 TEST(FileTags, KeepNumbersAndTotalsAndDeleteOnlyMarkedFiles) {
   const TTestSystem system;
   TFileTag tags;
@@ -92,6 +109,32 @@ TEST(FileTags, KeepNumbersAndTotalsAndDeleteOnlyMarkedFiles) {
   EXPECT_TRUE(tags.FileCount == 0 && tags.TotalBytes == 0);
   ASSERT_TRUE(tags.Load());
   EXPECT_TRUE(tags.FileCount == 2 && tags.TotalBytes == 150 && tags.Select(2) && tags.Name == "d");
+}
+
+TEST(FileTags, ListsOfOneUserOnTwoLinesKeepEachOthersChanges) {
+  const TTestSystem system;
+  const auto tag = [](TFileTag &tags, const char *name) {
+    tags.New();
+    tags.Name = tags.Complete = name;
+    tags.Size = 10;
+    return tags.Add();
+  };
+  TFileTag session, other;
+  session.UserId = other.UserId = 3;
+  ASSERT_TRUE(tag(session, "x") && tag(session, "y") && session.Save());
+
+  ASSERT_TRUE(other.Load() && tag(other, "gift"));
+  other.Remove("y");
+  ASSERT_TRUE(other.Save());
+  session.Remove("x");
+  ASSERT_TRUE(tag(session, "z") && session.Save());
+
+  std::vector<std::string> names;
+  for (bool more = session.First(); more; more = session.Next()) names.push_back(session.Name.Str());
+  EXPECT_EQ(names, (std::vector<std::string>{"z", "gift"}));
+  EXPECT_TRUE(session.FileCount == 2 && session.TotalBytes == 20 && session.Select(2) && session.Name == "gift");
+  ASSERT_TRUE(other.Load());
+  EXPECT_TRUE(other.FileCount == 2 && other.Check("z") && other.Check("gift"));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // Nothing is ever moved or cut off, so saving one list leaves all others where they are.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,22 +39,25 @@ class TSlotFile {
   [[nodiscard]] bool Save(uint32_t owner, std::span<const Record> records) {
     return Edit([&](TRecordFile<Record> &file) {
       const auto stored = file.ReadAll();
-      if (!stored) return false;
-      std::vector<std::pair<size_t, Record>> writes;
-      for (size_t slot = 0; slot < stored->size(); slot++) {
-        const Record &old = (*stored)[slot];
-        if (old.Free ? records.empty() : old.Owner() != owner) continue;
-        const Record record = records.empty() ? Record{.Free = 1} : records.front();
-        if (!records.empty()) records = records.subspan(1);
-        if (BytesOf(record) != BytesOf(old)) writes.emplace_back(slot, record);
-      }
-      // Growing is what fails on a full disk, so it comes before the old list is touched.
-      if (!records.empty() && !file.AppendAll(records)) return false;
-      for (const auto &[slot, record] : writes) {
-        if (!file.Write(slot, record)) return false;
-      }
-      return true;
+      return stored && Store(file, *stored, owner, records);
     });
+  }
+
+  // Saves what `rework` makes of the owner's stored records, under the same lock as their reading, so that no other
+  // line can change them in between. Gives the records saved.
+  [[nodiscard]] std::optional<std::vector<Record>> Rework(uint32_t owner, const auto &rework) {
+    std::optional<std::vector<Record>> saved;
+    const bool done = Edit([&](TRecordFile<Record> &file) {
+      const auto stored = file.ReadAll();
+      if (!stored) return false;
+      std::vector<Record> owned;
+      std::ranges::copy_if(*stored, std::back_inserter(owned),
+                           [&](const Record &record) { return !record.Free && record.Owner() == owner; });
+      saved = rework(std::move(owned));
+      return Store(file, *stored, owner, *saved);
+    });
+    if (!done) saved.reset();
+    return saved;
   }
 
   // Lets `change` alter the records in use, of all owners.
@@ -72,6 +79,24 @@ class TSlotFile {
     const bool done = edit(file);
     Watch.Announce(Path);
     return done;
+  }
+
+  bool Store(TRecordFile<Record> &file, const std::vector<Record> &stored, uint32_t owner,
+             std::span<const Record> records) {
+    std::vector<std::pair<size_t, Record>> writes;
+    for (size_t slot = 0; slot < stored.size(); slot++) {
+      const Record &old = stored[slot];
+      if (old.Free ? records.empty() : old.Owner() != owner) continue;
+      const Record record = records.empty() ? Record{.Free = 1} : records.front();
+      if (!records.empty()) records = records.subspan(1);
+      if (BytesOf(record) != BytesOf(old)) writes.emplace_back(slot, record);
+    }
+    // Growing is what fails on a full disk, so it comes before the old list is touched.
+    if (!records.empty() && !file.AppendAll(records)) return false;
+    for (const auto &[slot, record] : writes) {
+      if (!file.Write(slot, record)) return false;
+    }
+    return true;
   }
 
   // A run loads list after list, and must not read the whole file for each.

@@ -78,6 +78,26 @@ TEST_F(Uploads, ToAUserBecomeTagsButNeverTheirReplies) {
   EXPECT_THAT(Text(), HasSubstr("to this User!"));
 }
 
+TEST_F(Uploads, ToAUserWhoIsOnlineKeepTheirTagWhenTheyTagFilesThemselves) {
+  TUser bob;
+  bob.Name = "Bob";
+  ASSERT_TRUE(bob.Add());
+  TUser bobOnline;
+  ASSERT_TRUE(bobOnline.GetData("Bob"));
+  System.Write("far/gift.txt", "12345");
+  WithProgram("*\rz", "sz gift.txt", [](TLibrary &library) { library.UploadUser("Bob"); });
+
+  bobOnline.FileTag.New();
+  bobOnline.FileTag.Area = "OPEN";
+  bobOnline.FileTag.Name = "OWN.ZIP";
+  ASSERT_TRUE(bobOnline.FileTag.Add() && bobOnline.Update());
+  EXPECT_EQ(bobOnline.FileTag.FileCount, 2);
+  ASSERT_TRUE(bob.GetData("Bob"));
+  std::vector<std::string> names;
+  for (bool more = bob.FileTag.First(); more; more = bob.FileTag.Next()) names.push_back(bob.FileTag.Name.Str());
+  EXPECT_THAT(names, UnorderedElementsAre("gift.txt", "OWN.ZIP"));
+}
+
 TEST_F(Uploads, KillFilesLeavesTheFileAndACountThatCannotWrap) {
   AddLibraryFile("OPEN", "old.zip");
   Typing("old.zip\r").RemoveFiles();

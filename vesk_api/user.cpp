@@ -145,10 +145,13 @@ bool TUser::CanBeNamed(std::string_view name, const std::optional<TRow> &self) {
 }
 
 bool TUser::NameAvailable(std::string_view name) {
-  const decltype(Name) stored(name);
   const auto lock = Files.Open();
-  if (!lock || !Files.RestoreLostIndex() || stored.empty() || EqualsNoCase(stored, "All")) return false;
-  const auto self = FindLoaded();
+  return lock && Files.RestoreLostIndex() && IsFreeName(name, FindLoaded());
+}
+
+bool TUser::IsFreeName(std::string_view name, const std::optional<TRow> &self) {
+  const decltype(Name) stored(name);
+  if (stored.empty() || EqualsNoCase(stored, "All")) return false;
   return !FindOther(USERIDX::ByName, stored, self) && !FindOther(USERIDX::ByRealName, stored, self);
 }
 
@@ -179,7 +182,8 @@ bool TUser::EnsureMailBox() {
 
 bool TUser::Add() {
   const auto lock = Files.Open();
-  if (!lock || !Files.RestoreLostIndex() || !CanBeNamed(Name)) return false;
+  if (!lock || !Files.RestoreLostIndex() || !CanBeNamed(Name) || FindOther(USERIDX::ByRealName, Name)) return false;
+  if (!RealName.empty() && !IsFreeName(RealName)) return false;
   if (!DropTags(MsgTag, StringCrc32(Name)) || !DropTags(FileTag, StringCrc32(Name))) return false;
   USER user = *this;
   if (user.MailBox.empty()) user.MailBox = FreeMailBox();
@@ -193,6 +197,8 @@ bool TUser::Update() {
   if (!row) return false;
   const USER user = MergeFields<USER>(row->Data, Loaded, *this);
   if (user.Name != row->Data.Name && !CanBeNamed(user.Name, row)) return false;
+  const bool newRealName = user.RealName != row->Data.RealName && !user.RealName.empty();
+  if (newRealName && !IsFreeName(user.RealName, row)) return false;
   if (!Files.Write(*row, user)) return false;
 
   const uint32_t oldId = Id;

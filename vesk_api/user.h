@@ -117,11 +117,12 @@ class TUser : public USER {
   bool Next();
   bool Previous();
 
-  // Refuses an empty name, and one that a live user has in any letter case. Fills an empty MailBox. The user starts
-  // without tags, whatever a deleted namesake left.
+  // Refuses an empty name, one that a live user has as name or real name in any letter case, and a real name that
+  // NameAvailable would refuse. Fills an empty MailBox. The user starts without tags, whatever a deleted namesake left.
   [[nodiscard]] bool Add();
-  // Stores the fields changed since loading, and takes over what others changed in the rest. A new name is refused as
-  // by Add; otherwise the tags move to it.
+  // Stores the fields changed since loading, and takes over what others changed in the rest. A new name is refused
+  // when a live user has it in any letter case, otherwise the tags move to it; a new real name as NameAvailable would.
+  // The test and the change are one step, so two lines cannot both take a name that NameAvailable offered each.
   [[nodiscard]] bool Update();
   // Marks the user as loaded. The fields stay, and so does the record until Pack.
   [[nodiscard]] bool Delete();
@@ -154,6 +155,7 @@ class TUser : public USER {
   std::optional<TRow> FindOther(USERIDX::KeyKind kind, std::string_view text, const std::optional<TRow> &self = {});
   std::optional<TRow> FindLoaded();
   bool CanBeNamed(std::string_view name, const std::optional<TRow> &self = {});
+  bool IsFreeName(std::string_view name, const std::optional<TRow> &self = {});
   bool MailBoxTaken(std::string_view box);
   std::string FreeMailBox();
 

@@ -5,6 +5,8 @@
 #include "bbs/offline/offline.h"
 #include "bbs/session/questions.h"
 #include "vesk_api/log.h"
+#include "vesk_api/support/lock.h"
+#include "vesk_api/support/text.h"
 #include "vesk_api/user.h"
 
 namespace {
@@ -37,6 +39,18 @@ bool TOffline::OfferWaiting() {
 bool TOffline::Compress(const std::string &archive) {
   std::optional<TPacker> packer = AskCompressor(*this);
   if (!packer) return false;
+  // The caller may be on another line too, which can have made a packet of this name while this one asked.
+  // The lock is on the caller's name in the parent, which keeps the home directory free to be removed when empty.
+  const TFileLock lock(TrimRight(HomePath, "/"));
+  if (!lock || FileExists(archive)) {
+    Log->Write("!Packet %s is there already", archive);
+    Embedded->Printf("\n" LIGHT_MAGENTA "Sorry, your packet %s has just been made on another line.\n" PAUSE PAUSE,
+                     FileNameOf(archive));
+    return false;
+  }
+
+  // That line may also have removed the home directory, finding it empty.
+  if (!BuildPath(HomePath)) Log->Write("!Path Error: %s", HomePath);
 
   std::vector<std::string> files = ListDirectory(WorkPath);
   for (std::string &file : files) file.insert(0, WorkPath);

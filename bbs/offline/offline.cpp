@@ -20,11 +20,12 @@ namespace {
 constexpr uint64_t BarLength = 61;
 constexpr char BarBlock = '\xDB';
 
-// It gets emptied, so it must not be the home directory even where the sysop has given both the same root.
-std::string WorkDirectoryOf(const CONFIG &config, const USER &user) {
+// It gets emptied, so it must not be the home directory even where the sysop has given both the same root. Each line
+// has its own, since one account may be on two lines at once and a packet's files must stay those that it counted.
+std::string WorkDirectoryOf(const CONFIG &config, const USER &user, uint16_t task) {
   const std::string root = JoinPath(AdjustPath(config.WorkDirectory), "");
   const bool shared = SameDirectory(root, config.HomeDirectory);
-  return Format("%s%s/%s", root, user.MailBox, shared ? ".work/" : "");
+  return Format("%s%s/%s%u/", root, user.MailBox, shared ? ".work" : "line", task);
 }
 
 }  // namespace
@@ -38,13 +39,14 @@ TOffline::TOffline(const TSessionContext &context, const TFormat &format)
       Id(Cfg->PacketName.Str()),
       MaxMessages(Cfg->MaxMessages),
       HomePath(HomeDirectoryOf(*Cfg, *User)),
-      WorkPath(WorkDirectoryOf(*Cfg, *User)),
+      WorkPath(WorkDirectoryOf(*Cfg, *User, Task)),
       Areas(Cfg->SystemPath),
       PacketFormat(format) {}
 
 TOffline::~TOffline() {
   if (!IsPlainFileName(User->MailBox)) return;
   RemoveEmptyDirectory(WorkPath);
+  RemoveEmptyDirectory(DirectoryOf(std::string_view(WorkPath).substr(0, WorkPath.size() - 1)));
   RemoveEmptyDirectory(HomePath);
 }
 
@@ -203,7 +205,8 @@ bool TOffline::Build() {
   return TotalMessages != 0;
 }
 
-// Moves `last` to the last message looked at.
+// Moves `last` to the last message looked at. A message whose text cannot be read ends the area before it, so that it
+// is not counted as read: the next packet tries it again.
 bool TOffline::PackArea(uint32_t &last, uint32_t oldestDate) {
   AreaMessages = AreaPersonal = 0;
   if (Full()) return true;
@@ -213,12 +216,18 @@ bool TOffline::PackArea(uint32_t &last, uint32_t oldestDate) {
   if (!Base) return EndArea();
   Base->Lock();
   bool written = true;
-  while (written && !Full() && AreaMessages < PacketFormat.MostInArea && Base->Next(last)) {
-    if (!Base->ReadHeader(last) || !IsSelected(oldestDate)) continue;
-    if (!Base->Read(last, PacketFormat.Width)) {
-      Log->Write("!Can't read message %lu of area %s", last, Areas.Key);
-      continue;
+  for (uint32_t next = last; written && !Full() && AreaMessages < PacketFormat.MostInArea && Base->Next(next);) {
+    const bool selected = Base->ReadHeader(next) && IsSelected(oldestDate);
+    if (selected && !Base->Read(next, PacketFormat.Width)) {
+      Log->Write("!Can't read message %lu of area %s", next, Areas.Key);
+      Embedded->Printf("\n" LIGHT_MAGENTA
+                       "Message #%lu of %s could not be read; it and those after it wait for your "
+                       "next packet.\n",
+                       Base->UidToMsgn(next), Areas.Key);
+      break;
     }
+    last = next;
+    if (!selected) continue;
     CountMessage();
     written = WriteMessage();
     ShowProgress();

@@ -26,7 +26,7 @@ class TOffline : public TSessionContext {
   std::string Id;        // the base name of packets and of the files in them
   uint32_t MaxMessages;  // in one packet; 0 for no limit
   std::string HomePath;  // finished packets and uploads
-  std::string WorkPath;  // the files of one packet or upload; emptied before and after each
+  std::string WorkPath;  // this line's, for the files of one packet or upload; emptied before and after each
 
   uint32_t AreaMessages = 0;
   uint32_t AreaPersonal = 0;  // addressed to the caller
@@ -78,6 +78,9 @@ class TOffline : public TSessionContext {
     std::string_view Title;  // for the log
     int Width = PackedWidth;
     uint32_t MostInArea = UINT32_MAX;
+    // Whether the replies come from a FidoNet system, whose own MSGID and origin line identify them. Those of an
+    // offline reader are whatever its user typed, and give way to ours.
+    bool FromNode = false;
   };
 
   TMsgData Areas;

@@ -6,7 +6,8 @@
 
 class TPoint : public TOffline {
  public:
-  explicit TPoint(const TSessionContext &context) : TOffline(context, {.Title = "PointMail", .Width = Unwrapped}) {}
+  explicit TPoint(const TSessionContext &context)
+      : TOffline(context, {.Title = "PointMail", .Width = Unwrapped, .FromNode = true}) {}
 
   bool FetchReply() override;
 

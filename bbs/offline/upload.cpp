@@ -1,10 +1,13 @@
 // From the caller to the files of a reply packet: receiving, unpacking, and what becomes of the archive.
+#include <algorithm>
+
 #include "bbs/files/caller_transfer.h"
 #include "bbs/files/home.h"
 #include "bbs/offline/offline.h"
 #include "bbs/session/embedded.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -16,6 +19,15 @@ bool KeepOnlyPlainFiles(std::string_view directory) {
     if (!(info && info->Regular && info->Names == 1) && !RemoveTree(path)) return false;
   }
   return true;
+}
+
+// Members whose names differ only in letter case would be taken for one file, and the replies of the others lost.
+std::optional<std::string> NameGivenTwice(std::string_view directory) {
+  std::vector<std::string> names = ListDirectory(directory);
+  for (std::string &name : names) name = ToLower(name);
+  std::ranges::sort(names);
+  const auto twice = std::ranges::adjacent_find(names);
+  return twice == names.end() ? std::nullopt : std::optional(*twice);
 }
 
 }  // namespace
@@ -86,9 +98,13 @@ bool TOffline::Unpack(const std::string &archive) {
   Embedded->UnbufferBytes();
   const bool unpacked = packer.DoUnpack(archive, WorkPath, "*.*");
   if (!unpacked) Log->Write("!  Command returned error: %s", packer.CommandLine);
-  if (unpacked && KeepOnlyPlainFiles(WorkPath)) return true;
-  Refuse(Format("%s could not be unpacked", name));
-  return false;
+  if (!unpacked || !KeepOnlyPlainFiles(WorkPath)) {
+    Refuse(Format("%s could not be unpacked", name));
+    return false;
+  }
+  const auto twice = NameGivenTwice(WorkPath);
+  if (twice) Refuse(Format("%s holds two files named %s", name, *twice));
+  return !twice;
 }
 
 void TOffline::KeepAsBad(const std::string &archive) {

@@ -105,11 +105,16 @@ void AskAlias(const TSessionContext &session) {
   TUser &user = *session.User;
   const size_t minLength = session.Cfg->AskRealName == QuestionRequired ? MinNameLength : 0;
   while (const auto alias = AskText(*session.Embedded, TText::AskAlias, minLength, user.RealName.MaxLength)) {
-    if (alias->empty() || user.NameAvailable(*alias)) {
-      user.RealName = alias->empty() ? user.Name.View() : *alias;
-      UpdateUser(session);  // at once, or another line could take the alias meanwhile
+    if (alias->empty()) {
+      user.RealName = user.Name.View();
+      UpdateUser(session);
       return;
     }
+    // Stored at once, and tested again as it is stored: another line may take the same alias meanwhile.
+    const std::string before = user.RealName.Str();
+    user.RealName = *alias;
+    if (user.NameAvailable(*alias) && user.Update()) return;
+    user.RealName = before;
     SayNameUnusable(*session.Embedded);
   }
 }

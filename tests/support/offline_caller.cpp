@@ -69,26 +69,31 @@ uint32_t TOfflineCaller::StoredLastRead(std::string_view key) const {
 }
 
 std::string TOfflineCaller::Choose(MenuCommand command, std::string_view keys) {
+  Type(keys);
+  RunOnLine(1, *Line, User, command);
+  return TakeText();
+}
+
+void TOfflineCaller::RunOnLine(uint16_t task, TCom &line, TUser &user, MenuCommand command) {
   TBbs bbs;
   bbs.Cfg = &Cfg;
   bbs.Log = &Log;
   bbs.Speed = Speed;
-  bbs.User.reset(&User);
+  bbs.Task = task;
+  bbs.User.reset(&user);
   TEmbedded &terminal = *bbs.Embedded;
-  terminal.Com = Line;
+  terminal.Com = &line;
   terminal.Cfg = &Cfg;
-  terminal.User = &User;
+  terminal.User = &user;
   terminal.Language = &Language;
   terminal.StartTime = Now();
   terminal.TimeLimit = Embedded.TimeLimit;
   terminal.FollowUser();
 
-  Type(keys);
   for (const TCommand &entry : OfflineCommands()) {
     if (entry.Code == command) entry.Run(bbs, {});
   }
   std::ignore = bbs.User.release();
-  return TakeText();
 }
 
 TMembers TOfflineCaller::Take(std::string_view name) const {

@@ -49,6 +49,8 @@ class TOfflineCaller : public TTestCaller {
 
   // Runs the menu command with these keys, and gives its text.
   std::string Choose(MenuCommand command, std::string_view keys = {});
+  // Runs it for that user on that line, who answers from the line's script.
+  void RunOnLine(uint16_t task, TCom &line, TUser &user, MenuCommand command);
   // What is in that archive of the home directory, which is then deleted.
   TMembers Take(std::string_view name) const;
   void PutInHome(std::string_view name, const TMembers &members) const;

@@ -125,6 +125,22 @@ TEST_F(UserBase, OffersOnlyNamesThatOpenNobodyElsesMail) {
   EXPECT_FALSE(User.NameAvailable("bob"));
 }
 
+TEST_F(UserBase, OfTwoLinesOfferedOneNameOnlyTheFirstToStoreItGetsIt) {
+  ASSERT_TRUE(Add("Ann"));
+  TUser other(Prefix);
+  ASSERT_TRUE(other.GetData("Ann") && Add("Bob"));
+  ASSERT_TRUE(User.NameAvailable("Cy") && other.NameAvailable("Cy"));
+  User.RealName = "Cy";
+  ASSERT_TRUE(User.Update());
+  other.RealName = "CY";
+  EXPECT_FALSE(other.Update());
+
+  const std::pair<const char *, const char *> newcomers[] = {{"cy", ""}, {"Dee", "bob"}, {"Dee", "cy"}, {"Dee", "All"}};
+  for (const auto &[name, realName] : newcomers) EXPECT_FALSE(Add(name, realName)) << name << " " << realName;
+  EXPECT_TRUE(Add("Dee", "Dee"));
+  EXPECT_EQ(Names(), "Ann;Bob;Dee;");
+}
+
 TEST_F(UserBase, GivesEachUserASafeMailBoxOfTheirOwn) {
   const std::pair<const char *, const char *> cases[] = {{"John Smith", "jsmith"},
                                                          {"Jane Smith Jr", "jsmith2"},

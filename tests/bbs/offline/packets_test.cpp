@@ -3,6 +3,7 @@
 
 #include "bbs/offline/offline.h"
 #include "tests/support/offline_caller.h"
+#include "tests/support/process.h"
 #include "vesk_api/packer.h"
 
 namespace {
@@ -22,6 +23,22 @@ class OfflinePackets : public testing::Test, public TOfflineCaller {
   static void WithControlLines(TMailStore &message) {
     message.Text = {"\001MSGID: 2:100/2 1", "First", "", "SEEN-BY: 5/5", "\001PATH: 5/5"};
   }
+  // While this line waits for the caller to choose a compressor, the same caller does that on another line.
+  void MeanwhileOnLineTwo(MenuCommand command, std::string_view keys) {
+    ASSERT_TRUE(User.Update());  // the tags
+    Com.OnSent = [this, command, keys = std::string(keys), done = false](std::string_view) mutable {
+      if (done || Com.Sent.find("Choose a compression option") == std::string::npos) return;
+      done = true;
+      TCallerCom line;
+      TUser sameCaller;
+      ASSERT_TRUE(sameCaller.Find(User.Name));
+      line.Say(keys);
+      RunOnLine(2, line, sameCaller, command);
+      SecondLine = line.TakeSent();
+    };
+  }
+  std::string SecondLine;
+
   static void PrivateToAnn(TMailStore &message) {
     message.To = "ann miller";
     message.From = std::string(30, 'x');
@@ -36,7 +53,7 @@ TEST_F(OfflinePackets, QwkHasItsLayoutAndNothingLeftOver) {
   AddArea("THREE");
   Post("ONE", WithControlLines);
   Post("THREE", PrivateToAnn);
-  System.Write("temp/" + User.MailBox.Str() + "/MESSAGES.DAT", "stale");
+  System.Write("temp/" + User.MailBox.Str() + "/line1/MESSAGES.DAT", "stale");
 
   EXPECT_THAT(Choose(QwkDownload, TagIt), HasSubstr("    1. The file offline.QWK in the Offline-Reader Library"));
   TMembers packet = Take("offline.QWK");
@@ -183,6 +200,39 @@ TEST_F(OfflinePackets, ATaggedPacketIsOfferedAgainAndNeverOverwritten) {
   EXPECT_EQ(System.Read(Home + "offline.QWK"), first);
   EXPECT_EQ(User.FileTag.FileCount, 1);
   EXPECT_EQ(StoredLastRead("ONE"), 1U);
+}
+
+TEST_F(OfflinePackets, AnUploadOnAnotherLineLeavesThePacketWhole) {
+  Post("ONE");
+  PutInHome("offline.rep", {{"offline.msg", QwkReplyStart + TQwkReply{}.Bytes()}});
+  MeanwhileOnLineTwo(UploadReplies, "");
+  Choose(QwkDownload, TagIt);
+  EXPECT_THAT(SecondLine, HasSubstr("CONFIRMED: MESSAGE #2 WRITTEN"));
+  EXPECT_THAT(Take("offline.QWK")["MESSAGES.DAT"], HasSubstr("Hello"));
+  EXPECT_EQ(StoredLastRead("ONE"), 1U);
+}
+
+TEST_F(OfflinePackets, OfTwoPacketsMadeAtOnceOnTwoLinesOnlyOneIsKept) {
+  Post("ONE");
+  MeanwhileOnLineTwo(QwkDownload, TagIt);
+  EXPECT_THAT(Choose(QwkDownload, TagIt), HasSubstr("has just been made on another line"));
+  EXPECT_THAT(SecondLine, HasSubstr("The file offline.QWK in the Offline-Reader Library"));
+  EXPECT_THAT(Take("offline.QWK")["MESSAGES.DAT"], HasSubstr("Hello"));
+  EXPECT_EQ(User.FileTag.FileCount, 0);
+}
+
+TEST_F(OfflinePackets, AMessageThatCannotBeReadStaysUnread) {
+  AddArea("TWO");
+  Post("ONE");
+  Post("TWO", {}, 2);
+  ASSERT_TRUE(RemoveFile("msgs/ONE.jdt"));
+  ASSERT_EQ(Shell("mkfifo msgs/ONE.jdt").Status, 0);  // the headers can be read, and no text
+  EXPECT_THAT(Choose(QwkDownload, TagIt), HasSubstr("Message #1 of ONE could not be read"));
+  TMembers packet = Take("offline.QWK");
+  EXPECT_EQ(packet["001.NDX"], "");
+  EXPECT_EQ(packet["002.NDX"].size(), 10U);
+  EXPECT_EQ(StoredLastRead("ONE"), 0U);
+  EXPECT_EQ(StoredLastRead("TWO"), 2U);
 }
 
 TEST_F(OfflinePackets, NoMailBoxOrSettingMakesItEmptyAnotherDirectory) {

@@ -102,6 +102,21 @@ TEST_F(OfflineReplies, EchomailGetsOnlyTheLinesThatItLacks) {
   }
 }
 
+TEST_F(OfflineReplies, AReaderCannotSpeakForTheNetwork) {
+  const std::string forged = "\001MSGID: 1:1/1 1\rSEEN-BY: 1/1\r\001PATH: 1/1\rHi\r * Origin: Forged (1:1/1)";
+  std::string qwkText = forged + "\r";
+  std::ranges::replace(qwkText, '\r', '\xE3');
+  const TMembers uploads[] = {{{"offline.msg", QwkReplyStart + TQwkReply{.Conference = 2, .Text = qwkText}.Bytes()}},
+                              {{"offline.upl", UplStart + BlueWaveReply("ECHO", "a.txt")}, {"a.txt", forged}}};
+  Choose(QwkDownload, TagIt);  // which numbers the conferences
+  for (const TMembers &members : uploads) {
+    EXPECT_THAT(Upload(members), HasSubstr("CONFIRMED"));
+    const auto base = Open("ECHO");
+    EXPECT_THAT(LinesOf(*base, base->Highest()),
+                ElementsAre(StartsWith("\001MSGID: 2:100/1 "), Pid, "Hi", "", Tear, Origin));
+  }
+}
+
 TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
   AddArea("HIGH", [](MESSAGE &area) { area.WriteLevel = 99; });
   AddArea("THROUGH", [](MESSAGE &area) { area.Storage = StoragePassthrough; });
@@ -132,6 +147,9 @@ TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
       {point("AREA:LOCAL\r", "\2"), "damaged", 2},
       {{{"a.pkt", "junk"}}, "not a mail packet", 0},
       {{{"readme.txt", "junk"}}, "No replies found", 0},
+      {{{"OFFLINE.MSG", QwkReplyStart + good}, {"offline.msg", QwkReplyStart + good}},
+       "two files named offline.msg",
+       0},
   };
   for (const auto &[members, reason, stored] : cases) {
     const uint32_t before = Open("LOCAL")->Number();

@@ -1,6 +1,8 @@
 #include "mailstore/internet_message.h"
 
 #include <algorithm>
+#include <ctime>
+#include <iterator>
 
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"
@@ -22,7 +24,38 @@ void TakeTwoDigits(std::string_view &text, uint8_t &number) {
   text.remove_prefix(length);
 }
 
-// "[Tue,] 5 May 1998 14:03[:22] [zone]". The zone is not applied; what is missing stays as it was.
+struct TZoneName {
+  std::string_view Name;
+  int Hours;  // east of UTC
+};
+constexpr TZoneName ZoneNames[] = {{"UT", 0},   {"UTC", 0},  {"GMT", 0},  {"Z", 0},    {"EST", -5}, {"EDT", -4},
+                                   {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
+
+// Minutes east of UTC, from "+0200", "-0530" or a name; nothing for what is none of them.
+std::optional<int> ZoneOffset(std::string_view zone) {
+  constexpr int MinutesPerHour = 60;
+  constexpr int HhmmBase = 100;
+  if (zone.size() == 5 && (zone[0] == '+' || zone[0] == '-')) {
+    const auto hhmm = ParseNumber(zone.substr(1));
+    if (!hhmm) return std::nullopt;
+    const int minutes = static_cast<int>(*hhmm / HhmmBase * MinutesPerHour + *hhmm % HhmmBase);
+    return zone[0] == '-' ? -minutes : minutes;
+  }
+  const auto *named =
+      std::ranges::find_if(ZoneNames, [&](const TZoneName &name) { return EqualsNoCase(name.Name, zone); });
+  if (named == std::end(ZoneNames)) return std::nullopt;
+  return named->Hours * MinutesPerHour;
+}
+
+// From the time of that zone to ours.
+MDATE InLocalTime(const MDATE &date, int zoneMinutes) {
+  constexpr int SecondsPerMinute = 60;
+  constexpr int TmYearBase = 1900;
+  tm fields{date.Second, date.Minute, date.Hour, date.Day, date.Month - 1, date.Year - TmYearBase, 0, 0, 0};
+  return MDATE::FromUnixTime(timegm(&fields) - time_t{zoneMinutes} * SecondsPerMinute);
+}
+
+// "[Tue,] 5 May 1998 14:03[:22] [zone]", in our own time when the zone is known. What is missing stays as it was.
 void ParseDate(std::string_view text, MDATE &date) {
   std::string_view day = TakeWord(text, " ,");
   if (!day.empty() && !IsDigit(day.front())) day = TakeWord(text, " ,");
@@ -35,6 +68,7 @@ void ParseDate(std::string_view text, MDATE &date) {
   if (time.empty()) return;
   date.Second = 0;
   for (uint8_t *number : {&date.Hour, &date.Minute, &date.Second}) TakeTwoDigits(time, *number);
+  if (const auto zone = ZoneOffset(TakeWord(text))) date = InLocalTime(date, *zone);
 }
 
 // A line that is no field is kept as a continuation: "TOPT 5" must not readdress the netmail that it ends up in.

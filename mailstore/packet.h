@@ -43,8 +43,6 @@ class PACKET : public TMailStore {
   // Closes and deletes the file.
   bool Kill();
 
-  // The packet's own addresses; FromAddress and ToAddress change with every message.
-  const TEnds &Ends() const { return PacketEnds; }
   // Whether reading has met anything but whole messages and the terminator, so that mail may be left unread.
   bool Damaged() const { return DamageSeen; }
 

@@ -107,9 +107,12 @@ bool USENET::ReadHeader(uint32_t number) {
 bool USENET::Read(uint32_t number, TTextLines &lines, int width) {
   lines.Clear();
   ForgetArticle();
+  TooLarge = false;
   if (Link.Ask(Format("ARTICLE %lu", number)) != ArticleFollows) return false;
   Selected = number;
   const auto article = Link.ReceiveMessage();
+  // Only an article that was read to its end, and thrown away for its size, leaves the connection up.
+  TooLarge = !article && Link.Up();
   if (!article) return false;
   TakeInternetMessage(*article, *this, lines, width);
   Current = Id = number;

@@ -36,6 +36,8 @@ class USENET final : public TMailStore {
   bool Read(uint32_t number, TTextLines &lines, int width) override;
   // After a failed Read: whether the server said that there is no such article.
   bool ArticleMissing() const;
+  // After a failed Read: whether the article came whole but is too large to store, as it always will be.
+  bool ArticleTooLarge() const { return TooLarge; }
 
   uint32_t Number() override { return Count; }  // the server's estimate
   uint32_t Lowest() override { return First; }
@@ -60,4 +62,5 @@ class USENET final : public TMailStore {
   uint32_t First = 0;
   uint32_t Last = 0;
   uint32_t Selected = 0;  // the server's current article; 0 when unknown
+  bool TooLarge = false;  // of the latest Read
 };

@@ -80,7 +80,8 @@ bool TNewsGateway::Post(uint32_t number, TMailStore &base, USENET &group) {
   return true;
 }
 
-// The mark passes only articles that are stored or gone, so the next run begins with the one that failed.
+// The mark passes only articles that are stored, gone or too large ever to be stored, so the next run begins with the
+// one that failed.
 uint32_t TNewsGateway::FetchAll(TMailStore &base, USENET &group) {
   const uint32_t limit = Cfg.NewsMaxMsgs != 0 ? Cfg.NewsMaxMsgs : UINT32_MAX;
   uint32_t article = Area.LastRetrieved;
@@ -94,6 +95,8 @@ uint32_t TNewsGateway::FetchAll(TMailStore &base, USENET &group) {
     if (group.Read(article, GatewayWidth)) {
       if (!Store(article, base, group)) break;
       fetched++;
+    } else if (group.ArticleTooLarge()) {
+      Run.Note("!Article %lu of %s is too large to store", article, Area.Newsgroup);
     } else if (!group.ArticleMissing()) {
       Run.Note("!Cannot fetch article %lu of %s", article, Area.Newsgroup);
       break;

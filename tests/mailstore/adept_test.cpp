@@ -7,11 +7,11 @@
 
 namespace {
 
-std::string Record(uint32_t number, uint32_t textOffset, uint16_t attribute, char status = 0) {
-  return Le16(0) + Le16(295) + Padded("A", 60) + Padded("BC", 60) + Padded("\x82", 70) +
-         Padded("24 Mar 97  10:20:30", 39) + Padded(Le32(number), 12) + Le32(4) + Padded(Le32(textOffset), 16) +
-         Le16(2) + Le16(100) + Le16(2) + Le16(0) + Le16(2) + Le16(100) + Le16(1) + Le16(0) + Le16(0) + Le16(attribute) +
-         Padded({&status, 1}, 10);
+std::string Record(uint32_t number, uint32_t textOffset, uint16_t attribute, char status = 0,
+                   std::string_view date = "24 Mar 97  10:20:30") {
+  return Le16(0) + Le16(295) + Padded("A", 60) + Padded("BC", 60) + Padded("\x82", 70) + Padded(date, 39) +
+         Padded(Le32(number), 12) + Le32(4) + Padded(Le32(textOffset), 16) + Le16(2) + Le16(100) + Le16(2) + Le16(0) +
+         Le16(2) + Le16(100) + Le16(1) + Le16(0) + Le16(0) + Le16(attribute) + Padded({&status, 1}, 10);
 }
 
 std::string Entry(uint32_t number) {
@@ -49,6 +49,16 @@ TEST(Adept, ChangesAndPacksABaseOfAnotherProgram) {
   EXPECT_EQ(system.Read("a.Data"), Record(4, 0, 0) + Record(6, 4, 0x4008));
   EXPECT_EQ(system.Read("a.Index"), Entry(4) + Entry(6));
   EXPECT_EQ(system.Read("a.Text"), "one\rsix\r");
+}
+
+TEST(Adept, ReadsTwoDigitYearsFrom1980) {
+  const TTestSystem system;
+  system.Write("a.Data", Record(1, 0, 0, 0, " 1 Jan 79  00:00:00") + Record(2, 0, 0, 0, " 1 Jan 80  00:00:00"));
+  ADEPT base("a");
+  for (const auto &[number, year] : {std::pair(1, 2079), std::pair(2, 1980)}) {
+    ASSERT_TRUE(base.ReadHeader(number));
+    EXPECT_EQ(base.Written.Year, year);
+  }
 }
 
 }  // namespace

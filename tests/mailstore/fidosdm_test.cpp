@@ -10,9 +10,10 @@ namespace {
 using testing::ElementsAre;
 
 // From 234/5 to 5020/100.
-std::string StoredMessage(uint16_t attribute, std::string_view text, uint16_t replyTo = 0, uint16_t nextReply = 0) {
-  return Padded("Ann", 36) + Padded("Bob", 36) + Padded("Hello", 72) + Padded("24 Mar 97  10:20:30", 20) + Le16(0) +
-         Le16(100) + Le16(5) + Le16(0) + Le16(234) + Le16(5020) + Padded("", 8) + Le16(replyTo) + Le16(attribute) +
+std::string StoredMessage(uint16_t attribute, std::string_view text, uint16_t replyTo = 0, uint16_t nextReply = 0,
+                          std::string_view date = "24 Mar 97  10:20:30") {
+  return Padded("Ann", 36) + Padded("Bob", 36) + Padded("Hello", 72) + Padded(date, 20) + Le16(0) + Le16(100) +
+         Le16(5) + Le16(0) + Le16(234) + Le16(5020) + Padded("", 8) + Le16(replyTo) + Le16(attribute) +
          Le16(nextReply) + std::string(text) + '\0';
 }
 
@@ -50,6 +51,15 @@ TEST_F(MsgDirectory, ReadsZonesAndPointsFromTheText) {
   EXPECT_EQ(Base.Flags(), (TMessageFlags{.Direct = true, .Hold = true, .Sent = true}));
   EXPECT_EQ(Base.Written, (MDATE{24, 3, 1997, 10, 20, 30}));
   EXPECT_THAT(Base.Text, ElementsAre("\001INTL 2:5020/100 1:234/6", "\001FMPT 3", "\001FLAGS K/S DIR", "end"));
+}
+
+TEST_F(MsgDirectory, ReadsTwoDigitYearsFrom1990) {
+  System.Write("Area/2.msg", StoredMessage(0, "", 0, 0, " 1 Jan 89  00:00:00"));
+  System.Write("Area/3.msg", StoredMessage(0, "", 0, 0, "Mon  1 Jan 90 00:00"));
+  for (const auto &[number, year] : {std::pair(2, 2089), std::pair(3, 1990)}) {
+    ASSERT_TRUE(Base.ReadHeader(number));
+    EXPECT_EQ(Base.Written.Year, year);
+  }
 }
 
 TEST_F(MsgDirectory, ListsOnlyNumberedFilesAndSeesNewOnesAtOnce) {

@@ -64,6 +64,8 @@ TEST(InternetMail, FailsOnEveryRefusalAndUnsafeAddress) {
 
 TEST(InternetMail, ReadsWholeLinesAndLetsNoneBecomeAKludge) {
   InPrivateNetwork([] {
+    setenv("TZ", "XXX-2", 1);
+    tzset();
     const std::string longLine = std::string(1023, 'x') + '.';
     TScriptedServer server(110, {Yes, Yes, Yes, "+OK 3 4567\r\n",
                                  "+OK\r\nFROM: Eve <e@x>\r\nTOPT 5\r\nDate: Tue, 5 may 05 14:03 +0200\r\n\r\n..\r\n"

@@ -155,6 +155,13 @@ TEST_F(Packet, ReadsAMessageAndBelievesOnlyItsPrivateFlag) {
   EXPECT_THAT(Base.Text, ElementsAre("\001MSGID: long kludge", "aaaa bbbb ", "c ", "", "last"));
 }
 
+TEST_F(Packet, ReadsTwoDigitYearsFrom1990) {
+  for (const auto &[date, year] : {std::pair(" 1 Jan 89  00:00:00", 2089), std::pair(" 1 Jan 90  00:00:00", 1990)}) {
+    ASSERT_TRUE(Loads({.Date = date}));
+    EXPECT_EQ(Base.Written.Year, year);
+  }
+}
+
 TEST_F(Packet, FindsAMessagesAddresses) {
   Header = PacketHeaderBytes("2:100/2.3", "2:100/1.4");
   const struct {

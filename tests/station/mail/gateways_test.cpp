@@ -185,4 +185,24 @@ TEST_F(Gateways, KeepTheNewsMarkBeforeAnArticleThatBreaksOff) {
   EXPECT_EQ(Area().LastRetrieved + 0, 6u);
 }
 
+TEST_F(Gateways, PassAnArticleTooLargeEverToBeStored) {
+  const auto base = GatedArea();
+  InPrivateNetwork([&] {
+    TScriptedServer server(119, [](TServedClient &client) {
+      client.Answer({"200 Hi\r\n", "211 3 5 7 g\r\n", "223 5\r\n", "220 5\r\nSubject: Before\r\n.\r\n", "223 6\r\n"});
+      (void)client.HearLine();
+      client.Say("220 6\r\nSubject: Huge\r\n\r\n");
+      const std::string line = std::string(size_t{64} << 10, 'x') + "\r\n";
+      for (int i = 0; i < 2100; i++) client.Say(line);  // above the 128 MB that a message may take in memory
+      client.Say(".\r\n");
+      (void)client.HearLine();
+      client.Answer({"223 7\r\n", "220 7\r\nSubject: After\r\n.\r\n", "421 No more\r\n"});
+    });
+    EXPECT_THAT(SentAndFetched(&TMailProcessor::News), ElementsAre(0, 2));
+    EXPECT_THAT(Log.Messages, Contains("!Article 6 of local.test is too large to store"));
+  });
+  EXPECT_THAT(SubjectsIn(*base), ElementsAre("Before", "After"));
+  EXPECT_EQ(Area().LastRetrieved + 0, 7u);
+}
+
 }  // namespace

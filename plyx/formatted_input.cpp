@@ -39,7 +39,7 @@ class TFormattedInput {
         if (full || Now.IsOn('R')) break;
       } else if (ch == KeyBackspace || ch == KeyRubout) {
         StepBack();
-      } else if (ch != 0 && !full && Take(ch) && !WalkToInput()) {
+      } else if (!full && Take(ch) && !WalkToInput()) {
         return ErrFormat;
       }
     }
@@ -75,7 +75,9 @@ class TFormattedInput {
     return true;
   }
 
+  // A control character would move the cursor or ring instead of showing, and Backspace could not take it back.
   bool Take(char ch) {
+    if (IsControl(ch)) return false;
     ch = Now.awaited.Convert(ch, Now.text, Now.switches);
     if (!Now.awaited.Accepts(ch)) return false;
     Now.textAttr = _winfo.active->textAttr;

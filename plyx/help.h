@@ -8,8 +8,10 @@
 
 namespace plyx {
 
+constexpr int HelpStackDepth = 20;
+
 struct HelpRecord {
-  std::array<int, 20> stack{};
+  std::array<int, HelpStackDepth> stack{};
   int top = -1;
 };
 

@@ -10,6 +10,8 @@
 namespace plyx {
 namespace {
 
+constexpr int LeastGap = 2;  // between two columns, and between a column and the edge
+
 // A list in the active window.
 class TPickList {
  public:
@@ -18,7 +20,7 @@ class TPickList {
         Last(items.count - 1),
         ItemWidth(items.width),
         BarAttr(barAttr),
-        Columns(std::max(1, (_winfo.active->Columns() - 2) / (ItemWidth + 2))),
+        Columns(std::max(1, (_winfo.active->Columns() - LeastGap) / (ItemWidth + LeastGap))),
         PageSize(Columns * _winfo.active->Rows()) {}
 
   int Run(int initial) {

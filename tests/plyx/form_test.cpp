@@ -151,6 +151,7 @@ TEST_F(Form, ReadsAFormattedString) {
       {"!C!'>'?'-'!U!?", "\bab\b\bcd\r", Success, ">c-D", ">c-D  "},
       {"!M!**!P!?P", "aBcd\r", Success, "Abcd", "Ab    "},
       {"??", "a\033", Escaped, "", "a     "},
+      {"???", "\ta\nb\r", Success, "ab", "ab    "},
       {"!E!**!E!", "\033a\r", Success, "a", "a     "},
       {"?!U", "a", ErrFormat, "", "a     "},
       {"!Z!?", "", ErrFormat, "", "      "},

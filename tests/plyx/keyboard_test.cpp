@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include "plyx/key_decoder.h"
 #include "tests/plyx/kit_fixture.h"
 #include "tests/support/fakes.h"
 
@@ -35,6 +36,36 @@ TEST_F(Keyboard, TranslatesWholeSequencesAndDropsUnknownOnes) {
       {"\033[1\r", {13}},
   };
   for (const auto &[bytes, keys] : cases) EXPECT_EQ(KeysOf(bytes), keys) << testing::PrintToString(bytes);
+}
+
+// Sends the first bytes at once and the rest only to a reader that is willing to wait.
+class TSlowTerminal : public TFakeTerminal {
+ public:
+  TSlowTerminal(std::string first, std::string rest) : First(std::move(first)), Rest(std::move(rest)) {}
+
+  std::optional<uint8_t> Peek(TDeadline deadline) override {
+    if (First.empty() && TimeLeft(deadline) > 0) std::swap(First, Rest);
+    return First.empty() ? std::nullopt : std::optional<uint8_t>(First.front());
+  }
+  void Skip() override { First.erase(0, 1); }
+
+ private:
+  std::string First, Rest;
+};
+
+TEST(KeyDecoder, WaitsBrieflyForTheRestOfAKey) {
+  const TFakeClock clock;
+  const std::pair<std::pair<std::string_view, std::string_view>, std::vector<int>> cases[] = {
+      {{"\033", "[A"}, {KeyUp}},  {{"\033[", "1;5D"}, {KeyCtrlLeft}}, {{"\033", "x"}, {altkey('x')}},
+      {{"\xC3", "\xA9"}, {0x82}}, {{"\033", ""}, {KeyEsc}},
+  };
+  for (const auto &[bytes, keys] : cases) {
+    TSlowTerminal terminal{std::string(bytes.first), std::string(bytes.second)};
+    terminal.Utf8 = true;
+    std::vector<int> decoded;
+    while (const std::optional<int> key = decodekey(terminal)) decoded.push_back(*key);
+    EXPECT_EQ(decoded, keys) << testing::PrintToString(bytes.first);
+  }
 }
 
 TEST_F(Keyboard, TurnsUtf8IntoCodePage437) {

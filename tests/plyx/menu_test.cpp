@@ -162,6 +162,23 @@ TEST_F(Menu, SelectFunctionsMayNestTreesAndAreReachedByHotKeys) {
   EXPECT_EQ(seen, (Keys{0, 'z', 5, 0}));
 }
 
+TEST_F(Menu, AnItemMayEndItsMenuAfterItsFunctionOrSubmenu) {
+  int called = 0;
+  for (const auto &[keys, tag] : {std::pair(Keys{'f'}, 1), {Keys{'s', 'l'}, 2}}) {
+    Begin();
+    wmenuitem(0, 0, "function", 'f', 1, ItemEndsMenu, [&] { ++called; });
+    wmenuitem(1, 0, "submenu", 's', 2, ItemEndsMenu);
+    wmenubeg(2, 20, 5, 30, BoxSingle, Text, Text);
+    wmenuitem(0, 0, "leaf", 'l', 21);
+    End(21, MenuVertical);
+    End(1, MenuVertical);
+    Push(keys);
+    EXPECT_EQ(wmenuget(), tag);
+    EXPECT_TRUE(_kbinfo.queue.empty() && _winfo.menuRoot == nullptr);
+  }
+  EXPECT_EQ(called, 1);
+}
+
 TEST_F(Menu, ReportsDefinitionsOutOfOrder) {
   const auto runError = [] { return wmenuget() == MenuCancelled ? _winfo.errorCode : Success; };
   EXPECT_EQ(runError(), ErrNoMenu);

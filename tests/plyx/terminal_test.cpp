@@ -38,6 +38,48 @@ TEST(RealTerminal, UsesTheLineCharacterSetOutsideUtf8) {
   EXPECT_THAT(tmux.Command("capture-pane -p -e"), HasSubstr("\016lqqqqwqq"));
 }
 
+// The rendition of each character of a row that tmux captured with its escape sequences, as "1 5 37 40 A": bold,
+// blink, the ANSI foreground and background.
+std::vector<std::string> Renditions(std::string_view row) {
+  bool bold = false, blink = false;
+  int foreground = 39, background = 49;
+  std::vector<std::string> cells;
+  while (!row.empty() && row.front() != '\n') {
+    if (!row.starts_with("\033[")) {
+      cells.push_back(Format("%s%s%d %d %c", bold ? "1 " : "", blink ? "5 " : "", foreground, background, row.front()));
+      row.remove_prefix(1);
+      continue;
+    }
+    const size_t end = row.find('m');
+    const std::string_view codes = row.substr(2, end - 2);
+    for (const std::string_view code : SplitWords(codes.empty() ? "0" : codes, ";")) {
+      const int number = static_cast<int>(LeadingNumber(code));
+      if (number == 0) {
+        bold = blink = false;
+        foreground = 39;
+        background = 49;
+      }
+      if (number == 1) bold = true;
+      if (number == 5) blink = true;
+      if (number / 10 == 3) foreground = number;
+      if (number / 10 == 4) background = number;
+    }
+    row.remove_prefix(end + 1);
+  }
+  return cells;
+}
+
+TEST(RealTerminal, ShowsThePcColours) {
+  const TTmux tmux(Demo() + " colours");
+  ASSERT_TRUE(tmux.Shows("last"));
+  const std::vector<std::string> cells = Renditions(tmux.Command("capture-pane -p -e -S 0 -E 0"));
+  ASSERT_GE(cells.size(), 7U);
+  // 0x07, 0x77, 0x00, 0x1F, 0x8F, 0x4E and 0x61.
+  EXPECT_THAT(
+      std::vector(cells.begin(), cells.begin() + 7),
+      testing::ElementsAre("37 40 A", "37 47 A", "30 40 A", "1 37 44 A", "1 5 37 40 A", "1 33 41 A", "34 43 A"));
+}
+
 TEST(RealTerminal, TakesEveryKey) {
   const TTmux tmux(Demo());
   ASSERT_TRUE(tmux.Shows("last"));

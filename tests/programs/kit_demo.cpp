@@ -54,11 +54,20 @@ void Dialogs() {
   getxch();
 }
 
+// One cell in each of these attributes, then "last".
+void Colours() {
+  int col = 0;
+  for (const int attr : {0x07, 0x77, 0x00, 0x1F, 0x8F, 0x4E, 0x61}) printc(0, col++, attr, 'A');
+  prints(0, col, NormalAttr, "last");
+  getxch();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   CatchShutdownSignals();
   videoinit();
-  argc > 1 && std::string_view(argv[1]) == "dialogs" ? Dialogs() : Keys();
+  const std::string_view scene = argc > 1 ? argv[1] : "";
+  scene == "dialogs" ? Dialogs() : scene == "colours" ? Colours() : Keys();
   closevideo();
 }

@@ -190,7 +190,9 @@ bool TEditor::ExternalEditor(std::string_view command) {
   RemoveFile(ExternalTextFile);
   if (!after || *after == before) return false;
 
+  // The built-in editors take no control character, so no line can pose as a kludge, nor split in two in a base that
+  // ends its lines with CR. What the other program hands back is held to the same.
   Clear();
-  for (const std::string_view line : SplitLines(*after)) Text.Add(line);
+  for (const std::string_view line : SplitLines(*after)) Text.Add(ReplaceControls(line, ' '));
   return true;
 }

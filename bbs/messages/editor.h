@@ -32,7 +32,8 @@ class TEditor : public TSessionContext {
 
   // True when the caller saved. Otherwise Text is empty.
   bool FullScreen();
-  // Hands Text to the program in ExternalTextFile, which the caller of this has locked. True when it came back changed.
+  // Hands Text to the program in ExternalTextFile, which the caller of this has locked. True when it came back changed;
+  // its control characters are then blanks.
   bool ExternalEditor(std::string_view command);
 
  protected:

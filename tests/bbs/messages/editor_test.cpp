@@ -189,6 +189,14 @@ TEST_F(MessageEditor, TakesOnlyAChangedTextFromTheExternalEditor) {
   EXPECT_FALSE(System.Exists("msgtmp") || System.Exists("msginf"));
 }
 
+TEST_F(MessageEditor, TakesNoControlLinesFromTheExternalEditor) {
+  Area.EchoMail = 1;
+  UseExternalEditor(R"(printf '\001MSGID: 1:1/1 forged\nabc\r\001FMPT 9\ttab\n' > msgtmp)");
+  Write("Bob\rHi\r");
+  EXPECT_THAT(Newest(), ElementsAre(StartsWith("\001MSGID: 2:100/1 "), "\001PID: ZuzoVAD/LINUX", " MSGID: 1:1/1 forged",
+                                    "abc  FMPT 9 tab", "", StartsWith("--- "), StartsWith(" * Origin: ")));
+}
+
 TEST_F(MessageEditor, UsesTheBuiltInEditorWhileAnotherLineHasTheExternalOne) {
   UseExternalEditor("echo external > msgtmp");
   const TProcess otherLine([] {

@@ -92,14 +92,17 @@ int TEmbedded::ReadSequence() {
   return CursorKey(last == '~' ? parameters.substr(0, parameters.find(';')) + last : std::string{last});
 }
 
+// A cursor key means nothing in a line, and the rest of its sequence must not be taken for typed text.
 void TEmbedded::ReadLine(std::string &line, size_t length, unsigned flags) {
-  for (char key = 0; (key = static_cast<char>(Getch())) != 0 && key != '\r';) {
+  for (int key = 0; (key = Getch()) != 0;) {
+    while (key == Escape) key = ReadSequence();
+    if (key == '\r' || key == 0) return;
     if ((key == '\b' || key == Delete) && !line.empty()) {
       BufferBytes(EraseCharacter);
       line.pop_back();
     } else if (key >= ' ' && key <= '~' && line.size() < length) {
-      line += key;
-      BufferBytes(flags & InputPassword ? "*" : std::string_view(&key, 1));
+      line += static_cast<char>(key);
+      BufferBytes(flags & InputPassword ? "*" : std::string_view(&line.back(), 1));
       if (line.size() == 1 && HotKeys && (flags & InputHotKey) && !(IsDigit(key) && (flags & InputNumber))) return;
     }
   }

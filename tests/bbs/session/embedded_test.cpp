@@ -77,6 +77,8 @@ TEST_F(CallerTerminal, EditsLines) {
       {"7", InputHotKey, "7", "7\n"},
       {"7x\r", InputHotKey | 0x80, "7x", "7x\n"},
       {"x", InputHotKey | InputNumber, "x", "x\n"},
+      {"\x1B[Aa\x1B[1;5Cb\x1BOD\x1B[3~\x1B\x1B[Bc\r", 0, "abc", "abc\n"},
+      {"\x1B[B7", InputHotKey, "7", "7\n"},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(Type(c.Keys).Embedded.Input(5, c.Flags), c.Line);

@@ -3,7 +3,6 @@
 namespace {
 
 constexpr int ButtonPitch = 10;
-constexpr int ButtonRowPitch = 2;
 
 void ConfirmAndDelete(const TRecordActions &actions) {
   if (MessageBox(actions.DeleteTitle, "Are you really sure ?") && !actions.Delete()) {

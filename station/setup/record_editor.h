@@ -23,6 +23,9 @@ struct TRecordActions {
   std::function<void()> Next;
 };
 
+// Two rows of buttons lie this far apart.
+inline constexpr int ButtonRowPitch = 2;
+
 // Where they are. With an Insert button, Delete is in the row above.
 struct TRecordButtons {
   int Row = 0;

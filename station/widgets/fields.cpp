@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int MinutesPerHour = 60;
 constexpr int TimeWidth = 5;
 // More digits than any field holds, so that too large an entry is refused and not cut to one that fits.
 constexpr int NumberSize = 13;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -73,6 +75,8 @@ TDialogField Toggle(TNumberRef number, TDisplayValue display = {});
 TDialogField ToggleBit(TNumberRef word, uint32_t bit);
 // Steps through `cycle`; any other value stays.
 TDialogField Choice(TNumberRef number, std::vector<int> cycle, TDisplayValue display);
+
+inline constexpr int MinutesPerHour = 60;
 
 // "hh:mm". Neither part is checked against the clock's range.
 TDialogField TimeOfDay(TNumberRef minutesAfterMidnight);

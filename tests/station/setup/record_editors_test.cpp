@@ -112,6 +112,7 @@ TEST_F(RecordEditors, CompressorsTakeANegativePositionAndOnlyThoseForLinuxAreLis
 
 TEST_F(RecordEditors, EventsReachTheFileOnlyBySave) {
   Sysop.Choose("Add").Choose("Week Days").Choose("Monday").Choose("Saturday").Choose("Ok").Sees("-M----S");
+  Sysop.Fill("Start Time", "255:9").Fill("Start Time", "255:90").Choose("Ok").Confirms("out of range");
   Sysop.Fill("Start Time", "2:90").Fill("Length", "60").Choose("Ok").Fill("Title", "Mail hour").Choose("Save");
   Add("Length", "5");
   CEventDlg();

@@ -92,7 +92,7 @@ TComplaint SaveEvents(TEvents &events) {
 
 void CEventDlg() {
   TEvents events(Cfg->EventsFile);
-  events.Load();
+  if (!events.Load() && ReportUnreadable(" Event Scheduler ", events.FileName)) return;
   RunRecordEditor(EventForm(events), {.Row = 14, .ChangeLabel = "  Save  ", .ChangeLetter = 'S'},
                   {.Change = [&] { return SaveEvents(events); },
                    .Add = [&] { CAddEventDlg(events); },

@@ -1,3 +1,4 @@
+#include "station/widgets/widgets.h"
 #include "tests/station/setup/setup_fixture.h"
 #include "vesk_api/echolink.h"
 #include "vesk_api/events.h"
@@ -86,6 +87,21 @@ TEST_F(RecordEditors, AWriteThatFailsIsReportedAndTheEditsStay) {
     CMessageDlg();
   }
   EXPECT_THAT(Stored(TMsgData(), &MESSAGE::Display), ElementsAre(""));
+}
+
+TEST_F(RecordEditors, AnEditorThatSavesItsWholeFileDoesNotOpenOneThatCannotBeRead) {
+  const std::pair<std::string, std::function<void()>> cases[] = {
+      {"events.dat", CEventDlg},
+      {"nodes/nodelist.dat", CNodelistDlg},
+      {"menu.mnu", [this] { CMenuEditorDlg(System.Path("menu.mnu")); }},
+  };
+  for (const auto &[path, editor] : cases) {
+    SCOPED_TRACE(path);
+    System.MakeDirectory(path);
+    Sysop.Confirms("The file cannot be read").Sees("After").Choose("Ok");
+    editor();
+    MessageBox("After", "the editor");
+  }
 }
 
 TEST_F(RecordEditors, NodePasswordsAreWrittenByChangeUnlessCancelled) {

@@ -64,7 +64,8 @@ inline constexpr std::string_view NumberOutOfRange = "The number is out of range
 
 using TDisplayValue = std::function<void(int row, int col, int value)>;
 
-TDialogField Text(const TTextRef &text, int width);
+// An edit may take a few more columns than the value is shown in.
+TDialogField Text(const TTextRef &text, int width, int editWidth = 0);
 TDialogField Password(const TTextRef &text, int width);
 // An entry that is no number is 0.
 TDialogField Number(TNumberRef number, int width = 5);

@@ -205,10 +205,7 @@ bool TNodes::Delete() {
 
 bool TNodes::LoadNodelist() {
   Definitions.Clear();
-  TRecordFile<NODELISTDEF> file;
-  const std::string path = JoinPath(Directory, DefinitionsName);
-  const bool open = file.Open(path, FileMode::Read) || file.Open(path, FileMode::Create);
-  const auto records = open ? file.ReadAll() : std::nullopt;
+  const auto records = LoadRecordsOrNone<NODELISTDEF>(JoinPath(Directory, DefinitionsName));
   if (!records) return false;
   for (const NODELISTDEF &record : *records) AddNodelist(record.Nodelist, record.Nodediff, record.Zone);
   return true;

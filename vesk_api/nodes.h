@@ -94,6 +94,7 @@ class TNodes : public NODES {
   TFixedText<64> Nodelist;
   TFixedText<64> Nodediff;
 
+  // False when the file is there but cannot be read. A missing file is an empty list.
   bool LoadNodelist();
   [[nodiscard]] bool SaveNodelist();
   bool FirstNodelist();

@@ -12,7 +12,7 @@ class TAreaEditor {
   TAreaEditor(Areas &areas, const TAreaKind<Record> &kind) : Area(areas), Kind(kind) {}
 
   void Run(TDialog form) {
-    const int upperRow = Kind.ButtonRow - 2;
+    const int upperRow = Kind.ButtonRow - ButtonRowPitch;
     form.Buttons = {
         {upperRow, 2, "  Move  ", 'M', [this, title = form.Title] { Complain(title, Move()); }},
         {upperRow, 22, " Links  ", 'k', [this] { Links(); }},

@@ -30,15 +30,19 @@ TDialogField WeekDays(EVENT &event) {
 // clang-format off
 void CAddEventDlg(TEvents &events) {
   EVENT added{.Length = 0};
-  const TDialog dialog{" Add Event ", {9, 28, 16, 52}, OkCancel(4), {
+  TDialog dialog{" Add Event ", {9, 28, 16, 52}, OkCancel(4), {
       {0, 1, " Week Days  ", WeekDays(added)},
       {1, 1, " Start Time ", TimeOfDay(&added.Hour, &added.Minute)},
       {2, 1, " Length     ", Number(&added.Length)},
   }};
+  // Minutes past the hour carry over into it, which must still fit.
+  dialog.Accept = [&added] {
+    const int start = added.StartMinute();
+    if (const TComplaint complaint = TNumberRef(&added.Hour).Set(start / MinutesPerHour)) return complaint;
+    added.Minute = start % MinutesPerHour;
+    return TComplaint();
+  };
   if (!RunDialog(dialog)) return;
-  const int start = added.StartMinute();
-  added.Hour = start / 60;
-  added.Minute = start % 60;
   static_cast<EVENT &>(events) = added;
   events.Add();
 }
@@ -88,7 +92,7 @@ TComplaint SaveEvents(TEvents &events) {
 
 void CEventDlg() {
   TEvents events(Cfg->EventsFile);
-  events.Load();
+  if (!events.Load() && ReportUnreadable(" Event Scheduler ", events.FileName)) return;
   RunRecordEditor(EventForm(events), {.Row = 14, .ChangeLabel = "  Save  ", .ChangeLetter = 'S'},
                   {.Change = [&] { return SaveEvents(events); },
                    .Add = [&] { CAddEventDlg(events); },

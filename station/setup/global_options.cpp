@@ -73,7 +73,7 @@ bool CInternetDlg() {
       {2, 1, " Mail Server ", Text(Cfg->MailServer, 48)},
       {3, 1, " Enable PPP  ", Toggle(&Cfg->EnablePpp)},
       {4, 1, " Time Limit  ", Number(&Cfg->PppTimeLimit)},
-      {5, 1, " Command     ", Text(Cfg->PppCommand, 48)},
+      {5, 1, " Command     ", Text(Cfg->PppCommand, 48, 49)},
       {6, 1, " Max Msgs.   ", Number(&Cfg->NewsMaxMsgs)},
   }});
 }

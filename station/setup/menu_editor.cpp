@@ -7,8 +7,6 @@
 #include "station/setup/security.h"
 #include "station/setup/setup.h"
 #include "vesk_api/menu.h"
-#include "vesk_api/support/file.h"
-#include "vesk_api/support/path.h"
 
 namespace {
 
@@ -75,10 +73,7 @@ void EditMenu(TMenu &menu, std::string_view path) {
 
 void CMenuEditorDlg(std::string_view path) {
   TMenu menu;
-  // An empty file is a new menu. One that cannot be read must not pass for that, or Save would replace it.
-  if (!menu.LoadFile(path) && FileExists(path) && !ReadFile(path)) {
-    MessageBox(" Menu Editor ", "The file cannot be read");
-    return;
-  }
+  // An empty file is a new menu.
+  if (!menu.LoadFile(path) && ReportUnreadable(" Menu Editor ", path)) return;
   EditMenu(menu, path);
 }

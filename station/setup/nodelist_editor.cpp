@@ -74,7 +74,10 @@ void RemoveDefinition(TNodes &nodes) {
 
 void CNodelistDlg() {
   TNodes nodes(Cfg->Nodelist);
-  nodes.LoadNodelist();
+  if (!nodes.LoadNodelist()) {
+    MessageBox(" Nodelist ", FileUnreadable);
+    return;
+  }
   const TDialogButtons buttons{
       {1, 40, "  Add   ", 'A', [&] { AddDefinition(nodes); }},
       {3, 40, "  Edit  ", 'E', [&] { EditDefinition(nodes); }},

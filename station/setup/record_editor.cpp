@@ -1,9 +1,11 @@
 #include "station/setup/record_editor.h"
 
+#include "vesk_api/support/file.h"
+#include "vesk_api/support/path.h"
+
 namespace {
 
 constexpr int ButtonPitch = 10;
-constexpr int ButtonRowPitch = 2;
 
 void ConfirmAndDelete(const TRecordActions &actions) {
   if (MessageBox(actions.DeleteTitle, "Are you really sure ?") && !actions.Delete()) {
@@ -27,6 +29,12 @@ void RunRecordEditor(TDialog form, const TRecordButtons &buttons, const TRecordA
   form.Buttons.insert(form.Buttons.end(), common.begin(), common.end());
   if (actions.Insert) form.Buttons.push_back({row, 22, " Insert ", 'I', actions.Insert});
   RunDialog(form);
+}
+
+bool ReportUnreadable(std::string_view title, std::string_view path) {
+  if (!FileExists(path) || ReadFile(path)) return false;
+  MessageBox(title, FileUnreadable);
+  return true;
 }
 
 TDialogButton SearchButton(int row, std::string_view title, std::function<void(std::string_view)> list) {

@@ -11,6 +11,12 @@ inline constexpr std::string_view KeyTaken = "That key is in use";
 
 inline TComplaint Written(bool written) { return written ? TComplaint() : "The record was not written"; }
 
+inline constexpr std::string_view FileUnreadable = "The file cannot be read";
+
+// True, once the operator has been told, when the file is there but cannot be read. An editor that saves its whole
+// file must not take such a one for an empty one, or the first save would replace it.
+bool ReportUnreadable(std::string_view title, std::string_view path);
+
 // What the common buttons do. An editor without Insert has no such button; one without List has an idle one.
 struct TRecordActions {
   std::function<TComplaint()> Change;
@@ -22,6 +28,9 @@ struct TRecordActions {
   std::function<void()> Previous;
   std::function<void()> Next;
 };
+
+// Two rows of buttons lie this far apart.
+inline constexpr int ButtonRowPitch = 2;
 
 // Where they are. With an Insert button, Delete is in the row above.
 struct TRecordButtons {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int MinutesPerHour = 60;
 constexpr int TimeWidth = 5;
 // More digits than any field holds, so that too large an entry is refused and not cut to one that fits.
 constexpr int NumberSize = 13;
@@ -19,14 +18,14 @@ void DisplayWhole(int row, int col, std::string text, int width) {
   plyx::wprints(row, col, FieldAttr, text);
 }
 
-TDialogField EditedText(const TTextRef &text, int width, FieldEcho echo) {
+TDialogField EditedText(const TTextRef &text, int width, int editWidth, FieldEcho echo) {
   const auto show = [=](int row, int col) {
     const std::string value = text.Get();
     DisplayTextField(row, col, echo == FieldEcho::Stars ? std::string(value.size(), '*') : value, text.Size, width);
   };
   const auto edit = [=](int row, int col) {
     std::string value = text.Get();
-    if (GetTextField(row, col, value, text.Size, width, echo)) text.Set(value);
+    if (GetTextField(row, col, value, text.Size, editWidth, echo)) text.Set(value);
     return TComplaint();
   };
   return {show, edit};
@@ -54,9 +53,11 @@ TComplaint TNumberRef::Set(int64_t value) const {
   return {};
 }
 
-TDialogField Text(const TTextRef &text, int width) { return EditedText(text, width, FieldEcho::Plain); }
+TDialogField Text(const TTextRef &text, int width, int editWidth) {
+  return EditedText(text, width, editWidth != 0 ? editWidth : width, FieldEcho::Plain);
+}
 
-TDialogField Password(const TTextRef &text, int width) { return EditedText(text, width, FieldEcho::Stars); }
+TDialogField Password(const TTextRef &text, int width) { return EditedText(text, width, width, FieldEcho::Stars); }
 
 TDialogField Number(TNumberRef number, int width) {
   const auto edit = [=](int row, int col) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -62,7 +64,8 @@ inline constexpr std::string_view NumberOutOfRange = "The number is out of range
 
 using TDisplayValue = std::function<void(int row, int col, int value)>;
 
-TDialogField Text(const TTextRef &text, int width);
+// An edit may take a few more columns than the value is shown in.
+TDialogField Text(const TTextRef &text, int width, int editWidth = 0);
 TDialogField Password(const TTextRef &text, int width);
 // An entry that is no number is 0.
 TDialogField Number(TNumberRef number, int width = 5);
@@ -73,6 +76,8 @@ TDialogField Toggle(TNumberRef number, TDisplayValue display = {});
 TDialogField ToggleBit(TNumberRef word, uint32_t bit);
 // Steps through `cycle`; any other value stays.
 TDialogField Choice(TNumberRef number, std::vector<int> cycle, TDisplayValue display);
+
+inline constexpr int MinutesPerHour = 60;
 
 // "hh:mm". Neither part is checked against the clock's range.
 TDialogField TimeOfDay(TNumberRef minutesAfterMidnight);

@@ -1,3 +1,4 @@
+#include "station/widgets/widgets.h"
 #include "tests/station/setup/setup_fixture.h"
 #include "vesk_api/echolink.h"
 #include "vesk_api/events.h"
@@ -88,6 +89,21 @@ TEST_F(RecordEditors, AWriteThatFailsIsReportedAndTheEditsStay) {
   EXPECT_THAT(Stored(TMsgData(), &MESSAGE::Display), ElementsAre(""));
 }
 
+TEST_F(RecordEditors, AnEditorThatSavesItsWholeFileDoesNotOpenOneThatCannotBeRead) {
+  const std::pair<std::string, std::function<void()>> cases[] = {
+      {"events.dat", CEventDlg},
+      {"nodes/nodelist.dat", CNodelistDlg},
+      {"menu.mnu", [this] { CMenuEditorDlg(System.Path("menu.mnu")); }},
+  };
+  for (const auto &[path, editor] : cases) {
+    SCOPED_TRACE(path);
+    System.MakeDirectory(path);
+    Sysop.Confirms("The file cannot be read").Sees("After").Choose("Ok");
+    editor();
+    MessageBox("After", "the editor");
+  }
+}
+
 TEST_F(RecordEditors, NodePasswordsAreWrittenByChangeUnlessCancelled) {
   Add("Address", "2:250/1.0");
   Sysop.Choose("Security").Fill("Session Pwd.", "secret").Choose("Ok");
@@ -112,6 +128,7 @@ TEST_F(RecordEditors, CompressorsTakeANegativePositionAndOnlyThoseForLinuxAreLis
 
 TEST_F(RecordEditors, EventsReachTheFileOnlyBySave) {
   Sysop.Choose("Add").Choose("Week Days").Choose("Monday").Choose("Saturday").Choose("Ok").Sees("-M----S");
+  Sysop.Fill("Start Time", "255:9").Fill("Start Time", "255:90").Choose("Ok").Confirms("out of range");
   Sysop.Fill("Start Time", "2:90").Fill("Length", "60").Choose("Ok").Fill("Title", "Mail hour").Choose("Save");
   Add("Length", "5");
   CEventDlg();

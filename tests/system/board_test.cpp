@@ -23,7 +23,7 @@ class StarterBoard : public testing::Test {
 
   // Gives what came up to the prompt.
   static std::string Answer(TCom &call, std::string_view prompt, std::string_view keys) {
-    const std::string text = ReadUntil(call, prompt);
+    std::string text = ReadUntil(call, prompt);
     EXPECT_THAT(text, testing::EndsWith(std::string(prompt)));
     call.SendBytes(keys);
     return text;

@@ -17,7 +17,7 @@ class FileAreaCall : public testing::Test {
  protected:
   // Gives what came up to the prompt.
   std::string Answer(std::string_view prompt, std::string_view keys) {
-    const std::string text = ReadUntil(*Call, prompt);
+    std::string text = ReadUntil(*Call, prompt);
     EXPECT_THAT(text, testing::EndsWith(std::string(prompt)));
     Call->SendBytes(keys);
     return text;

@@ -35,7 +35,7 @@ class OfflineCall : public testing::Test {
     Jo->Answer("min left", "otgeneral test\r\r");
   }
 
-  std::unique_ptr<TMailStore> Open(std::string name) const {
+  std::unique_ptr<TMailStore> Open(const std::string &name) const {
     return OpenMailStore({.Path = Station.Path("msgs/" + name)});
   }
 

@@ -1,13 +1,12 @@
 // The starter system's file area, with lrzsz as the caller's terminal program.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 
-#include "tests/support/channels.h"
-#include "tests/support/test_station.h"
+#include <optional>
+
+#include "tests/support/new_caller.h"
 #include "tests/support/test_system.h"
 #include "vesk_api/filedata.h"
 #include "vesk_api/limits.h"
-#include "vesk_api/support/format.h"
 
 namespace {
 
@@ -15,26 +14,9 @@ using testing::HasSubstr;
 
 class FileAreaCall : public testing::Test {
  protected:
-  // Gives what came up to the prompt.
-  std::string Answer(std::string_view prompt, std::string_view keys) {
-    std::string text = ReadUntil(*Call, prompt);
-    EXPECT_THAT(text, testing::EndsWith(std::string(prompt)));
-    Call->SendBytes(keys);
-    return text;
-  }
-
-  // The program has the line until it ends, and its last read may take text that follows the transfer.
-  void Run(std::string_view program) {
-    const int line = Call->Descriptor();
-    const int flags = fcntl(line, F_GETFL);
-    fcntl(line, F_SETFL, flags & ~O_NONBLOCK);
-    EXPECT_EQ(TProcess(Format("%s 2>/dev/null", program), line).Wait(), 0) << program;
-    fcntl(line, F_SETFL, flags);
-  }
-
   TTestSystem System;
   TTestStation Station{"station", "2:250/1", TTestStation::Layout::Starter};
-  std::unique_ptr<TTcpip> Call;
+  std::optional<TNewCaller> Jo;
 };
 
 TEST_F(FileAreaCall, UploadsListsAndDownloadsUpToTheDailyLimit) {
@@ -53,31 +35,29 @@ TEST_F(FileAreaCall, UploadsListsAndDownloadsUpToTheDailyLimit) {
                "FileDownloadComplete = \"DOWNLOAD COMPLETE\"\nFileBytesWarning = \"Not enough bytes\"\n");
 
   ASSERT_TRUE(Station.Start());
-  Call = Station.Call();
-  Call->SendBytes("\x1B\x1B");
-  Answer("full name", "jo bloggs\ryLeeds\rpass\rpass\ry\r");
-  Answer("Press [Enter]", "\rfu*\r");
-  Answer("upload option", "z");
-  Run("sz one.bin");
-  Answer("1: ", "The first\r/save\rtwo.bin\r");
-  Answer("upload option", "1");
-  Run("sx -k two.bin");
-  Answer("1: ", "The second\r/save\r\rl");
-  Answer("File Name", "");
-  EXPECT_THAT(Answer("The second", "x\rdone.bin\r\rz"), HasSubstr("The first"));
+  Jo.emplace(Station, "jo bloggs");
+  Jo->Answer("min left", "fu*\r");
+  Jo->Answer("upload option", "z");
+  Jo->Transfer("sz one.bin");
+  Jo->Answer("1: ", "The first\r/save\rtwo.bin\r");
+  Jo->Answer("upload option", "1");
+  Jo->Transfer("sx -k two.bin");
+  Jo->Answer("1: ", "The second\r/save\r\rl");
+  Jo->Answer("File Name", "");
+  EXPECT_THAT(Jo->Answer("The second", "x\rdone.bin\r\rz"), HasSubstr("The first"));
 
   RemoveFile("one.bin");
-  Answer("to abort)", "");
-  Run("rz");
+  Jo->Answer("to abort)", "");
+  Jo->Transfer("rz");
   EXPECT_TRUE(System.Read("one.bin") == one);
-  Call->SendBytes("dtwo.bin\r\rm");
-  Answer("to abort)", "");
-  Run("rx -c copy");
+  Jo->Answer("", "dtwo.bin\r\rm");
+  Jo->Answer("to abort)", "");
+  Jo->Transfer("rx -c copy");
   EXPECT_TRUE(System.Read("copy") == two);
-  Answer("DOWNLOAD COMPLETE", "");
-  Answer("min left", "tone.bin\r\rdy\r");
-  Answer("enough bytes", "w");
-  EXPECT_THAT(Answer("Total:", ""), testing::AllOf(HasSubstr("ONE.BIN"), testing::Not(HasSubstr("TWO.BIN"))));
+  Jo->Answer("DOWNLOAD COMPLETE", "");
+  Jo->Answer("min left", "tone.bin\r\rdy\r");
+  Jo->Answer("enough bytes", "w");
+  EXPECT_THAT(Jo->Answer("Total:", ""), testing::AllOf(HasSubstr("ONE.BIN"), testing::Not(HasSubstr("TWO.BIN"))));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct TZFramer : TZFrames {
   }
 };
 
-std::string WithCrc16(std::string bytes) {
+std::string WithCrc16(const std::string &bytes) {
   const uint16_t crc = StringCrc16(bytes);
   return bytes + char(crc >> 8) + char(crc);
 }
@@ -130,7 +130,7 @@ TTexts XModemSender(std::string_view bytes) {
 
 TTexts FramingWords() {
   TTexts words{"\x18\x18\x18\x18\x18",
-               "**\x18"
+               "**\x18"  // NOLINT(bugprone-suspicious-missing-comma): the split ends the hex escape
                "B",
                "*\x18"
                "A",

@@ -190,6 +190,7 @@ TEST_P(EveryBase, LosesNothingToTwoWritersAndAReader) {
   }));
 
   std::vector<std::string> expected;
+  expected.reserve(2 * Each);
   for (int i = 0; i < 2 * Each; i++) expected.push_back(Format("%d %03d", i / Each, i % Each));
   EXPECT_THAT(SubjectsIn(*Open()), testing::WhenSorted(expected));
 }

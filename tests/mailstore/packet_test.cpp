@@ -222,6 +222,7 @@ TEST_F(Packet, ReadsMessagesOfAnySizeAcrossItsBuffer) {
 TEST_F(Packet, TakesAMessageThatWouldExhaustMemoryForDamage) {
   EXPECT_FALSE(Loads({.Text = std::string(2'000'000, '\r')}));
   EXPECT_TRUE(Base.Damaged());
+  // NOLINTNEXTLINE(bugprone-string-constructor): the length is what the test is about
   EXPECT_FALSE(Loads({.Text = std::string(70'000'000, 'x')}));
   EXPECT_TRUE(Base.Damaged());
   EXPECT_FALSE(AddTitled("must not take the place of the large one"));
@@ -247,11 +248,12 @@ TEST_F(Packet, IndexesMessagesBehindDamage) {
 TEST_F(Packet, CutsATornTailBeforeAppending) {
   const std::string first = Header + Titled("a");
   const std::string torn = Titled("a long subject that will be lost");
+  const std::string appended = first + Titled("b") + PacketEnd;
   for (const std::string &tail :
        {""s, torn.substr(0, 1), torn.substr(0, 14), torn.substr(0, torn.size() - 1), PacketEnd + torn.substr(2)}) {
     ASSERT_TRUE(Given(first + tail));
     ASSERT_TRUE(AddTitled("b"));
-    EXPECT_EQ(System.Read("a.pkt"), first + Titled("b") + PacketEnd);
+    EXPECT_EQ(System.Read("a.pkt"), appended);
   }
 
   const std::string damaged = first + "junk" + torn + PacketEnd;

@@ -1,5 +1,7 @@
 #include "tests/plyx/kit_fixture.h"
 
+#include "vesk_api/support/format.h"
+
 using namespace plyx;
 
 namespace {
@@ -129,7 +131,7 @@ TEST_F(Form, MovesBetweenFields) {
     Push(keys);
     kbput(ScanCtrlEnter);
     EXPECT_EQ(winpread(), Success);
-    EXPECT_EQ(a + '|' + b + '|' + c, expected);
+    EXPECT_EQ(Format("%s|%s|%s", a, b, c), expected);
   }
 }
 

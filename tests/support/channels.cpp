@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <gmock/gmock.h>
+
 #include "comm/pseudo_terminal.h"
 
 TScriptedCom &TScriptedCom::Say(std::string_view bytes) {
@@ -100,6 +102,14 @@ TComPair MakeTerminalPair() {
 std::string ReadUntil(TCom &com, std::string_view end, int64_t patience) {
   std::string text;
   while (!text.ends_with(end) && com.WaitInput(patience)) text += static_cast<char>(com.ReadByte());
+  return text;
+}
+
+std::string Answer(TCom &com, std::string_view prompt, std::string_view keys) {
+  if (testing::Test::HasFailure()) return {};
+  std::string text = ReadUntil(com, prompt);
+  EXPECT_THAT(text, testing::EndsWith(std::string(prompt)));
+  com.SendBytes(keys);
   return text;
 }
 

@@ -76,3 +76,7 @@ TComPair MakeTerminalPair();  // the master and the slave of a raw pseudo-termin
 // Both read nothing past their goal, and give what they have when the carrier goes or nothing comes for `patience`.
 std::string ReadUntil(TCom &com, std::string_view end, int64_t patience = Seconds(20));
 std::string ReadCount(TCom &com, size_t count, int64_t patience = Seconds(20));
+
+// Waits for the prompt and then types the keys; gives what came up to the prompt. Once the test has failed it does
+// neither, so that one missed prompt does not cost a wait at each of the next.
+std::string Answer(TCom &com, std::string_view prompt, std::string_view keys = {});

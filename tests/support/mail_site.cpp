@@ -35,7 +35,7 @@ void TMailSite::AddEvent(EVENT event) {
 }
 
 std::string TMailSite::Attach(std::string_view address, std::string_view name, std::string_view bytes) {
-  const std::string path = System.Write(Format("%sfiles/%s", Home, name), bytes);
+  std::string path = System.Write(Format("%sfiles/%s", Home, name), bytes);
   EXPECT_TRUE(TOutboundTree(Cfg.Outbound)
                   .Queue(ParseAddress(address), FlavourNormal, {{.Path = path, .After = AfterSending::Delete}}));
   return path;

@@ -12,17 +12,20 @@ class TNewCaller {
  public:
   TNewCaller(const TTestStation &station, std::string_view name);
 
-  void Answer(const std::string &prompt, std::string_view keys = {});
-  // The program has the line until it ends.
+  // As the free Answer, on this caller's line.
+  std::string Answer(std::string_view prompt, std::string_view keys = {});
+  // The program has the line until it ends, and its last read may take text that follows the transfer.
   void Transfer(std::string_view program);
-  void HangUp() { Line.reset(); }
-  // Logs on again, up to the main menu.
-  void CallAgain() { LogOn("ypass\r"); }
+  void HangUp() { Call.reset(); }
+  // Logs on again, up to the main menu, with the name as first given or spelt otherwise.
+  void CallAgain(std::string_view spelling = {}) { LogOn(spelling.empty() ? Name : spelling, "ypass\r"); }
+
+  TCom &Line() const { return *Call; }
 
  private:
-  void LogOn(std::string_view keys);
+  void LogOn(std::string_view name, std::string_view keys);
 
   const TTestStation &Station;
   std::string Name;
-  std::unique_ptr<TTcpip> Line;
+  std::unique_ptr<TTcpip> Call;
 };

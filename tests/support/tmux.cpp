@@ -59,6 +59,15 @@ testing::AssertionResult TTmux::Ends() const {
   return Await(*this, "the program to end", [&] { return Command("display -p '#{pane_dead}'") == "1\n"; });
 }
 
+testing::AssertionResult TTmux::Follows(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> steps) const {
+  for (const auto &[text, keys] : steps) {
+    if (auto shown = Shows(text); !shown) return shown;
+    Press(keys);
+  }
+  return testing::AssertionSuccess();
+}
+
 std::string TTmux::Command(std::string_view arguments) const {
   return Shell(Format("env -u TMUX LC_ALL=C.UTF-8 tmux -f /dev/null -S %s %s", Socket, arguments)).Output;
 }

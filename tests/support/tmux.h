@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Runs a command in the working directory, in a UTF-8 terminal on a tmux server of its own.
 class TTmux {
@@ -23,6 +25,9 @@ class TTmux {
   [[nodiscard]] testing::AssertionResult Shows(std::string_view text) const;
   [[nodiscard]] testing::AssertionResult Hides(std::string_view text) const;
   [[nodiscard]] testing::AssertionResult Ends() const;
+  // Waits for each text in turn and then presses its keys; stops at the first text that does not come.
+  [[nodiscard]] testing::AssertionResult Follows(
+      std::initializer_list<std::pair<std::string_view, std::string_view>> steps) const;
 
   // Any other tmux command; returns its output.
   std::string Command(std::string_view arguments) const;

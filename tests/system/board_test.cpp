@@ -4,8 +4,7 @@
 #include <set>
 
 #include "bbs/session/menu_commands.h"
-#include "tests/support/channels.h"
-#include "tests/support/test_station.h"
+#include "tests/support/new_caller.h"
 #include "tests/support/test_system.h"
 #include "tests/support/tmux.h"
 #include "vesk_api/menu.h"
@@ -20,38 +19,24 @@ class StarterBoard : public testing::Test {
  protected:
   TTestSystem System;
   TTestStation Station{"station", "2:250/1", TTestStation::Layout::Starter};
-
-  // Gives what came up to the prompt.
-  static std::string Answer(TCom &call, std::string_view prompt, std::string_view keys) {
-    const std::string text = ReadUntil(call, prompt);
-    EXPECT_THAT(text, testing::EndsWith(std::string(prompt)));
-    call.SendBytes(keys);
-    return text;
-  }
 };
 
 TEST_F(StarterBoard, ACallerRegistersAndMeetsAnotherLineThenLeavesAndReturns) {
   ASSERT_TRUE(Station.Start());
-  auto call = Station.Call();
-  call->SendBytes("\x1B\x1B");
-  Answer(*call, "full name", "jo bloggs\ryLeeds\rpass\rpass\ry\r");
-  Answer(*call, "Press [Enter]", "\r");
-  EXPECT_THAT(Answer(*call, "min left", ""), Not(HasSubstr("Internet")));
+  TNewCaller jo(Station, "jo bloggs");
+  EXPECT_THAT(jo.Answer("min left"), Not(HasSubstr("Internet")));
 
   const TTmux console(Station.Command("-n2 -l"));
   ASSERT_TRUE(console.Shows("full name"));
   console.Type("al local\ryHere\rpass\rpass\ry\r\r");
   ASSERT_TRUE(console.Shows("Hello, Al. This is line 2"));
-  call->SendBytes("w");
-  EXPECT_THAT(Answer(*call, "Press [Enter]", "\rgy"), testing::ContainsRegex("Jo Bloggs.*Leeds.*Al Local.*Here"));
-  Answer(*call, "Come back soon", "");
+  jo.Answer("", "w");
+  EXPECT_THAT(jo.Answer("Press [Enter]", "\rgy"), testing::ContainsRegex("Jo Bloggs.*Leeds.*Al Local.*Here"));
+  jo.Answer("Come back soon");
   ASSERT_TRUE(Station.Logs("+Jo Bloggs off-line. Calls=1"));
 
-  call = Station.Call();
-  call->SendBytes("\x1B\x1B");
-  Answer(*call, "full name", "JO BLOGGS\rypass\r");
-  Answer(*call, "Press [Enter]", "");
-  call.reset();
+  jo.CallAgain("JO BLOGGS");
+  jo.HangUp();
   EXPECT_TRUE(Station.Logs("+Jo Bloggs off-line. Calls=2"));
 }
 

@@ -4,10 +4,9 @@
 #include <set>
 
 #include "mailstore/jam.h"
-#include "tests/support/channels.h"
 #include "tests/support/crashmail.h"
 #include "tests/support/messages.h"
-#include "tests/support/test_station.h"
+#include "tests/support/new_caller.h"
 #include "vesk_api/echolink.h"
 #include "vesk_api/support/text.h"
 
@@ -15,7 +14,6 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
-using testing::EndsWith;
 
 TEST(EchomailCall, WhatACallerWritesInEitherEditorIsImportedByAnotherTosser) {
   TTestSystem system;
@@ -25,11 +23,8 @@ TEST(EchomailCall, WhatACallerWritesInEitherEditorIsImportedByAnotherTosser) {
   ASSERT_TRUE(links.AddString("2:999/2") && links.Save());
   ASSERT_TRUE(station.Start());
 
-  const auto call = station.Call();
-  call->SendBytes("\x1B\x1B");
-  const std::pair<std::string, const char *> dialogue[] = {
-      {"full name", "jo bloggs\ryLeeds\rpass\rpass\ry\r"},
-      {"Press [Enter]", "\r"},
+  TNewCaller jo(station, "jo bloggs");
+  const std::pair<const char *, const char *> dialogue[] = {
       {"min left", "ma"},
       {"X to exit", "\x18\r"},
       {"min left", "wAll\rFirst\r"},
@@ -39,10 +34,8 @@ TEST(EchomailCall, WhatACallerWritesInEitherEditorIsImportedByAnotherTosser) {
       {"/SAVE", "By line\r/OK\rq1\r1\rs"},
       {"#2 WRITTEN", ""},
   };
-  for (const auto &[prompt, keys] : dialogue) {
-    ASSERT_THAT(ReadUntil(*call, prompt), EndsWith(prompt));
-    call->SendBytes(keys);
-  }
+  for (const auto &[prompt, keys] : dialogue) jo.Answer(prompt, keys);
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(station.Stop(), 0);
   ASSERT_EQ(station.Run("SCAN PACK").Status, 0);
 

@@ -1,23 +1,17 @@
 // The Internet clients on a real call to the starter board, against real servers.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "tests/support/channels.h"
 #include "tests/support/network.h"
-#include "tests/support/test_station.h"
+#include "tests/support/new_caller.h"
 #include "tests/support/test_system.h"
 #include "vesk_api/support/format.h"
 
 namespace {
 
-using testing::EndsWith;
 using testing::HasSubstr;
-
-// Waits for the text, and then sends the keys.
-void Answer(TCom &com, const std::string &text, std::string_view keys = {}) {
-  if (testing::Test::HasFailure()) return;
-  EXPECT_THAT(ReadUntil(com, text), EndsWith(text));
-  com.SendBytes(keys);
-}
 
 // The body begins at the Internet menu, and ends when its client has.
 void OnACall(const std::function<void(TTestSystem &, TTestStation &, TCom &)> &body) {
@@ -26,14 +20,11 @@ void OnACall(const std::function<void(TTestSystem &, TTestStation &, TCom &)> &b
     TTestStation station("station", "2:250/1", TTestStation::Layout::Starter);
     station.Config.NewUserLevel = 20;
     ASSERT_TRUE(station.Start());
-    const auto call = station.Call();
-    call->SendBytes("\x1B\x1B");
-    Answer(*call, "full name", "jo bloggs\ryLeeds\rpass\rpass\ry\r");
-    Answer(*call, "Press [Enter]", "\r");
-    Answer(*call, "min left", "i");
-    Answer(*call, "asks for a host");
-    body(system, station, *call);
-    Answer(*call, "Press [Enter]");
+    TNewCaller jo(station, "jo bloggs");
+    jo.Answer("min left", "i");
+    jo.Answer("asks for a host");
+    body(system, station, jo.Line());
+    jo.Answer("Press [Enter]");
   });
 }
 

@@ -35,7 +35,7 @@ class OfflineCall : public testing::Test {
     Jo->Answer("min left", "otgeneral test\r\r");
   }
 
-  std::unique_ptr<TMailStore> Open(std::string name) const {
+  std::unique_ptr<TMailStore> Open(const std::string &name) const {
     return OpenMailStore({.Path = Station.Path("msgs/" + name)});
   }
 
@@ -70,13 +70,14 @@ class OfflineCall : public testing::Test {
     const std::string editor = System.WriteScript("edit", "echo My answer >\"$1\"; touch -d '+1 hour' \"$1\"");
     auto reader =
         std::make_unique<TTmux>(Format("env HOME=%s EDITOR=%s mm %s", System.MakeDirectory("jo"), editor, packet));
-    const std::pair<const char *, const char *> steps[] = {
-        {".mmailrc now?", "n Enter"}, {"Letters addressed to you", "Enter"}, {"Secret", "Enter"},
-        {"For your eyes", "r"},       {"Reply goes to area", "Enter"},       {"Re: Secret", headerKeys}};
-    for (const auto &[text, keys] : steps) {
-      EXPECT_TRUE(reader->Shows(text));
-      reader->Press(keys);
-    }
+    EXPECT_TRUE(reader->Follows({
+        {".mmailrc now?", "n Enter"},
+        {"Letters addressed to you", "Enter"},
+        {"Secret", "Enter"},
+        {"For your eyes", "r"},
+        {"Reply goes to area", "Enter"},
+        {"Re: Secret", headerKeys},
+    }));
     EXPECT_TRUE(reader->Shows("Taglines"));
     reader->Press("Enter");
     return reader;

@@ -57,7 +57,7 @@ class TFaultyServer {
  public:
   using TTransfer = std::function<void(TServedClient &, std::string_view command, uint16_t dataPort)>;
 
-  explicit TFaultyServer(TTransfer transfer)
+  explicit TFaultyServer(const TTransfer &transfer)
       : Server(21, [transfer](TServedClient &client) { Serve(client, transfer); }) {}
 
   std::string Heard() { return Server.Heard(); }

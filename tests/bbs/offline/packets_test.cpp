@@ -87,7 +87,7 @@ TEST_F(OfflinePackets, BlueWaveNumbersAreasByTheirPlaceAndListsThoseOnOffer) {
 
   Choose(BlueWaveDownload, TagIt);
   TMembers packet = Take("offline.mo0");
-  const auto area = [](std::string_view number, std::string key, int flags) {
+  const auto area = [](std::string_view number, const std::string &key, int flags) {
     return Padded(number, 6) + Padded(key, 21) + Padded("About " + key, 50) + Le16(flags) + '\0';
   };
   const std::string address = Le16(2) + Le16(100) + Le16(1);

@@ -31,14 +31,14 @@ class OfflinePeer : public testing::Test, public TOfflineCaller {
     // The reader takes a text whose time has not changed for one that was abandoned.
     const std::string editor = System.WriteScript("editor", "echo 'Yes, here.' >\"$1\"; touch -d tomorrow \"$1\"");
     const TTmux reader(Format("HOME=%s EDITOR=%s mm %s", System.Path(), editor, System.Path(packet)));
-    const std::pair<const char *, const char *> dialogue[] = {
-        {"Edit .mmailrc now?", "n Enter"}, {"ECHO", "Enter"},         {"Question", "Enter"}, {"Anyone there?", "r"},
-        {"Reply goes to", "Enter"},        {"Re: Question", "Enter"},
-    };
-    for (const auto &[shown, keys] : dialogue) {
-      ASSERT_TRUE(reader.Shows(shown));
-      reader.Press(keys);
-    }
+    ASSERT_TRUE(reader.Follows({
+        {"Edit .mmailrc now?", "n Enter"},
+        {"ECHO", "Enter"},
+        {"Question", "Enter"},
+        {"Anyone there?", "r"},
+        {"Reply goes to", "Enter"},
+        {"Re: Question", "Enter"},
+    }));
     // Enter accepts the remaining fields, whose number depends on the format, and a tagline.
     const auto saved = [&] {
       reader.Press("Enter");

@@ -6,6 +6,7 @@
 #include "tests/support/offline_caller.h"
 #include "tests/support/packet_bytes.h"
 #include "tests/support/transfer_peers.h"
+#include "vesk_api/support/format.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ std::string BlueWaveReply(std::string_view area, std::string_view file, uint16_t
 
 const std::string UplStart(256, '\0');
 const std::string PointStart = PacketHeaderBytes("2:100/1.5", "2:100/1");
+
+// A packet from the point that holds one message of this text.
+std::string PointPacket(std::string text) {
+  return PointStart + TPackedMessage{.Text = std::move(text)}.Bytes() + PacketEnd;
+}
 
 class OfflineReplies : public testing::Test, public TOfflineCaller {
  protected:
@@ -94,7 +100,7 @@ TEST_F(OfflineReplies, EchomailGetsOnlyTheLinesThatItLacks) {
       {"\001PID: X\r--- Reader\r\r", {id, "\001PID: X", "--- Reader", Origin, ""}},
       {"--- A\r" + origin + "\rQuoted\r", {id, Pid, "--- A", origin, "Quoted", "", Tear, Origin}}};
   for (const auto &[text, stored] : cases) {
-    Upload({{"1.PKT", PointStart + TPackedMessage{.Text = "AREA:the.echo\r" + id + "\r" + text}.Bytes() + PacketEnd}});
+    Upload({{"1.PKT", PointPacket(Format("AREA:the.echo\r%s\r%s", id, text))}});
     const auto base = Open("ECHO");
     auto lines = LinesOf(*base, base->Highest());
     std::erase(lines, "\001FMPT 5");  // how JAM shows that the sender is a point
@@ -173,7 +179,7 @@ TEST_F(OfflineReplies, AnArchiveThatIsCutShortOrNoneNoLongerWaits) {
 TEST_F(OfflineReplies, ALinkInTheArchiveLeadsNowhere) {
   System.Write("secret", QwkReplyStart + TQwkReply{}.Bytes());
   System.Write("up/offline.upl", UplStart + BlueWaveReply("LOCAL", "a.txt"));
-  System.Write("secret.pkt", PointStart + TPackedMessage{.Text = "AREA:LOCAL\r"}.Bytes() + PacketEnd);
+  System.Write("secret.pkt", PointPacket("AREA:LOCAL\r"));
   System.MakeDirectory(Home);
   ASSERT_EQ(Shell("ln -s $PWD/secret up/a.txt && ln -s $PWD/secret up/offline.msg && ln -s $PWD/secret.pkt up/a.pkt && "
                   "zip -jqy " +
@@ -186,7 +192,7 @@ TEST_F(OfflineReplies, ALinkInTheArchiveLeadsNowhere) {
 }
 
 TEST_F(OfflineReplies, OnlyTheBundlesOfThisUploadAreUnpackedAndTheirNamesAreData) {
-  const TMembers bundle{{"1.pkt", PointStart + TPackedMessage{.Text = "AREA:LOCAL\r"}.Bytes() + PacketEnd}};
+  const TMembers bundle{{"1.pkt", PointPacket("AREA:LOCAL\r")}};
   for (const char *name : {"x;touch hacked;.mo0", "b.TU1", "c.money"}) PutInHome(name, bundle);
   ASSERT_TRUE(RenameFile(Home, "up"));
   PutInHome("offline.mo0", bundle);

@@ -44,8 +44,8 @@ TEST_F(IncomingFile, KeepsHostileNamesInsideItsDirectory) {
 
 TEST_F(IncomingFile, NeverTouchesAFileThatIsThere) {
   Store("a.pkt", "1");
-  std::vector<std::string> names;
-  for (int i = 0; i < 12; ++i) names.push_back(Store("a.pkt", "longer"));
+  std::vector<std::string> names(12);
+  for (std::string &name : names) name = Store("a.pkt", "longer");
   EXPECT_THAT(names, ElementsAre("a.pk0", _, _, _, _, _, _, _, _, "a.pk9", "a-1.pkt", "a-2.pkt"));
   EXPECT_EQ(System.Read("in/a.pkt"), "1");
 }

@@ -98,7 +98,7 @@ class JanusBothEnds : public Test {
   }
 
   void Call(TSimulatedLine &&line) {
-    const auto side = [this](std::string system, uint32_t &received) {
+    const auto side = [this](const std::string &system, uint32_t &received) {
       return [this, system, &received](TCom &com) {
         TOutbound outbound(system + "/out");
         outbound.Add(2, 1, 1, 0, "");

@@ -14,7 +14,7 @@ constexpr size_t Sizes[] = {0, 1, 4096, 10'000'000};
 class Lrzsz : public testing::TestWithParam<std::string_view> {
  protected:
   std::string Source(size_t size) {
-    const std::string path = System.Write(Format("out/f%d", size), RandomBytes(size));
+    std::string path = System.Write(Format("out/f%d", size), RandomBytes(size));
     SetFileTime(path, FileTime);
     return path;
   }

@@ -27,7 +27,7 @@ class Operator : public InProcessStation {
   }
   ~Operator() override { ReleaseModem(); }
 
-  TFakeTerminal &Expect(std::string text) {
+  TFakeTerminal &Expect(const std::string &text) {
     return Terminal.Then([text] { EXPECT_THAT(ScreenText(), HasSubstr(text)); });
   }
   void Press(int key) {

@@ -272,6 +272,7 @@ TEST_F(Tosser, AKilledTossLeavesEveryMessageInItsBaseOrInAPacket) {
   constexpr int PerPacket = 200;
   for (int packet = 0; packet < Packets; packet++) {
     std::vector<TPackedMessage> messages;
+    messages.reserve(PerPacket);
     for (int i = 0; i < PerPacket; i++) messages.push_back(PackedEcho("TEST", Format("%d.%d", packet, i)));
     System.Write(Format("inbound/%02d.pkt", packet), InboundPacket(messages));
   }

@@ -41,7 +41,7 @@ class Reader : public testing::Test {
   uint32_t LastRead(std::string key) { return LoadLastRead(Cfg, {std::move(key)}); }
   void SetLastRead(std::string key, uint32_t number) { ASSERT_TRUE(StoreLastRead(Cfg, {std::move(key)}, number)); }
 
-  void ExpectRow(int row, std::string text, int attr = NormalAttr) {
+  void ExpectRow(int row, const std::string &text, int attr = NormalAttr) {
     User.Then([=] {
       EXPECT_EQ(ScreenText(row, 0, ScreenColumns), Padded(text, ScreenColumns, ' '));
       EXPECT_EQ(ScreenAttr(row, 0), attr) << text;

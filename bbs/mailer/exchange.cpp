@@ -88,7 +88,10 @@ class TDetect::TExchange {
       const std::optional<TReceivedFile> file = ZModem.ReceiveZModem(Call.Inbound);
       if (!file) return;
       Received.Add(file->Size);  // also one that was there already: it is still waiting to be processed
-      if (requests != nullptr && EndsWithNoCase(file->AnnouncedName, ".req")) requests->Take(file->Path);
+      if (requests == nullptr || !EndsWithNoCase(file->AnnouncedName, ".req")) continue;
+      requests->Take(file->Path);
+      // One that was there already, by name, size and time, came in some other way and is not ours to delete.
+      if (file->Outcome == Arrival::Stored) RemoveFile(file->Path);
     }
   }
 

@@ -35,7 +35,6 @@ void TFileRequests::Take(std::string_view path) {
     const std::string request(Trim(ReplaceControls(line.substr(0, LongestRequest), ' ')));
     if (!request.empty() && Requests.size() < MostRequests) Requests.push_back(request);
   }
-  RemoveFile(path);
 }
 
 void TFileRequests::Serve(const ADDR &requester, uint32_t &lastPacketTime) {

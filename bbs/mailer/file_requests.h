@@ -24,7 +24,7 @@ class TFileRequests {
 
   TFileRequests(const TConfig &config, TLog &log, SendFile send) : Cfg(config), Log(log), Send(std::move(send)) {}
 
-  // Takes the lines of a request file, and deletes it.
+  // Takes the lines of a request file.
   void Take(std::string_view path);
   // Sends the files and then the report, until a transfer fails. `lastPacketTime` is that of NextPacketName.
   void Serve(const ADDR &requester, uint32_t &lastPacketTime);

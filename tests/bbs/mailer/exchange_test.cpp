@@ -255,6 +255,15 @@ TEST_F(Requests, AreServedFromEveryLibraryAndTheListAndReported) {
                                        "Total              18", "", "Sue Sysop, 2:250/10", "The hub system"));
 }
 
+TEST_F(Requests, AreServedFromACopyThatWasThereAlreadyAndLeaveIt) {
+  const std::string request = Caller.Queue("2:250/10", "req", "game2\r\n");
+  const std::string copy = System.Write("hub/normal/00fa000a.req", "game2\r\n");
+  for (const std::string &path : {request, copy}) SetFileTime(path, 1000);
+  Connect();
+  EXPECT_THAT(ListDirectory("caller/normal"), testing::Contains("game2.zip"));
+  EXPECT_EQ(System.Read(copy), "game2\r\n");
+}
+
 TEST_F(Requests, AreRefusedDuringAnEventThatForbidsThemAndByTheCallingSide) {
   Hub.AddEvent({});
   Caller.Queue("2:250/10", "req", "game\r\n");

@@ -73,8 +73,9 @@ class TNodes : public NODES {
   bool Read(uint16_t zone, uint16_t net, uint16_t node, uint16_t point, std::string_view domain = {});
 
   // The session passwords of every record with these four numbers, whatever its domain; empty ones are left out.
-  // Such records share one outbound, so whoever holds one of these passwords is that node to us.
-  std::vector<std::string> SessionPasswords(const ADDR &address);
+  // Such records share one outbound, so whoever holds one of these passwords is that node to us. Nothing when one of
+  // the records cannot be read, since its password may be the one that counts.
+  std::optional<std::vector<std::string>> SessionPasswords(const ADDR &address);
 
   // Fills the empty fields from the compiled nodelist.
   bool ReadNodelist(const ADDR &address);

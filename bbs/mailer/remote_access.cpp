@@ -35,12 +35,14 @@ TRemoteAccess JudgeRemote(const TConfig &config, const TAddress &claimed, const 
   for (const ADDR &address : claimed) {
     access.Known = FindNode(nodes, address, !access.Known) || access.Known;
     // The node may be listed in several domains, under one password or several: any of them is the node's.
-    const std::vector<std::string> stored = nodes.SessionPasswords(address);
+    const auto stored = nodes.SessionPasswords(address);
+    const std::vector<std::string> passwords = stored.value_or(std::vector<std::string>{});
     const auto match = std::ranges::find_if(
-        stored, [&](std::string_view password) { return EqualsNoCase(password.substr(0, significant), presented); });
-    const bool matched = match != stored.end();
+        passwords, [&](std::string_view password) { return EqualsNoCase(password.substr(0, significant), presented); });
+    const bool matched = match != passwords.end();
     if (matched && access.Password.empty()) access.Password = match->substr(0, significant);
-    const bool served = (stored.empty() && !access.Unchecked) || matched || (dialled && SameAddress(*dialled, address));
+    const bool open = stored && passwords.empty() && !access.Unchecked;
+    const bool served = open || matched || (dialled && SameAddress(*dialled, address));
     (served ? access.Served : access.Withheld).push_back(address);
   }
   return access;

@@ -169,7 +169,7 @@ void TRouter::FinishEarlierPacking() {
     const ADDR receiver = ReceiverOf(note);
     Run.Note(PackingLine, AddressText(receiver), info->Size);
     const TOutboundBundle bundle(Run, receiver, note.Flavour);
-    const bool ready = !FindNode(Nodes, receiver, Cfg) || Readdress(path, receiver, Nodes.OutPacketPwd);
+    const bool ready = Readdress(path, receiver, PasswordFor(receiver));
     if (!ready || bundle.Path().empty() || !bundle.Add({path})) Stranded = true;
   }
 }
@@ -216,6 +216,11 @@ void TRouter::Change(std::string_view words) {
   }
 }
 
+// A pending packet carries the password of the system it was made for, which no other system may read.
+std::string TRouter::PasswordFor(const ADDR &receiver) {
+  return FindNode(Nodes, receiver, Cfg) ? std::string(Nodes.OutPacketPwd.View()) : std::string();
+}
+
 std::vector<ADDR> TRouter::Select(const ADDR &pattern, std::string_view extension) const {
   const bool allPoints = pattern.Point == AddressWildcard;
   std::vector<ADDR> nodes;
@@ -246,7 +251,7 @@ void TRouter::Bundle(const std::vector<ADDR> &systems, const ADDR &receiver, std
                      char flavour) {
   const TOutboundBundle bundle(Run, receiver, flavour);
   if (bundle.Path().empty()) return;
-  const bool receiverKnown = FindNode(Nodes, receiver, Cfg);
+  const std::string password = PasswordFor(receiver);
 
   std::vector<TTakenPacket> taken;
   std::vector<std::string> paths;
@@ -259,9 +264,7 @@ void TRouter::Bundle(const std::vector<ADDR> &systems, const ADDR &receiver, std
       Run.Note("!Cannot open packet %s", pending);
       continue;
     }
-    if (receiverKnown && !SameAddress(system, receiver)) {
-      ready = ready && Readdress(packet->Path, receiver, Nodes.OutPacketPwd);
-    }
+    if (!SameAddress(system, receiver)) ready = ready && Readdress(packet->Path, receiver, password);
     taken.push_back(*packet);
     paths.push_back(packet->Path);
     bytes += FileInfo(packet->Path).value_or(TFileInfo{}).Size;

@@ -7,6 +7,7 @@
 // An address takes what it leaves out from the one before; "all" or "*" stands for every node or every point.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,8 @@ class TRouter {
 
   // The systems that the address names and that have an outbound file with the extension.
   std::vector<ADDR> Select(const ADDR &pattern, std::string_view extension) const;
+  // The packet password that the receiver's record gives; none without a record.
+  std::string PasswordFor(const ADDR &receiver);
   // Packs the pending packets of the systems for the receiver, or else leaves them pending as they were.
   void Bundle(const std::vector<ADDR> &systems, const ADDR &receiver, std::string_view receiverText, char flavour);
 

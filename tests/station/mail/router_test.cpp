@@ -121,6 +121,14 @@ TEST_F(Router, ReaddressesRoutedPacketsToTheHubAndPacksNoOthers) {
   EXPECT_TRUE(System.Exists("outbound/leftover.pkt"));
 }
 
+TEST_F(Router, GivesAnUnknownHubNoOtherSystemsPassword) {
+  Pend("2:100/3");
+  Route("route-to hold 2:100/0 3");
+  const auto members = Members(BundleIn("outbound/00640000.hlo"));
+  ASSERT_THAT(members, SizeIs(1));
+  EXPECT_EQ(System.Read(members[0]).substr(0, sizeof(PKTHDR)), PacketHeaderBytes("2:100/1", "2:100/0"));
+}
+
 TEST_F(Router, AFailingPackCommandLeavesThePacketPendingAsItWas) {
   AddNode("2:100/0", "PW");
   Pend("2:100/3");

@@ -115,10 +115,12 @@ class TOffline : public TSessionContext {
   void ChangeTag(std::string_view key, bool tagged);
 
   // replies.cpp
-  // The name in the work directory of the file with our identifier and that extension.
-  std::optional<std::string> FindReplyFile(std::string_view extension) const;
+  // The names in the work directory of the files with our identifier and that extension.
+  std::vector<std::string> ReplyFilesNamed(std::string_view extension) const;
   // Refuses what cannot be read.
   std::optional<std::string> ReadReplyFile(std::string_view name);
+  // Of those files, refuses all when there are two: either may hold the replies.
+  std::optional<std::string> ReadSoleReplyFile(std::span<const std::string> names);
   // Makes the area with that key the one for StoreReply, or refuses the reply under the `label` that it came with.
   bool ChooseReplyArea(std::string_view key, std::string_view label);
   // Of the header it takes names, subject, Written, Private, and the addresses where it has them.

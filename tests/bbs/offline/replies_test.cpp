@@ -167,6 +167,16 @@ TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
   }
 }
 
+// A name cut to eight characters answers too, so an archive can hold two reply files.
+TEST_F(OfflineReplies, OfTwoReplyFilesNeitherIsTakenAndTheUploadIsKept) {
+  Cfg.PacketName = "LongPacketName";
+  const std::string replies = QwkReplyStart + TQwkReply{}.Bytes();
+  PutInHome("longpack.rep", {{"LONGPACK.MSG", replies}, {"longpacketname.msg", replies + TQwkReply{}.Bytes()}});
+  EXPECT_THAT(Choose(UploadReplies), HasSubstr("cannot both be read as your replies"));
+  EXPECT_EQ(Open("LOCAL")->Number(), 0U);
+  EXPECT_THAT(System.List(Home), ElementsAre("longpack.bad"));
+}
+
 TEST_F(OfflineReplies, AnArchiveThatIsCutShortOrNoneNoLongerWaits) {
   PutInHome("offline.rep", {{"offline.msg", QwkReplyStart + TQwkReply{}.Bytes()}});
   System.Write(Home + "offline.rep", System.Read(Home + "offline.rep").substr(0, 60));

@@ -173,3 +173,5 @@ class TOffline : public TSessionContext {
 // Whether the caller may tag the area and take its messages away.
 bool IsOnOffer(const USER &user, const MESSAGE &area);
 bool IsTagged(TUser &user, std::string_view key);
+// The name, beside the home directory, that is locked while its replies are taken.
+std::string ReplyLockName(std::string_view homePath);

@@ -101,8 +101,6 @@ class TOffline : public TSessionContext {
   virtual bool EndPacket() { return true; }
   // The packet has been sent or tagged.
   virtual void Delivered() {}
-  // The mailbox is never packed.
-  virtual uint32_t PackEMail(uint32_t &last) { return last; }
 
   std::vector<std::string> TaggedKeys() const;
   // Loads the area, and tells whether it is on offer to the caller.

@@ -176,15 +176,15 @@ bool TBlueWave::EndPacket() {
 }
 
 bool TBlueWave::FetchReply() {
-  const auto name = FindReplyFile(".upl");
-  const auto file = name ? ReadReplyFile(*name) : std::nullopt;
-  if (!file) return name.has_value();
+  const std::vector<std::string> names = ReplyFilesNamed(".upl");
+  const auto file = ReadSoleReplyFile(names);
+  if (!file) return !names.empty();
 
   size_t offset = ReplyHeaderSize;
   for (; offset + sizeof(BWUPL) <= file->size(); offset += sizeof(BWUPL)) {
     TakeReply(RecordFrom<BWUPL>(std::string_view(*file).substr(offset)));
   }
-  if (offset != file->size()) Refuse(Format("%s is cut short", *name));
+  if (offset != file->size()) Refuse(Format("%s is cut short", names[0]));
   return true;
 }
 

@@ -205,8 +205,8 @@ bool TOffline::Build() {
   return TotalMessages != 0;
 }
 
-// Moves `last` to the last message looked at. A message whose text cannot be read ends the area before it, so that it
-// is not counted as read: the next packet tries it again.
+// Moves `last` to the last message looked at. A message whose header or text cannot be read ends the area before it,
+// so that it is not counted as read: the next packet tries it again.
 bool TOffline::PackArea(uint32_t &last, uint32_t oldestDate) {
   AreaMessages = AreaPersonal = 0;
   if (Full()) return true;
@@ -217,8 +217,9 @@ bool TOffline::PackArea(uint32_t &last, uint32_t oldestDate) {
   Base->Lock();
   bool written = true;
   for (uint32_t next = last; written && !Full() && AreaMessages < PacketFormat.MostInArea && Base->Next(next);) {
-    const bool selected = Base->ReadHeader(next) && IsSelected(oldestDate);
-    if (selected && !Base->Read(next, PacketFormat.Width)) {
+    const bool readable = Base->ReadHeader(next);
+    const bool selected = readable && IsSelected(oldestDate);
+    if (!readable || (selected && !Base->Read(next, PacketFormat.Width))) {
       Log->Write("!Can't read message %lu of area %s", next, Areas.Key);
       Embedded->Printf("\n" LIGHT_MAGENTA
                        "Message #%lu of %s could not be read; it and those after it wait for your "

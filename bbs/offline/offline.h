@@ -101,8 +101,6 @@ class TOffline : public TSessionContext {
   virtual bool EndPacket() { return true; }
   // The packet has been sent or tagged.
   virtual void Delivered() {}
-  // The mailbox is never packed.
-  virtual uint32_t PackEMail(uint32_t &last) { return last; }
 
   std::vector<std::string> TaggedKeys() const;
   // Loads the area, and tells whether it is on offer to the caller.
@@ -115,10 +113,12 @@ class TOffline : public TSessionContext {
   void ChangeTag(std::string_view key, bool tagged);
 
   // replies.cpp
-  // The name in the work directory of the file with our identifier and that extension.
-  std::optional<std::string> FindReplyFile(std::string_view extension) const;
+  // The names in the work directory of the files with our identifier and that extension.
+  std::vector<std::string> ReplyFilesNamed(std::string_view extension) const;
   // Refuses what cannot be read.
   std::optional<std::string> ReadReplyFile(std::string_view name);
+  // Of those files, refuses all when there are two: either may hold the replies.
+  std::optional<std::string> ReadSoleReplyFile(std::span<const std::string> names);
   // Makes the area with that key the one for StoreReply, or refuses the reply under the `label` that it came with.
   bool ChooseReplyArea(std::string_view key, std::string_view label);
   // Of the header it takes names, subject, Written, Private, and the addresses where it has them.
@@ -171,3 +171,5 @@ class TOffline : public TSessionContext {
 // Whether the caller may tag the area and take its messages away.
 bool IsOnOffer(const USER &user, const MESSAGE &area);
 bool IsTagged(TUser &user, std::string_view key);
+// The name, beside the home directory, that is locked while its replies are taken.
+std::string ReplyLockName(std::string_view homePath);

@@ -192,9 +192,9 @@ std::vector<std::string> TQWK::KeysOfLastPacket() const {
 }
 
 bool TQWK::FetchReply() {
-  const auto name = FindReplyFile(".msg");
-  const auto file = name ? ReadReplyFile(*name) : std::nullopt;
-  if (!file) return name.has_value();
+  const std::vector<std::string> names = ReplyFilesNamed(".msg");
+  const auto file = ReadSoleReplyFile(names);
+  if (!file) return !names.empty();
 
   const std::vector<std::string> keys = KeysOfLastPacket();
   bool whole = file->size() >= BlockSize;
@@ -207,7 +207,7 @@ bool TQWK::FetchReply() {
     TakeReply(header, rest.substr(BlockSize, size - BlockSize), keys);
     rest.remove_prefix(size);
   }
-  if (!whole) Refuse(Format("%s is cut short", *name));
+  if (!whole) Refuse(Format("%s is cut short", names[0]));
 
   for (const TRequest &request : std::exchange(Requests, {})) Obey(request);
   return true;

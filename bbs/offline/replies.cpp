@@ -77,10 +77,16 @@ void TOffline::AddKludges(TTextLines &text, const MESSAGE &area) const {
   CompleteEnding(text, area, *Cfg);
 }
 
-std::optional<std::string> TOffline::FindReplyFile(std::string_view extension) const {
-  for (const std::string &name : ListDirectory(WorkPath)) {
-    if (IsNamedForPacket(*Cfg, name, extension)) return name;
-  }
+std::vector<std::string> TOffline::ReplyFilesNamed(std::string_view extension) const {
+  std::vector<std::string> names = ListDirectory(WorkPath);
+  std::erase_if(names, [&](const std::string &name) { return !IsNamedForPacket(*Cfg, name, extension); });
+  return names;
+}
+
+std::optional<std::string> TOffline::ReadSoleReplyFile(std::span<const std::string> names) {
+  if (names.empty()) return std::nullopt;
+  if (names.size() == 1) return ReadReplyFile(names[0]);
+  Refuse(Format("%s and %s cannot both be read as your replies", names[0], names[1]));
   return std::nullopt;
 }
 

@@ -7,7 +7,9 @@
 #include "bbs/session/embedded.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"
+#include "vesk_api/support/lock.h"
 #include "vesk_api/support/text.h"
+#include "vesk_api/user.h"
 
 namespace {
 
@@ -32,7 +34,18 @@ std::optional<std::string> NameGivenTwice(std::string_view directory) {
 
 }  // namespace
 
+std::string ReplyLockName(std::string_view homePath) { return std::string(TrimRight(homePath, "/")) + ".replies"; }
+
+// The caller may be on another line too, where the same waiting archive would be imported a second time, or the same
+// file received into. Nobody waits for this lock, so it may be held while the caller is asked.
 void TOffline::Upload(std::span<TOffline *const> formats) {
+  const TFileLock lock(ReplyLockName(HomePath), TFileLock::Wait::No);
+  if (!lock) {
+    Log->Write("!Replies of %s are being taken on another line", User->Name);
+    Embedded->Printf("\n" LIGHT_MAGENTA
+                     "Your replies are being taken on another line. Please try again later.\n" PAUSE PAUSE);
+    return;
+  }
   if (!EmptyWorkPath()) return;
   std::vector<std::string> archives = WaitingReplies();
   if (archives.empty()) archives = ReceiveReplies();

@@ -223,16 +223,24 @@ TEST_F(OfflinePackets, OfTwoPacketsMadeAtOnceOnTwoLinesOnlyOneIsKept) {
 
 TEST_F(OfflinePackets, AMessageThatCannotBeReadStaysUnread) {
   AddArea("TWO");
+  AddArea("THREE");
   Post("ONE");
   Post("TWO", {}, 2);
+  Post("THREE", {}, 2);
   ASSERT_TRUE(RemoveFile("msgs/ONE.jdt"));
   ASSERT_EQ(Shell("mkfifo msgs/ONE.jdt").Status, 0);  // the headers can be read, and no text
-  EXPECT_THAT(Choose(QwkDownload, TagIt), HasSubstr("Message #1 of ONE could not be read"));
+  const std::string headers = System.Read("msgs/THREE.jhr");
+  System.Write("msgs/THREE.jhr", headers.substr(0, headers.size() - 1));  // the last header is cut
+  const std::string text = Choose(QwkDownload, TagIt);
+  EXPECT_THAT(text, HasSubstr("Message #1 of ONE could not be read"));
+  EXPECT_THAT(text, HasSubstr("Message #2 of THREE could not be read"));
   TMembers packet = Take("offline.QWK");
   EXPECT_EQ(packet["001.NDX"], "");
   EXPECT_EQ(packet["002.NDX"].size(), 10U);
+  EXPECT_EQ(packet["003.NDX"].size(), 5U);
   EXPECT_EQ(StoredLastRead("ONE"), 0U);
   EXPECT_EQ(StoredLastRead("TWO"), 2U);
+  EXPECT_EQ(StoredLastRead("THREE"), 1U);
 }
 
 TEST_F(OfflinePackets, NoMailBoxOrSettingMakesItEmptyAnotherDirectory) {

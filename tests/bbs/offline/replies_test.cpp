@@ -5,8 +5,10 @@
 #include "tests/support/messages.h"
 #include "tests/support/offline_caller.h"
 #include "tests/support/packet_bytes.h"
+#include "tests/support/process.h"
 #include "tests/support/transfer_peers.h"
 #include "vesk_api/support/format.h"
+#include "vesk_api/support/lock.h"
 
 namespace {
 
@@ -165,6 +167,31 @@ TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
     EXPECT_THAT(System.List(Home), testing::AllOf(testing::SizeIs(kept + 1), testing::Each(testing::EndsWith(".bad"))))
         << reason;
   }
+}
+
+// A name cut to eight characters answers too, so an archive can hold two reply files.
+TEST_F(OfflineReplies, OfTwoReplyFilesNeitherIsTakenAndTheUploadIsKept) {
+  Cfg.PacketName = "LongPacketName";
+  const std::string replies = QwkReplyStart + TQwkReply{}.Bytes();
+  PutInHome("longpack.rep", {{"LONGPACK.MSG", replies}, {"longpacketname.msg", replies + TQwkReply{}.Bytes()}});
+  EXPECT_THAT(Choose(UploadReplies), HasSubstr("cannot both be read as your replies"));
+  EXPECT_EQ(Open("LOCAL")->Number(), 0U);
+  EXPECT_THAT(System.List(Home), ElementsAre("longpack.bad"));
+}
+
+TEST_F(OfflineReplies, RepliesThatAreBeingTakenOnAnotherLineAreLeftToIt) {
+  PutInHome("offline.rep", {{"offline.msg", QwkReplyStart + TQwkReply{}.Bytes()}});
+  TProcess otherLine([&] {
+    const TFileLock lock(ReplyLockName(Home), TFileLock::Wait::No);
+    if (lock) System.Write("held", "");
+    return lock && WaitUntil([&] { return System.Exists("released"); });
+  });
+  ASSERT_TRUE(WaitUntil([&] { return System.Exists("held"); }));
+  EXPECT_THAT(Choose(UploadReplies), HasSubstr("being taken on another line"));
+  System.Write("released", "");
+  EXPECT_EQ(otherLine.Wait(), 0);
+  EXPECT_EQ(Open("LOCAL")->Number(), 0U);
+  EXPECT_THAT(Choose(UploadReplies), HasSubstr("CONFIRMED"));
 }
 
 TEST_F(OfflineReplies, AnArchiveThatIsCutShortOrNoneNoLongerWaits) {

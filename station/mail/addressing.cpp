@@ -1,6 +1,7 @@
 #include "station/mail/addressing.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "vesk_api/support/text.h"
 
@@ -26,6 +27,20 @@ bool FindNode(TNodes &nodes, const ADDR &address, const TConfig &config) {
   const ADDR full = FullAddress(address, config);
   if (nodes.Read(full)) return true;
   return full.Zone == config.Addresses.Main().Zone && nodes.Read(ADDR{0, full.Net, full.Node, full.Point});
+}
+
+std::vector<std::string> NodePasswords(TNodes &nodes, const ADDR &address, TFixedText<32> NODES::*field,
+                                       const TConfig &config) {
+  const ADDR full = FullAddress(address, config);
+  std::vector<std::string> passwords = nodes.Passwords(full, field);
+  if (full.Zone == config.Addresses.Main().Zone) {
+    std::ranges::move(nodes.Passwords(ADDR{0, full.Net, full.Node, full.Point}, field), std::back_inserter(passwords));
+  }
+  return passwords;
+}
+
+bool IsOneOf(std::string_view password, const std::vector<std::string> &passwords) {
+  return std::ranges::any_of(passwords, [&](std::string_view one) { return EqualsNoCase(one, password); });
 }
 
 TLinks LinksOf(TLinkList &list, const TConfig &config) {

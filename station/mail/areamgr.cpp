@@ -84,7 +84,7 @@ bool TAreaManager::Serve(const TEchoService &service) {
 
 bool TAreaManager::Authorised(std::string_view address, std::string_view password) const {
   TNodes nodes(Cfg->Nodelist);
-  return !password.empty() && FindNode(nodes, ParseAddress(address), *Cfg) && EqualsNoCase(nodes.AreaMgrPwd, password);
+  return !password.empty() && IsOneOf(password, NodePasswords(nodes, ParseAddress(address), &NODES::AreaMgrPwd, *Cfg));
 }
 
 void TAreaManager::TurnHeader(const TEchoService &service) {

@@ -79,12 +79,21 @@ bool TAreaManager::SetPassive(const TEchoService &service, std::string_view addr
   return linked;
 }
 
+// A node listed in several domains is one node to us, and any of its records may hold the password it was let in
+// with, so every one of them is changed.
 template <typename Change>
 bool TAreaManager::ChangeNode(std::string_view address, Change change) {
+  const ADDR node = FullAddress(address, *Cfg);
   TNodes nodes(Cfg->Nodelist);
-  if (!FindNode(nodes, ParseAddress(address), *Cfg)) return false;
-  change(nodes);
-  if (nodes.Update()) return true;
+  bool found = false;
+  bool saved = true;
+  for (bool more = nodes.First(); more; more = nodes.Next()) {
+    if (!SameAddress(FullAddress(nodes.Address, *Cfg), node)) continue;
+    found = true;
+    change(nodes);
+    saved = nodes.Update() && saved;
+  }
+  if (!found || saved) return found;
   if (Log) Log->Write("!Cannot save the settings of %s", address);
   Text.Add("Your settings could not be changed. Contact the Sysop.");
   return false;

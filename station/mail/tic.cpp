@@ -154,8 +154,8 @@ bool TTicRun::SenderIsAllowed() {
     Note("!Bad origin node %s", AddressText(Tic.From));
     Mark(" Bad origin");
   }
-  const bool badPassword =
-      FindNode(Nodes, Tic.From, *Cfg) && !Nodes.TicPwd.empty() && !EqualsNoCase(Nodes.TicPwd, Tic.Pw);
+  const std::vector<std::string> passwords = NodePasswords(Nodes, Tic.From, &NODES::TicPwd, *Cfg);
+  const bool badPassword = !passwords.empty() && !IsOneOf(Tic.Pw, passwords);
   if (badPassword) {
     Note("!Bad password from %s", AddressText(Tic.From));
     Mark(" Bad password");

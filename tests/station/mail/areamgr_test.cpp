@@ -169,6 +169,22 @@ TEST_F(AreaManager, ChangesTheNodesSettings) {
               StartsWith("\nNo help file available. Contact the Sysop.\n\n\n---"));
 }
 
+TEST_F(AreaManager, TakesANodeListedInTwoDomainsAsOneNode) {
+  AddNode("2:100/7@fidonet", [](NODES &) {});
+  AddNode("2:100/7@othernet", [](NODES &node) { node.AreaMgrPwd = "Other"; });
+  const auto replies = Ask({"%pwd Newer"}, "other", "2:100/7");
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_THAT(replies[0].Body, StartsWith("Following is a summary"));
+  EXPECT_THAT(Ask({}, "other", "2:100/7").at(0).Body, HasSubstr("isn't authorized"));
+
+  std::vector<std::string> passwords;
+  TNodes nodes(Config.Nodelist);
+  for (bool more = nodes.First(); more; more = nodes.Next()) {
+    if (nodes.Address.Str().starts_with("2:100/7")) passwords.push_back(nodes.AreaMgrPwd.Str());
+  }
+  EXPECT_THAT(passwords, ElementsAre("Newer", "Newer"));
+}
+
 TEST_F(AreaManager, NeverReportsALinkThatWasNotSaved) {
   AddEcho("ONE");
   MakeDirectory("echolink.dat");

@@ -91,13 +91,15 @@ TEST_F(TicProcessor, ReplacesOlderFilesOldestTicFirst) {
 TEST_F(TicProcessor, RefusesWhatIsWrongAndKeepsBothFiles) {
   Config.SecureMail = true;
   AddFileEcho("");
-  AddFileEcho("UTILS", "2:100/2 3 >4");
+  AddFileEcho("UTILS", "2:100/2 3 >4 5");
   AddFileEcho("NOPATH", "2:100/2");
   TFileData area;
   ASSERT_TRUE(area.ReadEcho("NOPATH"));
   area.DownloadPath.clear();
   ASSERT_TRUE(area.Update());
   AddNode("2:100/3@fidonet", [](NODES &node) { node.TicPwd = "secret"; });
+  AddNode("2:100/5@fidonet", [](NODES &) {});
+  AddNode("2:100/5@othernet", [](NODES &node) { node.TicPwd = "secret"; });
   Write("files/users.dat", "users");
 
   const struct {
@@ -110,6 +112,7 @@ TEST_F(TicProcessor, RefusesWhatIsWrongAndKeepsBothFiles) {
       {"UTILS", "From 2:100/4", "!Bad origin node 2:100/4"},
       {"UTILS", "From 2:100/3", "!Bad password from 2:100/3"},
       {"UTILS", "From 100/3@other\nPw guess", "!Bad password from 0:100/3@other"},
+      {"UTILS", "From 2:100/5\nPw guess", "!Bad password from 2:100/5"},
       {"UTILS", "CRC 1", "!tool.zip bad CRC! (00000001 / CBF43926)"},
       {"UTILS", "File absent.zip", "!Cannot read inbound/absent.zip"},
       {"UTILS", "Replaces ../users.dat", "!Bad file name in inbound/tool.tic"},

@@ -34,7 +34,8 @@ TEST_F(TicProcessor, FilesAFileAndForwardsItToTheLinksThatWantIt) {
   links.Update();
   ASSERT_TRUE(links.Save());
   AddNode("2:100/2", [](NODES &node) { node.TicPwd = "secret"; });
-  AddNode("3:7/8.9", [](NODES &node) { node.TicPwd = "Theirs"; });
+  AddNode("3:7/8.9@one", [](NODES &) {});
+  AddNode("3:7/8.9@two", [](NODES &node) { node.TicPwd = "Theirs"; });
   const std::string taken = Format("outbound/zv%02d3000.tic", LocalNow().tm_min);
   Write(taken, "waiting");
   Write("inbound/TOOL.ZIP", "123456789");
@@ -153,6 +154,15 @@ TEST_F(TicProcessor, LosesNothingWhenTheFileCannotBeStoredOrQueued) {
   EXPECT_THAT(Log.Messages, Contains("!Cannot queue small.zip for 2:100/3"));
   EXPECT_THAT(List("inbound"), ElementsAre("big.bad", "big.zip", "not.tic.yet", "small.bad", "small.zip"));
   EXPECT_THAT(List("outbound"), ElementsAre("00640003.flo"));
+
+  Write("files/utils/old.zip", "the one it replaces");
+  ReceiveTic("UTILS", "new.zip", "y", "Replaces old.zip\n");
+  ASSERT_TRUE(RemoveFile("filebase.dat"));
+  MakeDirectory("filebase.dat");
+  Import();
+  EXPECT_THAT(Log.Messages, Contains("!Cannot add new.zip to the file base"));
+  EXPECT_EQ(Read("files/utils/old.zip"), "the one it replaces");
+  EXPECT_TRUE(Exists("inbound/new.bad") && Exists("inbound/new.zip"));
 }
 
 }  // namespace

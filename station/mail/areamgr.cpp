@@ -105,7 +105,7 @@ void TAreaManager::Obey(TRequest &request, std::string_view line) {
   if (word.starts_with('%')) {
     if (Command(request, ToLower(word), TakeWord(line))) request.Report = true;
   } else if (word.starts_with('-')) {
-    Unlink(request.Links, request.Requester, word.substr(1));
+    Unlink(request.Links, request.Requester, word.substr(1), ByNode);
   } else {
     if (word.starts_with('+')) word.remove_prefix(1);
     const std::string_view reply = LinkReply(Link(request.Service, request.Links, request.Requester, word));
@@ -124,7 +124,7 @@ bool TAreaManager::Command(TRequest &request, std::string_view command, std::str
 
   if (command == "%passive") return SetPassive(request.Service, node, true);
   if (command == "%active") return SetPassive(request.Service, node, false);
-  if (command == "%-all") return UnlinkAll(request.Service, node);
+  if (command == "%-all") return UnlinkAll(request.Service, node, ByNode);
   if (command == "%pktpwd") return SetPacketPwd(node, argument);
   if (command == "%inpktpwd") return SetInPacketPwd(node, argument);
   if (command == "%outpktpwd") return SetOutPacketPwd(node, argument);

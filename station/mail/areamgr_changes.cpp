@@ -38,12 +38,17 @@ TAreaManager::LinkResult TAreaManager::Link(const TEchoService &service, TLinkLi
 
 bool TAreaManager::RemoveArea(std::string_view address, std::string_view tag) {
   TEchoLink links(Cfg->SystemPath);
-  return Unlink(links, address, tag);
+  return Unlink(links, address, tag, BySysop);
 }
 
-bool TAreaManager::Unlink(TLinkList &links, std::string_view address, std::string_view tag) {
+bool TAreaManager::Unlink(TLinkList &links, std::string_view address, std::string_view tag, Actor actor) {
   if (!MoveToLink(links, address, tag)) {
     Text.Add(Format("Area %s never linked.", ToUpper(tag)));
+    return false;
+  }
+  // Linked anew, the node would shed what the sysop set: a receive-only link could post.
+  if (actor == ByNode && (links.SendOnly || links.ReceiveOnly || links.PersonalOnly)) {
+    Text.Add(Format("Area %s cannot be removed. Contact the Sysop.", ToUpper(tag)));
     return false;
   }
   links.Delete();
@@ -52,11 +57,11 @@ bool TAreaManager::Unlink(TLinkList &links, std::string_view address, std::strin
   return true;
 }
 
-bool TAreaManager::UnlinkAll(const TEchoService &service, std::string_view address) {
+bool TAreaManager::UnlinkAll(const TEchoService &service, std::string_view address, Actor actor) {
   TLinkList links = service.OpenLinks(*Cfg);
   bool removed = false;
   for (const TEcho &echo : service.Echoes(*Cfg)) {
-    if (MoveToLink(links, address, echo.Tag) && Unlink(links, address, echo.Tag)) removed = true;
+    if (MoveToLink(links, address, echo.Tag) && Unlink(links, address, echo.Tag, actor)) removed = true;
   }
   return removed;
 }

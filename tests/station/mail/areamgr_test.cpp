@@ -104,6 +104,17 @@ TEST_P(BothManagers, LinkAndUnlink) {
   EXPECT_THAT(Ask({"%passive", "%-all", "%pwd", "%packer"}), IsEmpty());
 }
 
+TEST_P(BothManagers, LeavesTheLinksThatTheSysopRestrictedToTheSysop) {
+  Raid ? AddFileEcho("FOUR", ">2:100/2 3") : void(AddEcho("FOUR", ">2:100/2 3"));
+  EXPECT_EQ(Report({"-four", "%-all"}),
+            "Area FOUR cannot be removed. Contact the Sysop.\nArea ONE has been removed.\n"
+            "Area FOUR cannot be removed. Contact the Sysop.\n");
+  EXPECT_EQ(Links("FOUR"), "2:100/2 2:100/3");
+
+  EXPECT_TRUE(Raid ? Manager.FileRemoveAll("2:100/2") : Manager.RemoveAll("2:100/2"));
+  EXPECT_EQ(Links("FOUR"), "2:100/3");
+}
+
 TEST_P(BothManagers, ReplyInAFixedOrderEachWithItsOwnId) {
   const std::string areas = Raid ? " file areas" : " echomail areas";
   Write(Raid ? "raidhelp.txt" : "afxhelp.txt", "Help\r\n" + std::string(95, 'x'));

@@ -124,13 +124,15 @@ bool TNodes::Read(uint16_t zone, uint16_t net, uint16_t node, uint16_t point, st
   return Read(ADDR{zone, net, node, point, TFixedText<32>(domain)});
 }
 
-std::vector<std::string> TNodes::Passwords(const ADDR &address, TFixedText<32> NODES::*field) {
+std::optional<std::vector<std::string>> TNodes::Passwords(const ADDR &address, TFixedText<32> NODES::*field) {
+  if (!Follow()) return std::nullopt;
   std::vector<std::string> passwords;
-  const auto candidates = Follow() ? Positions.find(AddressKey(address)) : Positions.end();
+  const auto candidates = Positions.find(AddressKey(address));
   if (candidates == Positions.end()) return passwords;
   for (const size_t index : candidates->second) {
     const auto record = File.Read(index);
-    if (record && !((*record).*field).empty()) passwords.push_back(((*record).*field).Str());
+    if (!record) return std::nullopt;
+    if (!((*record).*field).empty()) passwords.push_back(((*record).*field).Str());
   }
   return passwords;
 }

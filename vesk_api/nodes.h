@@ -74,9 +74,12 @@ class TNodes : public NODES {
 
   // One password field (SessionPwd, AreaMgrPwd or TicPwd) of every record with these four numbers, whatever its
   // domain; empty ones are left out. Such records share one outbound, so whoever holds one of these passwords is that
-  // node to us.
-  std::vector<std::string> Passwords(const ADDR &address, TFixedText<32> NODES::*field);
-  std::vector<std::string> SessionPasswords(const ADDR &address) { return Passwords(address, &NODES::SessionPwd); }
+  // node to us. Nothing when the records cannot be read, which must not pass for having no passwords.
+  std::optional<std::vector<std::string>> Passwords(const ADDR &address, TFixedText<32> NODES::*field);
+  // The same, with records that cannot be read taken as none.
+  std::vector<std::string> SessionPasswords(const ADDR &address) {
+    return Passwords(address, &NODES::SessionPwd).value_or(std::vector<std::string>());
+  }
 
   // Fills the empty fields from the compiled nodelist.
   bool ReadNodelist(const ADDR &address);

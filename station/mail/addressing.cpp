@@ -29,13 +29,14 @@ bool FindNode(TNodes &nodes, const ADDR &address, const TConfig &config) {
   return full.Zone == config.Addresses.Main().Zone && nodes.Read(ADDR{0, full.Net, full.Node, full.Point});
 }
 
-std::vector<std::string> NodePasswords(TNodes &nodes, const ADDR &address, TFixedText<32> NODES::*field,
-                                       const TConfig &config) {
+std::optional<std::vector<std::string>> NodePasswords(TNodes &nodes, const ADDR &address, TFixedText<32> NODES::*field,
+                                                      const TConfig &config) {
   const ADDR full = FullAddress(address, config);
-  std::vector<std::string> passwords = nodes.Passwords(full, field);
-  if (full.Zone == config.Addresses.Main().Zone) {
-    std::ranges::move(nodes.Passwords(ADDR{0, full.Net, full.Node, full.Point}, field), std::back_inserter(passwords));
-  }
+  auto passwords = nodes.Passwords(full, field);
+  if (!passwords || full.Zone != config.Addresses.Main().Zone) return passwords;
+  const auto zoneless = nodes.Passwords(ADDR{0, full.Net, full.Node, full.Point}, field);
+  if (!zoneless) return std::nullopt;
+  std::ranges::copy(*zoneless, std::back_inserter(*passwords));
   return passwords;
 }
 

@@ -84,7 +84,8 @@ bool TAreaManager::Serve(const TEchoService &service) {
 
 bool TAreaManager::Authorised(std::string_view address, std::string_view password) const {
   TNodes nodes(Cfg->Nodelist);
-  return !password.empty() && IsOneOf(password, NodePasswords(nodes, ParseAddress(address), &NODES::AreaMgrPwd, *Cfg));
+  const auto passwords = NodePasswords(nodes, ParseAddress(address), &NODES::AreaMgrPwd, *Cfg);
+  return !password.empty() && passwords && IsOneOf(password, *passwords);
 }
 
 void TAreaManager::TurnHeader(const TEchoService &service) {

@@ -154,8 +154,9 @@ bool TTicRun::SenderIsAllowed() {
     Note("!Bad origin node %s", AddressText(Tic.From));
     Mark(" Bad origin");
   }
-  const std::vector<std::string> passwords = NodePasswords(Nodes, Tic.From, &NODES::TicPwd, *Cfg);
-  const bool badPassword = !passwords.empty() && !IsOneOf(Tic.Pw, passwords);
+  // Records out of reach must not pass for a sender without a password.
+  const auto passwords = NodePasswords(Nodes, Tic.From, &NODES::TicPwd, *Cfg);
+  const bool badPassword = !passwords || (!passwords->empty() && !IsOneOf(Tic.Pw, *passwords));
   if (badPassword) {
     Note("!Bad password from %s", AddressText(Tic.From));
     Mark(" Bad password");
@@ -240,7 +241,7 @@ std::vector<ADDR> TTicRun::ChooseRecipients() {
 // The file goes first, so that a broken call never leaves the link with a TIC whose file is missing.
 bool TTicRun::Hatch(const ADDR &link) {
   Tic.From = Cfg->Addresses.BestForZone(link.Zone);
-  const std::vector<std::string> passwords = NodePasswords(Nodes, link, &NODES::TicPwd, *Cfg);
+  const auto passwords = NodePasswords(Nodes, link, &NODES::TicPwd, *Cfg).value_or(std::vector<std::string>());
   Tic.Pw = passwords.empty() ? "" : passwords.front();
   const auto path = WriteTic(Tree.Directory(link));
   if (!path) return false;

@@ -1,6 +1,7 @@
 #include "station/mail/tic.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "tests/support/echo_system.h"
 #include "vesk_api/filebase.h"
@@ -134,6 +135,15 @@ TEST_F(TicProcessor, RefusesWhatIsWrongAndKeepsBothFiles) {
   EXPECT_TRUE(Exists("inbound/tool.bad") && Exists("inbound/tool.zip") && !Exists("inbound/tool.tic"));
   EXPECT_THAT(List("files"), ElementsAre("users.dat"));
   EXPECT_FALSE(Exists("outbound"));
+
+  // 2:100/2 has no record, but the records are out of reach: a loop stops even root.
+  const std::string records = JoinPath(Config.Nodelist, "nodes.dat");
+  ASSERT_TRUE(RemoveFile(records));
+  ASSERT_EQ(symlink("nodes.dat", records.c_str()), 0);
+  ReceiveTic("UTILS", "other.zip", "1");
+  Import();
+  EXPECT_THAT(Log.Messages, Contains("!Bad password from 2:100/2"));
+  EXPECT_TRUE(Exists("inbound/other.bad"));
 }
 
 TEST_F(TicProcessor, LosesNothingWhenTheFileCannotBeStoredOrQueued) {

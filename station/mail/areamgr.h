@@ -29,8 +29,8 @@ class TAreaManager {
   LinkResult AddArea(std::string_view address, std::string_view tag);
 
   // These add a line to Text for each echo that they look at. Those that remove are true when a link went, the others
-  // when the node has any link. These two are the sysop's, and remove any link; a node's own request keeps the links
-  // that the sysop restricted.
+  // when the node has any link. The three that remove are the sysop's and remove any link; a node's own request keeps
+  // the links that the sysop restricted.
   bool RemoveArea(std::string_view address, std::string_view tag);
   bool RemoveAll(std::string_view address) { return UnlinkAll(AreafixService, address, BySysop); }
   bool FileRemoveAll(std::string_view address) { return UnlinkAll(RaidService, address, BySysop); }

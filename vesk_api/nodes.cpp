@@ -1,6 +1,9 @@
 #include "vesk_api/nodes.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "vesk_api/nodelist.h"
 #include "vesk_api/support/lock.h"
@@ -29,6 +32,12 @@ TAddress ParseWithWildcards(std::string_view text) {
 
 NODELISTDEF Definition(std::string_view nodelist, std::string_view nodediff, uint16_t zone) {
   return {.Zone = zone, .Nodelist = TFixedText<64>(nodelist), .Nodediff = TFixedText<64>(nodediff)};
+}
+
+// Not there at all, as against there and out of reach.
+bool IsMissing(const std::string &path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) != 0 && errno == ENOENT;
 }
 
 void SetNumbers(TNodes &nodes, const ADDR &address) {
@@ -124,14 +133,15 @@ bool TNodes::Read(uint16_t zone, uint16_t net, uint16_t node, uint16_t point, st
   return Read(ADDR{zone, net, node, point, TFixedText<32>(domain)});
 }
 
-std::optional<std::vector<std::string>> TNodes::SessionPasswords(const ADDR &address) {
+std::optional<std::vector<std::string>> TNodes::Passwords(const ADDR &address, TFixedText<32> NODES::*field) {
   std::vector<std::string> passwords;
-  const auto candidates = Follow() ? Positions.find(AddressKey(address)) : Positions.end();
+  if (!Follow()) return IsMissing(DataPath) ? std::optional(passwords) : std::nullopt;
+  const auto candidates = Positions.find(AddressKey(address));
   if (candidates == Positions.end()) return passwords;
   for (const size_t index : candidates->second) {
     const auto record = File.Read(index);
     if (!record) return std::nullopt;
-    if (!record->SessionPwd.empty()) passwords.push_back(record->SessionPwd.Str());
+    if (!((*record).*field).empty()) passwords.push_back(((*record).*field).Str());
   }
   return passwords;
 }

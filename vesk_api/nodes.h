@@ -72,10 +72,10 @@ class TNodes : public NODES {
   bool Read(std::string_view address, bool useNodelist = false);
   bool Read(uint16_t zone, uint16_t net, uint16_t node, uint16_t point, std::string_view domain = {});
 
-  // The session passwords of every record with these four numbers, whatever its domain; empty ones are left out.
-  // Such records share one outbound, so whoever holds one of these passwords is that node to us. Nothing when one of
-  // the records cannot be read, since its password may be the one that counts.
-  std::optional<std::vector<std::string>> SessionPasswords(const ADDR &address);
+  // One password field (SessionPwd, AreaMgrPwd or TicPwd) of every record with these four numbers, whatever its
+  // domain; empty ones are left out. Such records share one outbound, so whoever holds one of these passwords is that
+  // node to us. Nothing when the records are there but cannot be read, which must not pass for having no passwords.
+  std::optional<std::vector<std::string>> Passwords(const ADDR &address, TFixedText<32> NODES::*field);
 
   // Fills the empty fields from the compiled nodelist.
   bool ReadNodelist(const ADDR &address);

@@ -35,7 +35,7 @@ TRemoteAccess JudgeRemote(const TConfig &config, const TAddress &claimed, const 
   for (const ADDR &address : claimed) {
     access.Known = FindNode(nodes, address, !access.Known) || access.Known;
     // The node may be listed in several domains, under one password or several: any of them is the node's.
-    const auto stored = nodes.SessionPasswords(address);
+    const auto stored = nodes.Passwords(address, &NODES::SessionPwd);
     const std::vector<std::string> passwords = stored.value_or(std::vector<std::string>{});
     const auto match = std::ranges::find_if(
         passwords, [&](std::string_view password) { return EqualsNoCase(password.substr(0, significant), presented); });

@@ -1,6 +1,7 @@
 #include "station/mail/addressing.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "vesk_api/support/text.h"
 
@@ -26,6 +27,21 @@ bool FindNode(TNodes &nodes, const ADDR &address, const TConfig &config) {
   const ADDR full = FullAddress(address, config);
   if (nodes.Read(full)) return true;
   return full.Zone == config.Addresses.Main().Zone && nodes.Read(ADDR{0, full.Net, full.Node, full.Point});
+}
+
+std::optional<std::vector<std::string>> NodePasswords(TNodes &nodes, const ADDR &address, TFixedText<32> NODES::*field,
+                                                      const TConfig &config) {
+  const ADDR full = FullAddress(address, config);
+  auto passwords = nodes.Passwords(full, field);
+  if (!passwords || full.Zone != config.Addresses.Main().Zone) return passwords;
+  const auto zoneless = nodes.Passwords(ADDR{0, full.Net, full.Node, full.Point}, field);
+  if (!zoneless) return std::nullopt;
+  std::ranges::copy(*zoneless, std::back_inserter(*passwords));
+  return passwords;
+}
+
+bool IsOneOf(std::string_view password, const std::vector<std::string> &passwords) {
+  return std::ranges::any_of(passwords, [&](std::string_view one) { return EqualsNoCase(one, password); });
 }
 
 TLinks LinksOf(TLinkList &list, const TConfig &config) {

@@ -1,6 +1,7 @@
 // Who is who in mail processing. Systems are told apart by their four numbers, and zone 0 is our main zone.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,13 @@ ADDR OurAddressIn(const MESSAGE &area, uint16_t linkZone, const TConfig &config)
 
 // Loads the system's record of nodes.dat, whatever domain either side has; never asks the nodelist.
 bool FindNode(TNodes &nodes, const ADDR &address, const TConfig &config);
+
+// One password field of every record of the system that FindNode could load; empty ones are left out. A node listed
+// in several domains may hold its password in any of them. Nothing when nodes.dat cannot be read.
+std::optional<std::vector<std::string>> NodePasswords(TNodes &nodes, const ADDR &address, TFixedText<32> NODES::*field,
+                                                      const TConfig &config);
+// Compared without regard to case.
+bool IsOneOf(std::string_view password, const std::vector<std::string> &passwords);
 
 // One link of an echo, by its full address.
 struct TLink {

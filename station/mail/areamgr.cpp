@@ -84,7 +84,8 @@ bool TAreaManager::Serve(const TEchoService &service) {
 
 bool TAreaManager::Authorised(std::string_view address, std::string_view password) const {
   TNodes nodes(Cfg->Nodelist);
-  return !password.empty() && FindNode(nodes, ParseAddress(address), *Cfg) && EqualsNoCase(nodes.AreaMgrPwd, password);
+  const auto passwords = NodePasswords(nodes, ParseAddress(address), &NODES::AreaMgrPwd, *Cfg);
+  return !password.empty() && passwords && IsOneOf(password, *passwords);
 }
 
 void TAreaManager::TurnHeader(const TEchoService &service) {
@@ -105,7 +106,7 @@ void TAreaManager::Obey(TRequest &request, std::string_view line) {
   if (word.starts_with('%')) {
     if (Command(request, ToLower(word), TakeWord(line))) request.Report = true;
   } else if (word.starts_with('-')) {
-    Unlink(request.Links, request.Requester, word.substr(1));
+    Unlink(request.Links, request.Requester, word.substr(1), ByNode);
   } else {
     if (word.starts_with('+')) word.remove_prefix(1);
     const std::string_view reply = LinkReply(Link(request.Service, request.Links, request.Requester, word));
@@ -124,7 +125,7 @@ bool TAreaManager::Command(TRequest &request, std::string_view command, std::str
 
   if (command == "%passive") return SetPassive(request.Service, node, true);
   if (command == "%active") return SetPassive(request.Service, node, false);
-  if (command == "%-all") return UnlinkAll(request.Service, node);
+  if (command == "%-all") return UnlinkAll(request.Service, node, ByNode);
   if (command == "%pktpwd") return SetPacketPwd(node, argument);
   if (command == "%inpktpwd") return SetInPacketPwd(node, argument);
   if (command == "%outpktpwd") return SetOutPacketPwd(node, argument);

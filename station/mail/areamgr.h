@@ -29,10 +29,11 @@ class TAreaManager {
   LinkResult AddArea(std::string_view address, std::string_view tag);
 
   // These add a line to Text for each echo that they look at. Those that remove are true when a link went, the others
-  // when the node has any link.
+  // when the node has any link. The three that remove are the sysop's and remove any link; a node's own request keeps
+  // the links that the sysop restricted.
   bool RemoveArea(std::string_view address, std::string_view tag);
-  bool RemoveAll(std::string_view address) { return UnlinkAll(AreafixService, address); }
-  bool FileRemoveAll(std::string_view address) { return UnlinkAll(RaidService, address); }
+  bool RemoveAll(std::string_view address) { return UnlinkAll(AreafixService, address, BySysop); }
+  bool FileRemoveAll(std::string_view address) { return UnlinkAll(RaidService, address, BySysop); }
   bool Passive(std::string_view address, bool passive) { return SetPassive(AreafixService, address, passive); }
   bool FilePassive(std::string_view address, bool passive) { return SetPassive(RaidService, address, passive); }
 
@@ -53,6 +54,7 @@ class TAreaManager {
  private:
   struct TRequest;
   enum class Listing { Available, Linked, Unlinked };
+  enum Actor { BySysop, ByNode };
 
   // areamgr.cpp: the request and its replies
   bool Serve(const TEchoService &service);
@@ -69,8 +71,8 @@ class TAreaManager {
 
   // areamgr_changes.cpp: links and node settings
   LinkResult Link(const TEchoService &service, TLinkList &links, std::string_view address, std::string_view tag);
-  bool Unlink(TLinkList &links, std::string_view address, std::string_view tag);
-  bool UnlinkAll(const TEchoService &service, std::string_view address);
+  bool Unlink(TLinkList &links, std::string_view address, std::string_view tag, Actor actor);
+  bool UnlinkAll(const TEchoService &service, std::string_view address, Actor actor);
   bool SetPassive(const TEchoService &service, std::string_view address, bool passive);
   bool MoveToLink(TLinkList &links, std::string_view address, std::string_view tag) const;
   bool Save(TLinkList &links, std::string_view tag);

@@ -38,12 +38,17 @@ TAreaManager::LinkResult TAreaManager::Link(const TEchoService &service, TLinkLi
 
 bool TAreaManager::RemoveArea(std::string_view address, std::string_view tag) {
   TEchoLink links(Cfg->SystemPath);
-  return Unlink(links, address, tag);
+  return Unlink(links, address, tag, BySysop);
 }
 
-bool TAreaManager::Unlink(TLinkList &links, std::string_view address, std::string_view tag) {
+bool TAreaManager::Unlink(TLinkList &links, std::string_view address, std::string_view tag, Actor actor) {
   if (!MoveToLink(links, address, tag)) {
     Text.Add(Format("Area %s never linked.", ToUpper(tag)));
+    return false;
+  }
+  // Linked anew, the node would shed what the sysop set: a receive-only link could post.
+  if (actor == ByNode && (links.SendOnly || links.ReceiveOnly || links.PersonalOnly)) {
+    Text.Add(Format("Area %s cannot be removed. Contact the Sysop.", ToUpper(tag)));
     return false;
   }
   links.Delete();
@@ -52,11 +57,11 @@ bool TAreaManager::Unlink(TLinkList &links, std::string_view address, std::strin
   return true;
 }
 
-bool TAreaManager::UnlinkAll(const TEchoService &service, std::string_view address) {
+bool TAreaManager::UnlinkAll(const TEchoService &service, std::string_view address, Actor actor) {
   TLinkList links = service.OpenLinks(*Cfg);
   bool removed = false;
   for (const TEcho &echo : service.Echoes(*Cfg)) {
-    if (MoveToLink(links, address, echo.Tag) && Unlink(links, address, echo.Tag)) removed = true;
+    if (MoveToLink(links, address, echo.Tag) && Unlink(links, address, echo.Tag, actor)) removed = true;
   }
   return removed;
 }
@@ -79,12 +84,21 @@ bool TAreaManager::SetPassive(const TEchoService &service, std::string_view addr
   return linked;
 }
 
+// A node listed in several domains is one node to us, and any of its records may hold the password it was let in
+// with, so every one of them is changed.
 template <typename Change>
 bool TAreaManager::ChangeNode(std::string_view address, Change change) {
+  const ADDR node = FullAddress(address, *Cfg);
   TNodes nodes(Cfg->Nodelist);
-  if (!FindNode(nodes, ParseAddress(address), *Cfg)) return false;
-  change(nodes);
-  if (nodes.Update()) return true;
+  bool found = false;
+  bool saved = true;
+  for (bool more = nodes.First(); more; more = nodes.Next()) {
+    if (!SameAddress(FullAddress(nodes.Address, *Cfg), node)) continue;
+    found = true;
+    change(nodes);
+    saved = nodes.Update() && saved;
+  }
+  if (!found || saved) return found;
   if (Log) Log->Write("!Cannot save the settings of %s", address);
   Text.Add("Your settings could not be changed. Contact the Sysop.");
   return false;

@@ -154,8 +154,9 @@ bool TTicRun::SenderIsAllowed() {
     Note("!Bad origin node %s", AddressText(Tic.From));
     Mark(" Bad origin");
   }
-  const bool badPassword =
-      FindNode(Nodes, Tic.From, *Cfg) && !Nodes.TicPwd.empty() && !EqualsNoCase(Nodes.TicPwd, Tic.Pw);
+  // Records out of reach must not pass for a sender without a password.
+  const auto passwords = NodePasswords(Nodes, Tic.From, &NODES::TicPwd, *Cfg);
+  const bool badPassword = !passwords || (!passwords->empty() && !IsOneOf(Tic.Pw, *passwords));
   if (badPassword) {
     Note("!Bad password from %s", AddressText(Tic.From));
     Mark(" Bad password");
@@ -175,13 +176,7 @@ bool TTicRun::Store() {
   if (FileData.DownloadPath.empty()) return Fail("!File area %s has no download path", FileData.Key);
   const std::string destination = InArea(Tic.File);
   Note(" Moving %s to %s", FilePath, destination);
-  if (!CopyFile(FilePath, destination)) return Fail("!Cannot write %s", destination);
-
-  if (ReplacesAnother()) {
-    const std::string old = InArea(Tic.Replaces);
-    Note(FileExists(old) && RemoveFile(old) ? "*Replaces: %s" : "*%s doesn't exist", old);
-  }
-  return true;
+  return CopyFile(FilePath, destination) || Fail("!Cannot write %s", destination);
 }
 
 bool TTicRun::Catalogue() {
@@ -201,6 +196,12 @@ bool TTicRun::Catalogue() {
   base.Size = file.Size;
   base.Uploader = "TIC Processor";
   if (!base.Add()) return Fail("!Cannot add %s to the file base", Tic.File);
+
+  // Only now that the new file is listed can the one it replaces go.
+  if (ReplacesAnother()) {
+    const std::string old = InArea(Tic.Replaces);
+    Note(FileExists(old) && RemoveFile(old) ? "*Replaces: %s" : "*%s doesn't exist", old);
+  }
 
   FileData.ActiveFiles = SaturatingAdd(SaturatingAdd(FileData.ActiveFiles, -deleted), 1);
   if (!FileData.Update()) Note("!Cannot update file area %s", FileData.Key);
@@ -240,7 +241,8 @@ std::vector<ADDR> TTicRun::ChooseRecipients() {
 // The file goes first, so that a broken call never leaves the link with a TIC whose file is missing.
 bool TTicRun::Hatch(const ADDR &link) {
   Tic.From = Cfg->Addresses.BestForZone(link.Zone);
-  Tic.Pw = FindNode(Nodes, link, *Cfg) ? Nodes.TicPwd.Str() : "";
+  const auto passwords = NodePasswords(Nodes, link, &NODES::TicPwd, *Cfg).value_or(std::vector<std::string>());
+  Tic.Pw = passwords.empty() ? "" : passwords.front();
   const auto path = WriteTic(Tree.Directory(link));
   if (!path) return false;
   if (Tree.Queue(link, FlavourNormal, {{InArea(Tic.File)}, {.Path = *path, .After = AfterSending::Delete}}))

@@ -104,6 +104,17 @@ TEST_P(BothManagers, LinkAndUnlink) {
   EXPECT_THAT(Ask({"%passive", "%-all", "%pwd", "%packer"}), IsEmpty());
 }
 
+TEST_P(BothManagers, LeavesTheLinksThatTheSysopRestrictedToTheSysop) {
+  Raid ? AddFileEcho("FOUR", ">2:100/2 3") : void(AddEcho("FOUR", ">2:100/2 3"));
+  EXPECT_EQ(Report({"-four", "%-all"}),
+            "Area FOUR cannot be removed. Contact the Sysop.\nArea ONE has been removed.\n"
+            "Area FOUR cannot be removed. Contact the Sysop.\n");
+  EXPECT_EQ(Links("FOUR"), "2:100/2 2:100/3");
+
+  EXPECT_TRUE(Raid ? Manager.FileRemoveAll("2:100/2") : Manager.RemoveAll("2:100/2"));
+  EXPECT_EQ(Links("FOUR"), "2:100/3");
+}
+
 TEST_P(BothManagers, ReplyInAFixedOrderEachWithItsOwnId) {
   const std::string areas = Raid ? " file areas" : " echomail areas";
   Write(Raid ? "raidhelp.txt" : "afxhelp.txt", "Help\r\n" + std::string(95, 'x'));
@@ -167,6 +178,22 @@ TEST_F(AreaManager, ChangesTheNodesSettings) {
   EXPECT_TRUE(Requester().OutPacketPwd.empty() && Requester().InPacketPwd.empty());
   EXPECT_THAT(Ask({"%help"}, "another").at(0).Body,
               StartsWith("\nNo help file available. Contact the Sysop.\n\n\n---"));
+}
+
+TEST_F(AreaManager, TakesANodeListedInTwoDomainsAsOneNode) {
+  AddNode("2:100/7@fidonet", [](NODES &) {});
+  AddNode("2:100/7@othernet", [](NODES &node) { node.AreaMgrPwd = "Other"; });
+  const auto replies = Ask({"%pwd Newer"}, "other", "2:100/7");
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_THAT(replies[0].Body, StartsWith("Following is a summary"));
+  EXPECT_THAT(Ask({}, "other", "2:100/7").at(0).Body, HasSubstr("isn't authorized"));
+
+  std::vector<std::string> passwords;
+  TNodes nodes(Config.Nodelist);
+  for (bool more = nodes.First(); more; more = nodes.Next()) {
+    if (nodes.Address.Str().starts_with("2:100/7")) passwords.push_back(nodes.AreaMgrPwd.Str());
+  }
+  EXPECT_THAT(passwords, ElementsAre("Newer", "Newer"));
 }
 
 TEST_F(AreaManager, NeverReportsALinkThatWasNotSaved) {

@@ -1,6 +1,7 @@
 #include "station/mail/tic.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "tests/support/echo_system.h"
 #include "vesk_api/filebase.h"
@@ -34,7 +35,8 @@ TEST_F(TicProcessor, FilesAFileAndForwardsItToTheLinksThatWantIt) {
   links.Update();
   ASSERT_TRUE(links.Save());
   AddNode("2:100/2", [](NODES &node) { node.TicPwd = "secret"; });
-  AddNode("3:7/8.9", [](NODES &node) { node.TicPwd = "Theirs"; });
+  AddNode("3:7/8.9@one", [](NODES &) {});
+  AddNode("3:7/8.9@two", [](NODES &node) { node.TicPwd = "Theirs"; });
   const std::string taken = Format("outbound/zv%02d3000.tic", LocalNow().tm_min);
   Write(taken, "waiting");
   Write("inbound/TOOL.ZIP", "123456789");
@@ -91,13 +93,15 @@ TEST_F(TicProcessor, ReplacesOlderFilesOldestTicFirst) {
 TEST_F(TicProcessor, RefusesWhatIsWrongAndKeepsBothFiles) {
   Config.SecureMail = true;
   AddFileEcho("");
-  AddFileEcho("UTILS", "2:100/2 3 >4");
+  AddFileEcho("UTILS", "2:100/2 3 >4 5");
   AddFileEcho("NOPATH", "2:100/2");
   TFileData area;
   ASSERT_TRUE(area.ReadEcho("NOPATH"));
   area.DownloadPath.clear();
   ASSERT_TRUE(area.Update());
   AddNode("2:100/3@fidonet", [](NODES &node) { node.TicPwd = "secret"; });
+  AddNode("2:100/5@fidonet", [](NODES &) {});
+  AddNode("2:100/5@othernet", [](NODES &node) { node.TicPwd = "secret"; });
   Write("files/users.dat", "users");
 
   const struct {
@@ -110,6 +114,7 @@ TEST_F(TicProcessor, RefusesWhatIsWrongAndKeepsBothFiles) {
       {"UTILS", "From 2:100/4", "!Bad origin node 2:100/4"},
       {"UTILS", "From 2:100/3", "!Bad password from 2:100/3"},
       {"UTILS", "From 100/3@other\nPw guess", "!Bad password from 0:100/3@other"},
+      {"UTILS", "From 2:100/5\nPw guess", "!Bad password from 2:100/5"},
       {"UTILS", "CRC 1", "!tool.zip bad CRC! (00000001 / CBF43926)"},
       {"UTILS", "File absent.zip", "!Cannot read inbound/absent.zip"},
       {"UTILS", "Replaces ../users.dat", "!Bad file name in inbound/tool.tic"},
@@ -130,6 +135,15 @@ TEST_F(TicProcessor, RefusesWhatIsWrongAndKeepsBothFiles) {
   EXPECT_TRUE(Exists("inbound/tool.bad") && Exists("inbound/tool.zip") && !Exists("inbound/tool.tic"));
   EXPECT_THAT(List("files"), ElementsAre("users.dat"));
   EXPECT_FALSE(Exists("outbound"));
+
+  // 2:100/2 has no record, but the records are out of reach: a loop stops even root.
+  const std::string records = JoinPath(Config.Nodelist, "nodes.dat");
+  ASSERT_TRUE(RemoveFile(records));
+  ASSERT_EQ(symlink("nodes.dat", records.c_str()), 0);
+  ReceiveTic("UTILS", "other.zip", "1");
+  Import();
+  EXPECT_THAT(Log.Messages, Contains("!Bad password from 2:100/2"));
+  EXPECT_TRUE(Exists("inbound/other.bad"));
 }
 
 TEST_F(TicProcessor, LosesNothingWhenTheFileCannotBeStoredOrQueued) {
@@ -150,6 +164,15 @@ TEST_F(TicProcessor, LosesNothingWhenTheFileCannotBeStoredOrQueued) {
   EXPECT_THAT(Log.Messages, Contains("!Cannot queue small.zip for 2:100/3"));
   EXPECT_THAT(List("inbound"), ElementsAre("big.bad", "big.zip", "not.tic.yet", "small.bad", "small.zip"));
   EXPECT_THAT(List("outbound"), ElementsAre("00640003.flo"));
+
+  Write("files/utils/old.zip", "the one it replaces");
+  ReceiveTic("UTILS", "new.zip", "y", "Replaces old.zip\n");
+  ASSERT_TRUE(RemoveFile("filebase.dat"));
+  MakeDirectory("filebase.dat");
+  Import();
+  EXPECT_THAT(Log.Messages, Contains("!Cannot add new.zip to the file base"));
+  EXPECT_EQ(Read("files/utils/old.zip"), "the one it replaces");
+  EXPECT_TRUE(Exists("inbound/new.bad") && Exists("inbound/new.zip"));
 }
 
 }  // namespace

@@ -16,8 +16,6 @@
 #include "station/mail/driver.h"
 #include "station/mail/nodelist_compiler.h"
 #include "vesk_api/config.h"
-#include "vesk_api/support/file.h"
-#include "vesk_api/support/path.h"
 
 namespace {
 
@@ -53,22 +51,13 @@ void RunLogged(const TCommandLine &commandLine) {
   log.WriteBlank();
 }
 
-// A configuration that is there but cannot be read, as one left to another user, is not a first run: the defaults
-// would hide it, and a save from Configure would replace it.
-const std::string *UnreadableFile(const TConfig &config) {
-  for (const std::string *name : {&config.ConfigName, &config.ChannelName}) {
-    if (FileInfo(*name) && !ReadFile(*name)) return name;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 bool RunStation(const TCommandLine &commandLine) {
   TOwned<TConfig, Cfg> config;
   config.TaskNumber = commandLine.Task;
   config.LoadOrDefault(commandLine.ConfigName, commandLine.ChannelName);
-  if (const std::string *unreadable = UnreadableFile(config)) {
+  if (const std::string *unreadable = config.UnreadableFile()) {
     fprintf(stderr, "station: cannot read %s\n", unreadable->c_str());
     return false;
   }

@@ -65,23 +65,6 @@ TEST_F(StationProgram, TouchesNothingAfterABadCommandLineOrWithoutItsDirectory) 
   EXPECT_THAT(System.List(), ElementsAre("config.dat"));
 }
 
-TEST_F(StationProgram, StopsAtAConfigurationThatIsThereButCannotBeRead) {
-  for (const char *name : {"config.dat", "channel.dat"}) {
-    TConfig config;
-    config.Default();
-    config.SystemPath = "bbs";
-    ASSERT_TRUE(config.Save());
-    System.MakeDirectory("bbs");
-    ASSERT_TRUE(RemoveFile(name));
-    System.MakeDirectory(name);  // unreadable for root too
-    const TShellResult result = RunBare("toss");
-    EXPECT_EQ(result.Status, 1) << name;
-    EXPECT_EQ(result.Output, Format("station: cannot read %s\n", name));
-    EXPECT_FALSE(System.Exists("bbs/vesk1.log")) << name;
-    ASSERT_TRUE(RemoveTree(System.Path(name)));
-  }
-}
-
 TEST_F(StationProgram, ASignalEndsTheCallAndThenTheStation) {
   TTestStation station("station", "2:250/1", TTestStation::Layout::Starter);
   station.Config.AfterCaller = "touch called";

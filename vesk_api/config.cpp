@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "vesk_api/storage.h"
+#include "vesk_api/support/file.h"
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/path.h"
 #include "vesk_api/support/record_file.h"
@@ -129,6 +130,13 @@ bool TConfig::LoadOrDefault(std::string_view config, std::string_view channel) {
   if (Load(config, channel)) return true;
   Default();
   return false;
+}
+
+const std::string *TConfig::UnreadableFile() const {
+  for (const std::string *name : {&ConfigName, &ChannelName}) {
+    if (FileInfo(*name) && !ReadFile(*name)) return name;
+  }
+  return nullptr;
 }
 
 bool TConfig::Save(std::string_view config, std::string_view channel) const {

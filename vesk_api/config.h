@@ -28,6 +28,9 @@ class TConfig : public CONFIG, public ANSWERSETTINGS {
   bool Reload();
   // As Load, and without a configuration file the defaults. Either way nothing unsaved is left.
   bool LoadOrDefault(std::string_view config = {}, std::string_view channel = {});
+  // The configuration or channel file if it is there but cannot be read (it belongs to another user, say), else null.
+  // Such a file is no first run: the defaults would hide it, and a save would replace it.
+  [[nodiscard]] const std::string *UnreadableFile() const;
   // Tries all three files, and is true when all were written. A name given is used this once.
   [[nodiscard]] bool Save(std::string_view config = {}, std::string_view channel = {}) const;
 

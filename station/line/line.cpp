@@ -1,6 +1,8 @@
 #include "station/line/line.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "station/console/outbound_view.h"
 #include "station/line/call_queue.h"
@@ -32,7 +34,8 @@ void Reinitialise() {
 void OpenPort() {
   Modem->Speed = Cfg->BaudRate;
   const bool opened = Modem->Initialize();
-  if (!opened && !failureLogged) Log->Write("!Unable to open %s", Modem->Device);
+  // The reason tells a device that is not there from one that the station's user may not open.
+  if (!opened && !failureLogged) Log->Write("!Unable to open %s: %s", Modem->Device, strerror(errno));
   failureLogged = !opened;
   nextOpen = TimerSet(ReopenInterval);
   Reinitialise();

@@ -57,6 +57,10 @@ bool RunStation(const TCommandLine &commandLine) {
   TOwned<TConfig, Cfg> config;
   config.TaskNumber = commandLine.Task;
   config.LoadOrDefault(commandLine.ConfigName, commandLine.ChannelName);
+  if (const std::string *unreadable = config.UnreadableFile()) {
+    fprintf(stderr, "station: cannot read %s\n", unreadable->c_str());
+    return false;
+  }
   if (!config.EnterSystemDirectory()) {
     perror(Format("station: cannot enter the system directory %s", config.SystemPath).c_str());
     return false;

@@ -131,4 +131,23 @@ TEST_F(FirstSetup, LetsAUserLogOnToAMenuMadeHere) {
   EXPECT_TRUE(Console->Shows("G)o home"));
 }
 
+// One that belongs to another user is the likely case; a directory is unreadable to root too.
+TEST_F(FirstSetup, IsNotTakenForAConfigurationThatIsThereButCannotBeRead) {
+  for (const char *program : {"station", "reader"}) {
+    for (const char *name : {"config.dat", "channel.dat"}) {
+      TConfig config;
+      config.Default();
+      config.SystemPath = "bbs";
+      ASSERT_TRUE(config.Save());
+      ASSERT_TRUE(RemoveFile(name));
+      System.MakeDirectory(name);
+      const TShellResult result = Shell(Format("env -u TERM %s", ShellQuote(ProgramPath(program))));
+      EXPECT_EQ(result.Status, 1) << program << " " << name;
+      EXPECT_EQ(result.Output, Format("%s: cannot read %s\n", program, name));
+      EXPECT_THAT(System.List("bbs"), testing::ElementsAre("address.dat")) << program << " " << name;
+      ASSERT_TRUE(RemoveTree(System.Path(name)));
+    }
+  }
+}
+
 }  // namespace

@@ -16,6 +16,10 @@ int main(int argc, char **argv) {
 
   TConfig config;
   LoadConfiguration(config, argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : "");
+  if (const std::string *unreadable = config.UnreadableFile()) {
+    fprintf(stderr, "reader: cannot read %s\n", unreadable->c_str());
+    return EXIT_FAILURE;
+  }
   if (!config.EnterSystemDirectory()) {
     perror(Format("reader: cannot enter the system directory %s", config.SystemPath).c_str());
     return EXIT_FAILURE;

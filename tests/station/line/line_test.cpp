@@ -6,6 +6,7 @@
 
 namespace {
 
+using testing::Contains;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
@@ -70,7 +71,7 @@ TEST_F(LineStates, ReportsAMissingDeviceOnceAndUsesItWhenItAppears) {
       ModemTimer();
       Clock.Advance(TimeLeft(NextModemStep()));
     }
-    EXPECT_EQ(std::ranges::count(Logged.Messages, "!Unable to open tty"), 1);
+    EXPECT_EQ(std::ranges::count(Logged.Messages, "!Unable to open tty: No such file or directory"), 1);
     EXPECT_THAT(TakeLog(), Not(HasSubstr("'Ok'")));
     PlugIn();
     RunUntilIdle();
@@ -81,6 +82,16 @@ TEST_F(LineStates, APollEndsWhenThePortWillNotOpen) {
   Unplug();
   PollOnce("1");
   EXPECT_THAT(TakeLog(), HasSubstr("!Unable to open tty"));
+}
+
+TEST_F(LineStates, SaysWhyAPortThatIsThereWillNotOpen) {
+  Unplug();
+  System.Write("tty", "");
+  for (int step = 0; step < 6; step++) {
+    ModemTimer();
+    Clock.Advance(TimeLeft(NextModemStep()));
+  }
+  EXPECT_THAT(Logged.Messages, Contains("!Unable to open tty: Inappropriate ioctl for device"));
 }
 
 TEST_F(LineStates, HandsAFaxToTheSysopsProgramAndHangsUp) {

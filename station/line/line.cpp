@@ -70,10 +70,12 @@ void Initialise() {
 
 void AwaitOk() {
   if (Modem->GetResponse() == ModemResult::Ok) {
+    Unanswered = 0;
     Current++;
     InitString().empty() ? Enter(STATUS_IDLE, IdleTimeout) : Enter(STATUS_INIT);
   } else if (TimeUp(TimeOut)) {
     Log->Write("!Modem doesn't report 'Ok'");
+    Unanswered++;
     Enter(STATUS_INIT);
   }
 }
@@ -176,5 +178,6 @@ void RenewModem() {
 void ReleaseModem() {
   Modem.reset();
   failureLogged = false;
+  Unanswered = 0;
   Enter(STATUS_START);
 }

@@ -83,6 +83,13 @@ TEST_F(LineStates, APollEndsWhenThePortWillNotOpen) {
   EXPECT_THAT(TakeLog(), HasSubstr("!Unable to open tty"));
 }
 
+TEST_F(LineStates, APollEndsWhenTheModemStaysMute) {
+  PollOnce("1");
+  EXPECT_EQ(std::ranges::count(Logged.Messages, "!Modem doesn't report 'Ok'"), 3);
+  EXPECT_EQ(Heard(), "ATZ\rATZ\rATZ\r");
+  EXPECT_NE(Status, STATUS_DIAL);
+}
+
 TEST_F(LineStates, HandsAFaxToTheSysopsProgramAndHangsUp) {
   Config.FaxCommand = "echo %d %lu 5% >fax";
   Config.Hangup = "ATH";

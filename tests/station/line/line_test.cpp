@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include "station/line/command_line.h"
 #include "station/line/poll_loop.h"
 #include "station/line/settings.h"
@@ -9,6 +11,7 @@ namespace {
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 class LineStates : public InProcessStation {};
 
@@ -91,13 +94,20 @@ TEST_F(LineStates, APollEndsWhenTheModemStaysMute) {
 }
 
 TEST_F(LineStates, HandsAFaxToTheSysopsProgramAndHangsUp) {
-  Config.FaxCommand = "echo %d %lu 5% >fax";
+  // The program gets the device as a descriptor, and reads that wait for input.
+  Config.FaxCommand = "echo %d %lu 5% >fax; grep ^flags /proc/$$/fdinfo/%d >flags";
   Config.Hangup = "ATH";
   RunUntilIdle();
   Respond("FAX");
   EXPECT_EQ(System.Read("fax"), "0 19200 5%\n");
+  const std::string flags = System.Read("flags");
+  ASSERT_THAT(flags, StartsWith("flags:"));
+  EXPECT_EQ(std::stoi(flags.substr(6), nullptr, 8) & O_NONBLOCK, 0);
+  EXPECT_NE(fcntl(Modem->Port->Handle, F_GETFL) & O_NONBLOCK, 0);
   EXPECT_EQ(Heard(), "ATH\r");
-  EXPECT_THAT(TakeLog(), EndsWith(":Returned from echo 0 19200 5% >fax\n!Unable to drop carrier\n"));
+  const std::string logged = TakeLog();
+  EXPECT_THAT(logged, HasSubstr(":Returned from echo 0 19200 5% >fax; grep"));
+  EXPECT_THAT(logged, EndsWith(">flags\n!Unable to drop carrier\n"));
   EXPECT_EQ(Status, STATUS_RESET);
 }
 

@@ -55,9 +55,10 @@ void ProcessMailAtStart(const EVENT &event) {
 std::optional<ADDR> forcedPoll;
 size_t forcedPollEvent = 0;
 
-bool IsQueued(const ADDR &address) {
+// Whether the queue holds the node with a flavour that the event calls for.
+bool IsQueued(const ADDR &address, const EVENT &event) {
   for (bool found = Outbound->FirstNode(); found; found = Outbound->NextNode()) {
-    if (SameAddress(*Outbound, address)) return true;
+    if (SameAddress(*Outbound, address) && IsCallable(*Outbound, event)) return true;
   }
   return false;
 }
@@ -124,7 +125,7 @@ void RunEvent() {
   if (forcedPollEvent != Events->Number) forcedPoll.reset();
   if (CallDelay == 0) ArmCallDelay();
   if (!TimeUp(CallDelay) || Status == STATUS_DIAL) return;
-  if (forcedPoll && !IsQueued(*forcedPoll)) QueueForcedPoll(event);
+  if (forcedPoll && !IsQueued(*forcedPoll, event)) QueueForcedPoll(event);
   DialNextNode(event);
 }
 

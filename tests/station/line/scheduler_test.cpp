@@ -78,6 +78,7 @@ TEST_F(Scheduler, KeepsItsForcedPollThroughARebuildUntilItIsDialled) {
   AddEvent(Event);
   AddNode("2:280/1", "1");
   EXPECT_EQ(Calls(1), "");
+  AddMail("2:280/1", FlavourHold, "");
   System.Write(RescanMarker, "");
   EXPECT_EQ(Calls(2), "1");
   System.Write(RescanMarker, "");

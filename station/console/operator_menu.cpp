@@ -6,6 +6,7 @@
 #include "plyx/plyx.h"
 #include "station/console/node_dialogs.h"
 #include "station/console/outbound_view.h"
+#include "station/console/screen.h"
 #include "station/line/globals.h"
 #include "station/line/line.h"
 #include "station/line/settings.h"
@@ -50,10 +51,13 @@ TAction Mail(uint16_t flags) {
 }
 
 bool Save() {
-  const bool saved = SaveSettings();
-  if (!saved) MessageBox(" Configuration ", "Unable to save the configuration !");
-  if (saved) RebuildOutbound();  // its directory or our zone may have changed
-  return saved;
+  if (!SaveSettings()) {
+    MessageBox(" Configuration ", "Unable to save the configuration !");
+    return false;
+  }
+  RebuildOutbound();  // its directory or our zone may have changed, and so may our address
+  DrawHeading();
+  return true;
 }
 
 TAction Options(bool (*dialog)(), void (*afterSaving)() = NoAction) {

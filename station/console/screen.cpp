@@ -21,12 +21,6 @@ constexpr int LastColumn = ScreenColumns - 1;
 TDeadline nextRefresh = 0;
 bool refreshOwed = false;
 
-void DrawHeading() {
-  if (!Cfg->Addresses.Empty()) prints(0, 1, LightGreen, AddressText(Cfg->Addresses.Main()));
-  const std::string product = Format("%s v%s", SystemProductName, SystemVersion);
-  prints(0, LastColumn - 1 - static_cast<int>(product.size()), LightGreen, product);
-}
-
 void Label(const TArea &area, std::string_view text) { prints(area.Top - 1, area.Left + 1, LightCyan, text); }
 
 }  // namespace
@@ -49,6 +43,15 @@ void DrawFrame() {
   Label(ModemArea, "MODEM");
   Label(OutboundArea, "OUTBOUND / REMOTE");
   Label(StatusArea, "STATUS");
+}
+
+void DrawHeading() {
+  if (!HasConsole()) return;
+  fill_(0, 0, 0, LastColumn, ' ', NormalAttr);
+  if (!Cfg->Addresses.Empty()) prints(0, 1, LightGreen, AddressText(Cfg->Addresses.Main()));
+  const std::string product = Format("%s v%s", SystemProductName, SystemVersion);
+  prints(0, LastColumn - 1 - static_cast<int>(product.size()), LightGreen, product);
+  RefreshConsole();
 }
 
 bool HasConsole() { return !Daemon && _vinfo.buffer; }

@@ -15,6 +15,8 @@ inline constexpr TArea StatusArea{22, 1, 23, 78};
 // Takes over the terminal and, unless `Daemon`, draws the frame.
 void DisplayScreen();
 void DrawFrame();
+// The top row: the main address and the product. Drawn anew when the addresses may have changed.
+void DrawHeading();
 
 // Whether there is a screen to draw the station's own windows on.
 bool HasConsole();

@@ -1,5 +1,7 @@
 #include "station/line/calls.h"
 
+#include <fcntl.h>
+
 #include "bbs/mailer/detect.h"
 #include "bbs/session/bbs.h"
 #include "comm/screen.h"
@@ -78,13 +80,34 @@ void FinishCall(uint16_t remote, std::string_view afterCaller) {
   MailProcessorThread(ImportFlags(event) | (event.ExportMail ? MP_EXPORT | MP_PACK : 0));
 }
 
+// The program shares the open device with us, and expects its reads to wait as they do on a fresh descriptor.
+class TBlockingWhileLent {
+ public:
+  explicit TBlockingWhileLent(int handle) : Handle(handle), Flags(fcntl(handle, F_GETFL)) {
+    if (Flags != -1) fcntl(Handle, F_SETFL, Flags & ~O_NONBLOCK);
+  }
+  ~TBlockingWhileLent() {
+    if (Flags != -1) fcntl(Handle, F_SETFL, Flags);
+  }
+  TBlockingWhileLent(const TBlockingWhileLent &) = delete;
+  TBlockingWhileLent &operator=(const TBlockingWhileLent &) = delete;
+
+ private:
+  int Handle;
+  int Flags;
+};
+
 void RunFaxProgram() {
   constexpr size_t ComLength = 3;  // as in "COM2"
   const std::string_view port = Cfg->ModemPort;
   const int64_t number = LeadingNumber(port.substr(std::min(port.size(), ComLength)));
-  const std::string command = FormatSetting(Cfg->FaxCommand, {number, uint32_t{Cfg->BaudRate}, Modem->Port->Handle});
+  const int handle = Modem->Port->Handle;
+  const std::string command = FormatSetting(Cfg->FaxCommand, {number, uint32_t{Cfg->BaudRate}, handle});
   Log->Write("+Spawning to %s", command);
-  RunExternal(command);
+  {
+    const TBlockingWhileLent lent(handle);
+    RunExternal(command);
+  }
   Log->Write(":Returned from %s", command);
 }
 

@@ -73,10 +73,12 @@ void Initialise() {
 
 void AwaitOk() {
   if (Modem->GetResponse() == ModemResult::Ok) {
+    Unanswered = 0;
     Current++;
     InitString().empty() ? Enter(STATUS_IDLE, IdleTimeout) : Enter(STATUS_INIT);
   } else if (TimeUp(TimeOut)) {
     Log->Write("!Modem doesn't report 'Ok'");
+    Unanswered++;
     Enter(STATUS_INIT);
   }
 }
@@ -179,5 +181,6 @@ void RenewModem() {
 void ReleaseModem() {
   Modem.reset();
   failureLogged = false;
+  Unanswered = 0;
   Enter(STATUS_START);
 }

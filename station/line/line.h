@@ -26,6 +26,7 @@ inline size_t Current = 0;       // the initialisation string in turn
 inline TDeadline TimeOut = 0;    // of the state
 inline TDeadline CallDelay = 0;  // the earliest next call; 0 until it is first set
 inline std::string PollNode;     // the address or number dialled last
+inline unsigned Unanswered = 0;  // initialisation strings in a row that the modem has left without OK
 
 // One step. A call that connects runs to its end inside it.
 void ModemTimer();

@@ -15,6 +15,8 @@ namespace {
 constexpr int64_t FirstSchedulerRun = 50;
 // A signal that comes just before a sleep does not end it.
 constexpr int64_t LongestSleep = Seconds(1);
+// A poll is one attempt, usually run by cron: a modem that stays mute must not keep the station for ever.
+constexpr unsigned PollInitTries = 3;
 
 // Sleeps until the line has something to do or `idleUntil` finds it idle, and serves a key. False to leave the loop.
 bool Rest(TDeadline idleUntil) {
@@ -44,6 +46,7 @@ void PollOnce(std::string_view target) {
   do {
     ModemTimer();
     if (Status == STATUS_INIT && !Modem->Usable() && !Modem->Port->Lost) return;
+    if (Unanswered >= PollInitTries) return;
     if (Status == STATUS_IDLE && (std::exchange(dialled, true) || !Dial(target, UnknownAddress::DialAsTyped))) return;
   } while (Rest(0));
 }

@@ -1,6 +1,7 @@
 #include "station/line/scheduler.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "plyx/colors.h"
@@ -49,10 +50,22 @@ void ProcessMailAtStart(const EVENT &event) {
   if (flags != 0) ProcessMail(flags);
 }
 
-// The poll is in memory only: it lasts until the queue is next rebuilt.
+// The poll of the running event, until it has been dialled. The queue holds it in memory only, and every rebuild
+// drops it, so it is put back before each round of calls.
+std::optional<ADDR> forcedPoll;
+size_t forcedPollEvent = 0;
+
+// Whether the queue holds the node with a flavour that the event calls for.
+bool IsQueued(const ADDR &address, const EVENT &event) {
+  for (bool found = Outbound->FirstNode(); found; found = Outbound->NextNode()) {
+    if (SameAddress(*Outbound, address) && IsCallable(*Outbound, event)) return true;
+  }
+  return false;
+}
+
 void QueueForcedPoll(const EVENT &event) {
   Outbound->New();
-  static_cast<ADDR &>(*Outbound) = CompleteAddress(event.ReservedFor);
+  static_cast<ADDR &>(*Outbound) = *forcedPoll;
   Outbound->Poll = true;
   Outbound->Crash = event.SendCrash;
   Outbound->Direct = event.SendDirect;
@@ -70,7 +83,12 @@ void StartEvent(const EVENT &event, size_t number) {
   ProcessMailAtStart(event);
 
   ScanOutbound();
-  if (event.ForcedPoll && !event.ReservedFor.empty()) QueueForcedPoll(event);
+  forcedPoll.reset();
+  if (event.ForcedPoll && !event.ReservedFor.empty()) {
+    forcedPoll = CompleteAddress(event.ReservedFor);
+    forcedPollEvent = number;
+    QueueForcedPoll(event);
+  }
   LogQueueSize();
   RefreshOutbound();
 
@@ -94,7 +112,9 @@ std::vector<ADDR> NodesToCall(const EVENT &event) {
 void DialNextNode(const EVENT &event) {
   const std::vector<ADDR> nodes = NodesToCall(event);
   for (const ADDR &node : nodes) {
-    if (Dial(AddressText(node), UnknownAddress::Refuse)) return;
+    if (!Dial(AddressText(node), UnknownAddress::Refuse)) continue;
+    if (forcedPoll && SameAddress(node, *forcedPoll)) forcedPoll.reset();
+    return;
   }
   if (!nodes.empty()) ArmCallDelay();
 }
@@ -102,15 +122,22 @@ void DialNextNode(const EVENT &event) {
 void RunEvent() {
   const EVENT event = *Events;
   if (Events->Started) StartEvent(event, Events->Number);
+  if (forcedPollEvent != Events->Number) forcedPoll.reset();
   if (CallDelay == 0) ArmCallDelay();
-  if (TimeUp(CallDelay) && Status != STATUS_DIAL) DialNextNode(event);
+  if (!TimeUp(CallDelay) || Status == STATUS_DIAL) return;
+  if (forcedPoll && !IsQueued(*forcedPoll, event)) QueueForcedPoll(event);
+  DialNextNode(event);
 }
 
 }  // namespace
 
 void EventsTimer() {
   ShowNextEvent();
-  if (Events->SetCurrent()) RunEvent();
+  if (Events->SetCurrent()) {
+    RunEvent();
+  } else {
+    forcedPoll.reset();
+  }
   if (FileExists(RescanMarker)) RebuildQueue();
   EventsT = TimerSet(SchedulerInterval);
   RefreshConsole();

@@ -121,11 +121,14 @@ TEST_F(Operator, SavingTheCommandStringsRenewsTheModemAndTheQueue) {
   Config.Init1 = "AT&F";
   Config.Outbound = "elsewhere/";
   System.Write("elsewhere/00fa0002.clo", "");
+  Config.Addresses.Clear();
+  Config.Addresses.Add("2:280/9");
   Terminal.Press({KeyDown, KeyDown, KeyDown, KeyEnter, KeyDown, KeyEnter, KeyEnter});
   Press(KeyEsc);
   ModemTimer();
   EXPECT_EQ(Heard(), "AT&F\r");
   EXPECT_EQ(Queue.NodeCount, 1U);
+  EXPECT_EQ(ScreenText(0, 1, 9), "2:280/9  ");
 }
 
 TEST_F(Operator, IsToldWhenTheConfigurationCannotBeSaved) {

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include "station/line/command_line.h"
 #include "station/line/poll_loop.h"
 #include "station/line/settings.h"
@@ -10,6 +12,7 @@ using testing::Contains;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 class LineStates : public InProcessStation {};
 
@@ -94,14 +97,28 @@ TEST_F(LineStates, SaysWhyAPortThatIsThereWillNotOpen) {
   EXPECT_THAT(Logged.Messages, Contains("!Unable to open tty: Inappropriate ioctl for device"));
 }
 
+TEST_F(LineStates, APollEndsWhenTheModemStaysMute) {
+  PollOnce("1");
+  EXPECT_EQ(std::ranges::count(Logged.Messages, "!Modem doesn't report 'Ok'"), 3);
+  EXPECT_EQ(Heard(), "ATZ\rATZ\rATZ\r");
+  EXPECT_NE(Status, STATUS_DIAL);
+}
+
 TEST_F(LineStates, HandsAFaxToTheSysopsProgramAndHangsUp) {
-  Config.FaxCommand = "echo %d %lu 5% >fax";
+  // The program gets the device as a descriptor, and reads that wait for input.
+  Config.FaxCommand = "echo %d %lu 5% >fax; grep ^flags /proc/$$/fdinfo/%d >flags";
   Config.Hangup = "ATH";
   RunUntilIdle();
   Respond("FAX");
   EXPECT_EQ(System.Read("fax"), "0 19200 5%\n");
+  const std::string flags = System.Read("flags");
+  ASSERT_THAT(flags, StartsWith("flags:"));
+  EXPECT_EQ(std::stoi(flags.substr(6), nullptr, 8) & O_NONBLOCK, 0);
+  EXPECT_NE(fcntl(Modem->Port->Handle, F_GETFL) & O_NONBLOCK, 0);
   EXPECT_EQ(Heard(), "ATH\r");
-  EXPECT_THAT(TakeLog(), EndsWith(":Returned from echo 0 19200 5% >fax\n!Unable to drop carrier\n"));
+  const std::string logged = TakeLog();
+  EXPECT_THAT(logged, HasSubstr(":Returned from echo 0 19200 5% >fax; grep"));
+  EXPECT_THAT(logged, EndsWith(">flags\n!Unable to drop carrier\n"));
   EXPECT_EQ(Status, STATUS_RESET);
 }
 

@@ -71,6 +71,20 @@ TEST_F(Scheduler, AReservedEventPollsItsNodeAndNoOther) {
   EXPECT_EQ(Calls(2), "11");
 }
 
+TEST_F(Scheduler, KeepsItsForcedPollThroughARebuildUntilItIsDialled) {
+  Event.ForcedPoll = true;
+  Event.ReservedFor = "280/1";
+  Event.CallDelay = 15;
+  AddEvent(Event);
+  AddNode("2:280/1", "1");
+  EXPECT_EQ(Calls(1), "");
+  AddMail("2:280/1", FlavourHold, "");
+  System.Write(RescanMarker, "");
+  EXPECT_EQ(Calls(2), "1");
+  System.Write(RescanMarker, "");
+  EXPECT_EQ(Calls(3), "");
+}
+
 TEST_F(Scheduler, StartsAnEventOnceADayEvenAcrossARestart) {
   Event.Title = "Night";
   Event.Command = "echo event >>ran";

@@ -44,6 +44,11 @@ TEST_F(MailDriver, RunsTheSysopsCommandsInPlaceOfItsStepsUnlessToldNotTo) {
 
   EXPECT_EQ(Tossed(MP_IMPORT | MP_EXPORT | MP_PACK | MP_INTERNAL), "NKP");
   EXPECT_EQ(System.Read("ran"), "import\nexport\npack\n");
+
+  RemoveFile("ran");
+  Config.SeparateNetMail = true;
+  EXPECT_EQ(Tossed(MP_EXPORT | MP_PACK), "");
+  EXPECT_EQ(System.Read("ran"), "pack\nexport\npack\n");
 }
 
 TEST_F(MailDriver, SumsUpAGatewayRun) {

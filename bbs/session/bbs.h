@@ -87,6 +87,7 @@ class TBbs {
   bool CutToNextEvent();
   void Visit(bool timeCut);
   void WriteBack();
+  void TakeStoredCounters();
   void LoadDefaultLanguage();
   void FollowLanguage();
   void LogLostCarrier() const;

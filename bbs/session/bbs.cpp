@@ -271,10 +271,3 @@ void TBbs::DisableUseronRecord() const {
   online.Task = Task;
   online.Disable();
 }
-
-void TBbs::ToggleNoDisturb() const {
-  TUseron online(Cfg->SystemPath);
-  online.Read(Task);
-  online.Hidden = online.Hidden != 1;
-  online.Update();
-}

@@ -75,7 +75,6 @@ class TBbs {
   // This line's entry in the list of who is online.
   void SetUseronRecord(std::string_view status) const;
   void DisableUseronRecord() const;
-  void ToggleNoDisturb() const;
 
  private:
   // bbs.cpp

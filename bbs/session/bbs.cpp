@@ -122,6 +122,7 @@ void TBbs::ServeCaller(const TDetect &detect) {
 }
 
 void TBbs::BeginVisit() {
+  TakeStoredCounters();
   Embedded->FollowUser();
   StatusCom().SetName(User->Name);
   StatusCom().SetCity(User->City);
@@ -198,6 +199,7 @@ void TBbs::Visit(bool timeCut) {
 
 void TBbs::WriteBack() {
   const uint32_t minutes = Embedded->MinutesOnline();
+  TakeStoredCounters();
   User->LastCall = Now();
   if (DayNumber(User->LastCall) != LoginDay) ZeroDailyCounters(*User);
   User->TodayTime = SaturatingAdd(User->TodayTime, minutes);
@@ -206,6 +208,10 @@ void TBbs::WriteBack() {
   User->TimeCounter3 = SaturatingAdd(User->TimeCounter3, minutes);
   UpdateUser(Context());
 }
+
+// The account may be on another line too, which books its own calls and minutes. Storing what this call changed so
+// far brings the record up to date, so that this call's counts are added to what is stored now.
+void TBbs::TakeStoredCounters() { (void)User->Update(); }
 
 void TBbs::LoadDefaultLanguage() {
   Language->Default();
@@ -264,11 +270,4 @@ void TBbs::DisableUseronRecord() const {
   TUseron online(Cfg->SystemPath);
   online.Task = Task;
   online.Disable();
-}
-
-void TBbs::ToggleNoDisturb() const {
-  TUseron online(Cfg->SystemPath);
-  online.Read(Task);
-  online.Hidden = online.Hidden != 1;
-  online.Update();
 }

@@ -75,7 +75,6 @@ class TBbs {
   // This line's entry in the list of who is online.
   void SetUseronRecord(std::string_view status) const;
   void DisableUseronRecord() const;
-  void ToggleNoDisturb() const;
 
  private:
   // bbs.cpp
@@ -87,6 +86,7 @@ class TBbs {
   bool CutToNextEvent();
   void Visit(bool timeCut);
   void WriteBack();
+  void TakeStoredCounters();
   void LoadDefaultLanguage();
   void FollowLanguage();
   void LogLostCarrier() const;

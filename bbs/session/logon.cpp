@@ -88,9 +88,9 @@ void TBbs::LoadUserLanguage() {
   if (!User->Language.empty() && !LoadLanguage(User->Language)) LoadDefaultLanguage();
 }
 
+// The online list goes on naming nobody until the password is right: whoever types a name is not yet its user.
 TBbs::Attempt TBbs::LoginKnownUser() {
   StatusCom().SetCity(User->City);
-  SetUseronRecord("Login");
   LoadUserLanguage();
   if (!Cfg->NewKeyword) {
     Embedded->Printf(TText::UserFromCity, User->Name, User->City);

@@ -10,13 +10,6 @@ bool TUseron::Write(const USERON &record) const {
   return Task != 0 && file.Open(FileName, FileMode::Create) && file.Write(Task - 1, record);
 }
 
-void TUseron::Read(uint16_t task) {
-  TRecordFile<USERON> file;
-  const auto record = task != 0 && file.Open(FileName, FileMode::Read) ? file.Read(task - 1) : std::nullopt;
-  static_cast<USERON &>(*this) = record.value_or(USERON());
-  Task = task;
-}
-
 bool TUseron::First() {
   Task = 0;
   return Next();

@@ -24,11 +24,8 @@ class TUseron : public USERON {
 
   // These write the slot of `Task`: the current fields, or zeros.
   bool Enable() const { return Write(*this); }
-  bool Update() const { return Enable(); }
   bool Disable() const { return Write({}); }
 
-  // A free slot gives blank fields; `Task` is set either way.
-  void Read(uint16_t task);
   // The busy lines by rising number.
   bool First();
   bool Next();

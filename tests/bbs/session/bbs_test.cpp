@@ -82,6 +82,30 @@ TEST_F(Session, ACallIntoTheNextDayStartsThatDayAfresh) {
   EXPECT_EQ(Format("%u %u", User.TodayTime, User.TodayDownloadBytes), "5 0");
 }
 
+// The same account on another line ends a call of its own while this one is at a prompt, on a day on which it was
+// the first to call.
+TEST_F(Session, AddsItsTimeToWhatAnotherLineOfTheAccountBooked) {
+  for (const std::string_view prompt : {"Password: ", "main>"}) {
+    User.LastCall = Now() - SecondsPerDay;
+    User.TodayTime = User.TimeCounter1 = 10;
+    bool otherLineDone = false;
+    Com.OnSent = [&](std::string_view) {
+      if (otherLineDone || Com.Sent.find(prompt) == std::string::npos) return;
+      otherLineDone = true;
+      TUser other(Cfg);
+      ASSERT_TRUE(other.Find("Ann Miller"));
+      other.LastCall = Now();
+      other.TodayTime = 30;
+      other.TimeCounter1 += 30;
+      ASSERT_TRUE(other.Update());
+    };
+    Com.Say(AnnLogsOn).Pause(Seconds(5 * 60)).HangUp();
+    Call("");
+    EXPECT_TRUE(otherLineDone) << prompt;
+    EXPECT_EQ(Format("%u %u", User.TodayTime, User.TimeCounter1), "35 45") << prompt;
+  }
+}
+
 TEST_F(Session, ShowsItsFilesInOrderAndRemembersTheLastCaller) {
   for (const std::string name : {"logo", "birthday", "news", "byebye"})
     System.Write("misc/" + name + ".bbs", '<' + name + '>');

@@ -117,7 +117,14 @@ TEST_F(Logon, ThreeWrongPasswordsEndTheCallAndChangeNothing) {
   const std::string before = System.Read("users.dat");
   const std::string wrong = "Ann Miller\ryguess\r";
   const std::string noTries = "An\rNobody\r\rAnn Miller\rnAnn Miller\ry\r";
+  std::string onlineAtPassword;  // whoever types a name is not yet listed under it
+  Com.OnSent = [&](std::string_view) {
+    if (onlineAtPassword.empty() && Com.Sent.find("Password: ") != std::string::npos)
+      onlineAtPassword = System.Read("useron.dat");
+  };
   EXPECT_THAT(Call(noTries + wrong + wrong + wrong + std::string(AnnLogsOn)), Not(HasSubstr("main>")));
+  EXPECT_EQ(onlineAtPassword.substr(2), Padded("Login", 32 + 48 + 48) + Le32(57600) + Le16(1));
+  Com.OnSent = nullptr;
   EXPECT_EQ(std::ranges::count(Log.Messages, "!Invalid Password"), 3);
   EXPECT_THAT(Log.Text(), HasSubstr("!User temporarily brain-lapsed\n"));
   EXPECT_THAT(Log.Text(), Not(HasSubstr("guess")));

@@ -1,5 +1,9 @@
 #include "vesk_api/user.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "vesk_api/config_records.h"
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/crc.h"
@@ -7,6 +11,23 @@
 #include "vesk_api/support/text.h"
 
 namespace {
+
+// What two lines of one account count at once (calls, minutes, transfers): each line adds what it changed to what is
+// stored, so that neither undoes the other's. A reset, such as a new day's, takes away only what it saw.
+void AddCountedChanges(USER &merged, const USER &stored, const USER &loaded, const USER &edited) {
+  const auto add = [&]<typename Number>(Number USER::*count) {
+    const int64_t value = int64_t{stored.*count} + int64_t{edited.*count} - int64_t{loaded.*count};
+    merged.*count = static_cast<Number>(std::clamp<int64_t>(value, 0, std::numeric_limits<Number>::max()));
+  };
+  add(&USER::Calls);
+  add(&USER::TodayTime);
+  add(&USER::UploadFiles);
+  add(&USER::UploadBytes);
+  add(&USER::DownloadFiles);
+  add(&USER::DownloadBytes);
+  add(&USER::TodayDownloadFiles);
+  add(&USER::TodayDownloadBytes);
+}
 
 constexpr size_t MailBoxLength = 8;
 constexpr int LastUnsetBirthYear = 1880;
@@ -195,7 +216,8 @@ bool TUser::Update() {
   const auto lock = Files.Open();
   const auto row = lock ? FindLoaded() : std::nullopt;
   if (!row) return false;
-  const USER user = MergeFields<USER>(row->Data, Loaded, *this);
+  USER user = MergeFields<USER>(row->Data, Loaded, *this);
+  AddCountedChanges(user, row->Data, Loaded, *this);
   if (user.Name != row->Data.Name && !CanBeNamed(user.Name, row)) return false;
   const bool newRealName = user.RealName != row->Data.RealName && !user.RealName.empty();
   if (newRealName && !IsFreeName(user.RealName, row)) return false;

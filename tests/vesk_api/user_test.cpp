@@ -210,6 +210,32 @@ TEST_F(UserBase, ASessionKeepsWhatAnotherLineStoredMeanwhile) {
   EXPECT_EQ(other.FileTag.FileCount, 1);
 }
 
+TEST_F(UserBase, TwoLinesOfOneAccountCountBothTheirCallsAndTransfers) {
+  AddAll({"Ann"});
+  User.DownloadBytes = User.TodayDownloadBytes = 500;
+  ASSERT_TRUE(User.Update());
+  TUser other(Prefix);
+  ASSERT_TRUE(other.GetData("Ann"));
+
+  other.Calls++;
+  other.DownloadBytes += 100;
+  other.TodayDownloadBytes += 100;
+  ASSERT_TRUE(other.Update());
+  User.Calls++;
+  User.DownloadBytes += 20;
+  User.TodayDownloadBytes = 0;  // a new day began on this line
+  User.Level = 7;
+  ASSERT_TRUE(User.Update());
+
+  for (TUser *line : {&User, &other}) {
+    ASSERT_TRUE(line->GetData("Ann"));
+    EXPECT_EQ(line->Calls, 2u);
+    EXPECT_EQ(line->DownloadBytes, 620u);
+    EXPECT_EQ(line->TodayDownloadBytes, 100u);
+    EXPECT_EQ(line->Level, 7);
+  }
+}
+
 TEST_F(UserBase, NoticesEveryRenameByAnotherLineAtOnce) {
   AddAll({"Name 0"});
   TUser other(Prefix);

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int EditorWidth = 79;
 
+bool IsTearOrOriginRow(std::string_view row) { return row.starts_with("---") || row.starts_with(" * Origin:"); }
+
 }  // namespace
 
 TTextEditor::TTextEditor(const TTextLines &text) : Buffer(text, EditorWidth, TextRows) {}
@@ -29,7 +31,7 @@ bool TTextEditor::Run() {
 
 void TTextEditor::Display() {
   Buffer.DrawChanges([](int row, std::string_view text) {
-    DrawTextRow(row - 1, text, LineAttr(text, IsTearOrOrigin(text), Contains(text, '>')));
+    DrawTextRow(row - 1, text, LineAttr(text, IsTearOrOriginRow(text), Contains(text, '>')));
   });
   plyx::gotoxy_(FirstTextRow + Buffer.CursorRow() - 1, Buffer.CursorColumn() - 1);
 }

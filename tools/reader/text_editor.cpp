@@ -1,6 +1,5 @@
 #include "tools/reader/text_editor.h"
 
-#include "mailstore/compose.h"
 #include "plyx/keyboard.h"
 #include "tools/reader/popups.h"
 #include "tools/reader/screen.h"

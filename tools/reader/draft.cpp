@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int QuoteWidth = 72;
+constexpr int SubjectColumns = 68;
 
 std::string QuotePrefix(std::string_view name) {
   std::string initials;
@@ -63,7 +64,7 @@ void TDraft::Answer(uint32_t number, Quoting quoting) {
 void TDraft::Edit() {
   if (!CMsgHeaderDlg()) return;
   const uint32_t position = Msg.Number() + 1;
-  DrawHeader(Format("%lu of %lu", position, position), Header, true);
+  DrawHeader(Format("%lu of %lu", position, position), Header, true, {}, SubjectColumns);
 
   TTextEditor editor(StartingText());
   while (editor.Run() && !Store(editor.Text())) Alert(" Save Message ", "The message could not be saved");

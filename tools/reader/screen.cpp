@@ -58,7 +58,8 @@ void DrawAreaName(std::string_view name) {
   prints(AreaRow, LabelColumn, LightCyan, Format(" %.70s ", name));
 }
 
-void DrawHeader(std::string_view counter, const TMessageHeader &header, bool dated, std::string_view highlighted) {
+void DrawHeader(std::string_view counter, const TMessageHeader &header, bool dated, std::string_view highlighted,
+                int subjectColumns) {
   const auto drawEnd = [&](int row, std::string_view name, std::string_view address, const MDATE &date) {
     const bool standsOut = !name.empty() && EqualsNoCase(name, highlighted);
     prints(row, ValueColumn, standsOut ? White : LightGray, Format("%-30.30s", name));
@@ -69,7 +70,7 @@ void DrawHeader(std::string_view counter, const TMessageHeader &header, bool dat
   prints(CounterRow, ValueColumn, NormalAttr, counter);
   drawEnd(FromRow, header.From, header.FromAddress, header.Written);
   drawEnd(ToRow, header.To, header.ToAddress, header.Arrived);
-  prints(SubjectRow, ValueColumn, NormalAttr, Format("%.69s", header.Subject));
+  prints(SubjectRow, ValueColumn, NormalAttr, Format("%.*s", subjectColumns, header.Subject));
 }
 
 std::string HeaderDate(const MDATE &date) {

@@ -17,8 +17,10 @@ void DrawReaderFrame(const TConfig &config);
 void DrawClock();
 void DrawAreaName(std::string_view name);
 
-// The names equal to `highlighted` stand out. A header that is not `dated` has blanks for its dates.
-void DrawHeader(std::string_view counter, const TMessageHeader &header, bool dated, std::string_view highlighted = {});
+// The names equal to `highlighted` stand out. A header that is not `dated` has blanks for its dates. While a message is
+// written, its subject has a column less.
+void DrawHeader(std::string_view counter, const TMessageHeader &header, bool dated, std::string_view highlighted = {},
+                int subjectColumns = 69);
 std::string HeaderDate(const MDATE &date);
 
 // Replaces a row of the text window, counted from 0. The text is cut at the screen's edge.

@@ -1,6 +1,5 @@
 #include "tools/reader/text_editor.h"
 
-#include "mailstore/compose.h"
 #include "plyx/keyboard.h"
 #include "tools/reader/popups.h"
 #include "tools/reader/screen.h"
@@ -9,6 +8,8 @@
 namespace {
 
 constexpr int EditorWidth = 79;
+
+bool IsTearOrOriginRow(std::string_view row) { return row.starts_with("---") || row.starts_with(" * Origin:"); }
 
 }  // namespace
 
@@ -29,7 +30,7 @@ bool TTextEditor::Run() {
 
 void TTextEditor::Display() {
   Buffer.DrawChanges([](int row, std::string_view text) {
-    DrawTextRow(row - 1, text, LineAttr(text, IsTearOrOrigin(text), Contains(text, '>')));
+    DrawTextRow(row - 1, text, LineAttr(text, IsTearOrOriginRow(text), Contains(text, '>')));
   });
   plyx::gotoxy_(FirstTextRow + Buffer.CursorRow() - 1, Buffer.CursorColumn() - 1);
 }

@@ -169,6 +169,16 @@ TEST_F(Reader, WritesEchomailWithAnOriginAlsoAfterTheAreaListWasLeft) {
                                              " * Origin: Home (2:100/1)", ""));
 }
 
+TEST_F(Reader, ColoursTheRowsAndCutsTheSubjectWhileWriting) {
+  User.Enter("").Keys({'e'}).Fill("Subject", std::string(69, 's')).Choose("Ok").Enter(" * Origins");
+  User.Then([] { EXPECT_EQ(ScreenText(5, 10, 69), std::string(68, 's') + ' '); });
+  ExpectRow(7, " * Origins");
+  ExpectRow(8, "Hello, All!");
+  ExpectRow(11, TearLine(), White);
+  User.Escape().Confirms(" Abort Message ");
+  RunAndQuit();
+}
+
 TEST_F(Reader, AReplyKeepsOnlyPrivacyAndALongAddress) {
   const auto base = Base();
   ComposeMessage(*base, "/etc/passwd", {"\001MSGID: 12345:12345/12345.12345 1", "Send it"});

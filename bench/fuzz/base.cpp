@@ -1,12 +1,11 @@
-// The message bases, which other programs write too. The options choose a format, and the pieces are its files, which
-// are read, changed and packed.
+#include "bench/fuzz/base.h"
+
 #include "bench/fuzz/board.h"
 #include "mailstore/factory.h"
 #include "tests/support/messages.h"
 
 namespace {
 
-constexpr StorageCode Formats[] = {StorageJam, StorageSquish, StorageFido, StorageAdept, StorageHudson};
 constexpr char Directory[] = "base/";
 
 std::unique_ptr<TMailStore> Open(StorageCode format) {
@@ -43,44 +42,30 @@ void Change(TMailStore &base) {
   base.SetHWM(base.Highest());
 }
 
-class TBasesTarget : public TFuzzTarget {
+class TBaseTarget : public TFuzzTarget {
  public:
-  TBasesTarget() {
-    for (const StorageCode format : Formats) {
-      WriteSample(format);
-      TSample &sample = Samples.emplace_back(TSample{.Names = List(Directory)});
-      for (const std::string &name : sample.Names) sample.Files.push_back(Read(Directory + name));
-      RemoveTree(Directory);
-    }
+  explicit TBaseTarget(StorageCode format) : Storage(format) {
+    WriteSample(format);
+    Names = List(Directory);
+    for (const std::string &name : Names) Sample.push_back(Read(Directory + name));
+    RemoveTree(Directory);
   }
 
   void Run(const TInput &input) override {
-    const size_t choice = input.Options % std::size(Formats);
-    const TTexts &names = Samples[choice].Names;
-    for (size_t i = 0; i < std::min(input.Pieces.size(), names.size()); i++) {
-      Write(Directory + names[i], input.Pieces[i]);
-    }
-    const auto base = Open(Formats[choice]);
+    for (size_t i = 0; i < std::min(input.Pieces.size(), Names.size()); i++)
+      Write(Directory + Names[i], input.Pieces[i]);
+    const auto base = Open(Storage);
     ReadAll(*base);
     Change(*base);
     base->Pack();
     ReadAll(*base);
   }
 
-  TTexts Seeds() override {
-    TTexts seeds;
-    for (const TSample &sample : Samples) seeds.push_back(Seed(seeds.size(), sample.Files));
-    return seeds;
-  }
+  TTexts Seeds() override { return {Seed(0, Sample)}; }
 
   TTexts Dictionary() const override { return MessageWords() + TTexts{Le32(UINT32_MAX), Le32(INT32_MAX), Le32(0)}; }
 
  private:
-  struct TSample {
-    TTexts Names;
-    TTexts Files{};
-  };
-
   static void WriteSample(StorageCode format) {
     const auto base = Open(format);
     const TTextLines text{"\001MSGID: 2:100/2 1", "Some words to wrap at a blank", "SEEN-BY: 100/1", "\001PATH: 100/2"};
@@ -89,9 +74,11 @@ class TBasesTarget : public TFuzzTarget {
     base->SetHWM(1);
   }
 
-  std::vector<TSample> Samples;
+  const StorageCode Storage;
+  TTexts Names;  // of the base's files
+  TTexts Sample;
 };
 
 }  // namespace
 
-std::unique_ptr<TFuzzTarget> MakeFuzzTarget() { return std::make_unique<TBasesTarget>(); }
+std::unique_ptr<TFuzzTarget> MakeBaseTarget(StorageCode format) { return std::make_unique<TBaseTarget>(format); }

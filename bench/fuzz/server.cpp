@@ -1,8 +1,5 @@
-// What servers answer: SMTP, POP3 and NNTP to the gateways, and FTP, IRC, Telnet and Finger to a caller's clients.
-// Each time the system has waited, the next piece is played. Its first letter says what it is:
-//
-//   s   the server says the rest        d   the rest comes over an FTP data connection, which is then closed
-//   k   the caller types the rest       c   the server closes the connection
+#include "bench/fuzz/server.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -18,8 +15,6 @@
 #include "vesk_api/support/text.h"
 
 namespace {
-
-enum Client : uint8_t { MailGateway, NewsGateway, NewsReader, Ftp, Irc, Telnet, Finger, Clients };
 
 constexpr char Host[] = "127.0.0.1";
 constexpr uint16_t Ports[] = {21, 23, 25, 79, 110, 119, 6667};
@@ -91,9 +86,9 @@ class TServers {
   std::string Heard;
 };
 
-class TServersTarget : public TBoardTarget {
+class TServerTarget : public TBoardTarget {
  public:
-  TServersTarget() {
+  explicit TServerTarget(Client client) : Served(client) {
     for (const uint16_t port : Ports) Listeners.push_back(ListenOn({INADDR_LOOPBACK, port}));
     Config.MailServer = Config.NewsServer = Host;
     GateMail();
@@ -102,7 +97,7 @@ class TServersTarget : public TBoardTarget {
 
   void Run(const TInput &input) override {
     Servers.emplace(Listeners, input);
-    RunClient(input.Options % Clients);
+    RunClient();
     Servers.reset();
     DemandSoundBases();
   }
@@ -118,21 +113,27 @@ class TServersTarget : public TBoardTarget {
     const std::string header = "s223 1|s221 1\r\n" + head + ".|", fetch = "s220 1\r\n" + article + "|";
     const std::string login = "s220-Hello\r\n220 Ready|kann\r|s331 Password|kpw\r|s230 In|";
     const std::string transfer = "|s200 Type|s200 Port|s150 Opening|dname\r\n|p|s226 Done|";
-    return {Seed(MailGateway, Script("s220 Hi|s250 Ok|s250 Ok|s250 Ok|s354 Go|s250 Ok|s221 Bye|s+OK|s+OK|s+OK|s+OK 1 9|"
+    const std::vector<std::pair<Client, TTexts>> scripts{
+        {Client::MailGateway, Script("s220 Hi|s250 Ok|s250 Ok|s250 Ok|s354 Go|s250 Ok|s221 Bye|s+OK|s+OK|s+OK|s+OK 1 9|"
                                      "s+OK\r\n" +
-                                     article + "|s+OK|s+OK")),
-            Seed(NewsGateway, Script(group + "s340 Go|s240 Ok|s211 2 1 5 g|s440 No|s440 No|s423 Gone|s223 2|" + fetch +
-                                     "s223 5|" + fetch + "s421 End|s205 Bye")),
-            Seed(NewsReader, Script(group + "s223 1|" + header + fetch + "s223 5|" + header + fetch +
-                                    "s421 End|s223 1|" + header + "s422 End|s205 Bye")),
-            Seed(Ftp, Script(login + "kdir\r" + transfer + "khash\r|kget a\r" + transfer + "kput a\r" + transfer +
-                             "kquit\r|s221 Bye")),
-            Seed(Ftp, Script(login + "kascii\r|kmget *\r" + transfer + transfer + "kren a b\r|s350 Go|s250 Ok")),
-            Seed(Irc, Script("s:s 001 ann :Hi|sPING :x|k/join #c\r|s:ann!a@h JOIN :#c|s:b!b@h PRIVMSG #c :Hello|kHi\r|"
+                                     article + "|s+OK|s+OK")},
+        {Client::NewsGateway, Script(group + "s340 Go|s240 Ok|s211 2 1 5 g|s440 No|s440 No|s423 Gone|s223 2|" + fetch +
+                                     "s223 5|" + fetch + "s421 End|s205 Bye")},
+        {Client::NewsReader, Script(group + "s223 1|" + header + fetch + "s223 5|" + header + fetch +
+                                    "s421 End|s223 1|" + header + "s422 End|s205 Bye")},
+        {Client::Ftp, Script(login + "kdir\r" + transfer + "khash\r|kget a\r" + transfer + "kput a\r" + transfer +
+                             "kquit\r|s221 Bye")},
+        {Client::Ftp, Script(login + "kascii\r|kmget *\r" + transfer + transfer + "kren a b\r|s350 Go|s250 Ok")},
+        {Client::Irc, Script("s:s 001 ann :Hi|sPING :x|k/join #c\r|s:ann!a@h JOIN :#c|s:b!b@h PRIVMSG #c :Hello|kHi\r|"
                              "s:b!b@h PRIVMSG ann :\001VERSION\001|s:b NOTICE ann :\001PING 1\001|s:b!b@h NICK :c|"
-                             "s:s 352 ann #c u h s n H :0 Name|s:b KICK #c ann|k/msg b Hi\r|k/quit\r")),
-            Seed(Telnet, Script("s\xFF\xFD\x18\xFF\xFB\x01\xFF\xFA\x18\x01\xFF\xF0login:|kann\r|s\xFF\xFF|c")),
-            Seed(Finger, Script("kann\r|sLogin: ann|c"))};
+                             "s:s 352 ann #c u h s n H :0 Name|s:b KICK #c ann|k/msg b Hi\r|k/quit\r")},
+        {Client::Telnet, Script("s\xFF\xFD\x18\xFF\xFB\x01\xFF\xFA\x18\x01\xFF\xF0login:|kann\r|s\xFF\xFF|c")},
+        {Client::Finger, Script("kann\r|sLogin: ann|c")}};
+    TTexts seeds;
+    for (const auto &[client, script] : scripts) {
+      if (client == Served) seeds.push_back(Seed(0, script));
+    }
+    return seeds;
   }
 
   TTexts Dictionary() const override {
@@ -163,19 +164,19 @@ class TServersTarget : public TBoardTarget {
     Demand(area.Update(), "an area can be gated");
   }
 
-  void RunClient(int client) {
+  void RunClient() {
     TMailProcessor processor;
     processor.Cfg = &Config;
     processor.Log = &Log;
     const TMemberOnline member(*this, Servers->Caller);
-    switch (client) {
-      case MailGateway: return processor.Mail();
-      case NewsGateway: return processor.News();
-      case NewsReader: return ReadNews();
-      case Ftp: return TInternet(member).FTP(Host);
-      case Irc: return TInternet(member).IRC(Host);
-      case Telnet: return TInternet(member).Telnet(Host);
-      case Finger: return TInternet(member).Finger(Host);
+    switch (Served) {
+      case Client::MailGateway: return processor.Mail();
+      case Client::NewsGateway: return processor.News();
+      case Client::NewsReader: return ReadNews();
+      case Client::Ftp: return TInternet(member).FTP(Host);
+      case Client::Irc: return TInternet(member).IRC(Host);
+      case Client::Telnet: return TInternet(member).Telnet(Host);
+      case Client::Finger: return TInternet(member).Finger(Host);
     }
   }
 
@@ -186,10 +187,11 @@ class TServersTarget : public TBoardTarget {
     while (group->Previous(number) && group->ReadHeader(number)) group->MsgnToUid(group->UidToMsgn(number));
   }
 
+  const Client Served;
   std::vector<TDescriptor> Listeners;
   std::optional<TServers> Servers;
 };
 
 }  // namespace
 
-std::unique_ptr<TFuzzTarget> MakeFuzzTarget() { return std::make_unique<TServersTarget>(); }
+std::unique_ptr<TFuzzTarget> MakeServerTarget(Client client) { return std::make_unique<TServerTarget>(client); }

@@ -1,0 +1,4 @@
+// What a Finger server answers to a caller's client.
+#include "bench/fuzz/server.h"
+
+std::unique_ptr<TFuzzTarget> MakeFuzzTarget() { return MakeServerTarget(Client::Finger); }

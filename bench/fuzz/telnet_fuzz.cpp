@@ -1,0 +1,4 @@
+// What a Telnet server answers to a caller's client.
+#include "bench/fuzz/server.h"
+
+std::unique_ptr<TFuzzTarget> MakeFuzzTarget() { return MakeServerTarget(Client::Telnet); }

@@ -157,7 +157,9 @@ void TOffline::ManageTagged() {
       for (const std::string &key : TaggedKeys()) SetTagged(*User, key, false);
       Embedded->Printf(WHITE "Done!\n");
     } else if (answer[0] == '?' && Embedded->HasGraphics()) {
-      TMsgAreaSelect(*this).Run();
+      // The list tells the caller that Enter selects an area, so the one chosen goes into packets.
+      TMsgAreaSelect list(*this);
+      if (list.Run() && !IsTagged(*User, list.Item().Key)) ChangeTag(list.Item().Key, true);
     } else if (answer[0] == '?') {
       ListAreas(*this);
     } else {

@@ -51,6 +51,14 @@ TEST_F(OfflineAreas, AreTaggedInTheFullScreenList) {
   EXPECT_EQ(Screen().Row(4), " ONE                  0  About ONE");
   EXPECT_EQ(Screen().Row(5), "*TWO            *     7  About TWO");
   EXPECT_EQ(Tagged(), "TWO ");
+
+  // Enter picks an area, which then is tagged, and stays so.
+  for (int pick = 0; pick < 2; pick++) {
+    Type("?\r\r\r");
+    TOffline(Context()).ManageTagged();
+    EXPECT_EQ(Tagged(), "TWO ONE ");
+  }
+  EXPECT_THAT(Text(), HasSubstr("Area ONE tagged."));
 }
 
 TEST_F(OfflineAreas, TheOldestDateIsAMidnightAndABadOneChangesNothing) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "mailstore/factory.h"
+#include "mailstore/fidosdm.h"
 #include "station/mail/pending.h"
 #include "tests/support/echo_system.h"
 #include "tests/support/messages.h"
@@ -108,6 +109,23 @@ TEST_P(MbutilFormat, NeverMakesTheScannerSkipOrResend) {
     EXPECT_THAT(Scan(), ElementsAre(Format("new %u", days)));
     EXPECT_THAT(Scan(), IsEmpty());
   }
+}
+
+// A pack may number an emptied base anew from 1, below the scanner's mark.
+TEST_P(MbutilFormat, PackingABaseThatCallersEmptiedSkipsNoNewMail) {
+  AddEcho("ECHO", "2:100/2", GetParam());
+  for (const char *subject : {"a", "b", "c"}) Post("ECHO", subject);
+  ASSERT_EQ(Scan().size(), 3U);
+  const auto base = Base("ECHO");
+  for (uint32_t number = 0; base->Next(number);) {
+    if (GetParam() != StorageFido || number != FIDOSDM::MarkNumber) {
+      ASSERT_TRUE(base->Delete(number));
+    }
+  }
+
+  Run("-P");
+  Post("ECHO", "new");
+  EXPECT_THAT(Scan(), ElementsAre("new"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, MbutilFormat,

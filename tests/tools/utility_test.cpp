@@ -10,6 +10,7 @@
 
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -103,7 +104,12 @@ TEST_F(Ubutil, DeletesTheIdleOneOfTwoNamesakes) {
   EXPECT_THAT(Users(), ElementsAre("Twin 1"));
 }
 
-TEST_F(Ubutil, FailsAndKeepsTheUsersWhenTheIndexIsLost) {
+TEST_F(Ubutil, FailsAndKeepsTheUsersWhenTheUserFileIsMissingOrItsIndexLost) {
+  const TShellResult elsewhere = RunProgram("UBUTIL", "-D30 -P");
+  EXPECT_EQ(elsewhere.Status, 1);
+  EXPECT_THAT(elsewhere.Output, AllOf(HasSubstr("There is no users.dat"), Not(HasSubstr("Done"))));
+  EXPECT_FALSE(FileExists("users.dat"));
+
   AddUser("Idle", 1, 99 * SecondsPerDay);
   RemoveFile("users.idx");
   for (const char *step : {"-D30", "-P"}) EXPECT_EQ(RunProgram("UBUTIL", step).Status, 1) << step;

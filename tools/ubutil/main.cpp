@@ -1,6 +1,7 @@
 // UBUTIL: deletes idle users and packs the user file of the current directory.
 #include "tools/common/utility.h"
 #include "vesk_api/support/clock.h"
+#include "vesk_api/support/path.h"
 #include "vesk_api/support/saturate.h"
 #include "vesk_api/user.h"
 
@@ -37,11 +38,22 @@ void PackUsers(TReport &report) {
   if (!TUser(UserFile).Pack()) report.Fail("Cannot pack %s.dat", UserFile);
 }
 
+// Run in the wrong directory, a step would leave an empty user file there and find nothing to do.
+bool FindUserFile(TReport &report) {
+  const std::string name = Format("%s.dat", UserFile);
+  if (FileExists(name)) return true;
+  report.Fail("There is no %s in this directory", name);
+  return false;
+}
+
 bool RunSteps(const TOptions &options, TReport &report) {
   const uint16_t days = options.Number('D').value_or(0);
+  const bool pack = options.Has("P");
+  if (days == 0 && !pack) return false;
+  if (!FindUserFile(report)) return true;
   if (days != 0) PurgeUsers(days, options.Number('M').value_or(0), report);
-  if (options.Has("P")) PackUsers(report);
-  return days != 0 || options.Has("P");
+  if (pack) PackUsers(report);
+  return true;
 }
 
 }  // namespace

@@ -104,12 +104,14 @@ TEST_F(Ubutil, DeletesTheIdleOneOfTwoNamesakes) {
   EXPECT_THAT(Users(), ElementsAre("Twin 1"));
 }
 
-TEST_F(Ubutil, FailsAndKeepsTheUsersWhenTheUserFileIsMissingOrItsIndexLost) {
-  const TShellResult elsewhere = RunProgram("UBUTIL", "-D30 -P");
-  EXPECT_EQ(elsewhere.Status, 1);
-  EXPECT_THAT(elsewhere.Output, AllOf(HasSubstr("There is no users.dat"), Not(HasSubstr("Done"))));
+TEST_F(Ubutil, LeavesNoUserFileWhereThereIsNone) {
+  const TShellResult run = RunProgram("UBUTIL", "-D30 -P");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_THAT(run.Output, AllOf(HasSubstr("There is no users.dat"), EndsWith(" * Nothing to do\n\n")));
   EXPECT_FALSE(FileExists("users.dat"));
+}
 
+TEST_F(Ubutil, FailsAndKeepsTheUsersWhenTheIndexIsLost) {
   AddUser("Idle", 1, 99 * SecondsPerDay);
   RemoveFile("users.idx");
   for (const char *step : {"-D30", "-P"}) EXPECT_EQ(RunProgram("UBUTIL", step).Status, 1) << step;

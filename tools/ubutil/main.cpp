@@ -38,19 +38,18 @@ void PackUsers(TReport &report) {
   if (!TUser(UserFile).Pack()) report.Fail("Cannot pack %s.dat", UserFile);
 }
 
-// Run in the wrong directory, a step would leave an empty user file there and find nothing to do.
+// A system that no caller has reached yet has none. Elsewhere, a step would only leave an empty user file behind.
 bool FindUserFile(TReport &report) {
   const std::string name = Format("%s.dat", UserFile);
   if (FileExists(name)) return true;
-  report.Fail("There is no %s in this directory", name);
+  report.Warn("There is no %s in this directory", name);
   return false;
 }
 
 bool RunSteps(const TOptions &options, TReport &report) {
   const uint16_t days = options.Number('D').value_or(0);
   const bool pack = options.Has("P");
-  if (days == 0 && !pack) return false;
-  if (!FindUserFile(report)) return true;
+  if ((days == 0 && !pack) || !FindUserFile(report)) return false;
   if (days != 0) PurgeUsers(days, options.Number('M').value_or(0), report);
   if (pack) PackUsers(report);
   return true;

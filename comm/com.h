@@ -13,7 +13,9 @@
 // Holds the received bytes and the send queue; a derived class supplies the device. Whoever creates a channel owns it.
 //
 // Sending returns when the device has taken the bytes, and takes input meanwhile, so two ends may send at once. It
-// gives up and discards when the carrier goes or the peer takes nothing for a minute; `Carrier` then tells.
+// gives up and discards when the carrier goes, when the program is asked to shut down, or when the peer takes
+// nothing for a minute; `Carrier` then tells. A channel that had no carrier to begin with, such as a modem taking
+// commands, is sent to as long as it takes its bytes.
 // Input that is held stays readable after the carrier has gone.
 class TCom {
  public:

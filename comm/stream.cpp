@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "vesk_api/support/signals.h"
+
 namespace {
 
 constexpr size_t FetchSize = 16 * 1024;
@@ -31,6 +33,8 @@ void TStreamCom::Fetch() {
 ssize_t TStreamCom::Write(std::string_view bytes) { return write(Handle, bytes.data(), bytes.size()); }
 
 void TStreamCom::Transmit(std::string_view bytes) {
+  // A modem in command mode has no carrier and must still get its commands: only a carrier that goes ends the wait.
+  const bool online = Connected();
   TDeadline patience = TimerSet(StallLimit);
   bool takeInput = true;
   while (!bytes.empty() && Usable()) {
@@ -42,7 +46,7 @@ void TStreamCom::Transmit(std::string_view bytes) {
     }
     if (count < 0 && !MayRetry()) return Fail();
     if (TimeUp(patience)) Stalled = true;
-    if (Stalled || Abort || !Carrier()) return;
+    if (Stalled || Abort || ShutdownRequested() || (online && !Connected())) return;
 
     pollfd line{Handle, POLLOUT, 0};
     if (takeInput && RxBytes < BacklogLimit) line.events |= POLLIN;

@@ -49,7 +49,7 @@ bool TTcpip::Initialize(uint16_t port, int socket) {
   ClosePort();
   if (socket != 0) {
     Adopt(TDescriptor(socket));
-    return fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK) == 0;
+    return fcntl(socket, F_SETFD, FD_CLOEXEC) == 0 && fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK) == 0;
   }
   ListenSocket = ListenOn({INADDR_ANY, port});
   return ListenSocket.IsOpen();

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "comm/pseudo_terminal.h"
+#include "comm/side_channel.h"
 #include "tests/support/channels.h"
 #include "tests/support/fakes.h"
 #include "tests/support/process.h"
@@ -107,6 +108,24 @@ TEST_F(Serial, GivesUpOnAPeerThatTakesNothingForAMinute) {
   const TDeadline moment = TimerSet(1);
   Port->SendBytes(RandomBytes(1'000'000));
   EXPECT_FALSE(TimeUp(moment));
+}
+
+TEST_F(Serial, GetsALongCommandThroughToAModemWithoutCarrier) {
+  const std::string link = System.Path("modem");
+  ASSERT_EQ(symlink(Terminal.Name.c_str(), link.c_str()), 0);
+  const TDescriptor lines = ListenForSideChannel(link);  // a modem that never raises carrier
+  ASSERT_TRUE(lines.IsOpen());
+  const std::string bytes = RandomBytes(1'000'000);
+  TProcess driver([&] {
+    Port->Device = link;
+    if (!Port->Initialize() || Port->Carrier()) return false;
+    Port->SendBytes(bytes);
+    Port->BufferBytes(bytes);
+    Port->UnbufferBytes();
+    return true;
+  });
+  EXPECT_TRUE(ReadCount(Modem, 2 * bytes.size()) == bytes + bytes);
+  EXPECT_EQ(driver.Wait(), 0);
 }
 
 TEST_F(Serial, LosesNothingToASlowReaderOrToSignals) {

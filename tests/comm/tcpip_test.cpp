@@ -1,7 +1,9 @@
 #include "comm/tcpip.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "comm/socket.h"
 #include "tests/support/channels.h"
@@ -38,6 +40,19 @@ TEST_F(Tcp, CarriesBytesBothWaysAndKnowsBothAddresses) {
   char reply[10]{};
   EXPECT_EQ(Client.ReadBytes(reply, sizeof reply), 4u);
   EXPECT_STREQ(reply, "pong");
+}
+
+TEST(TcpSocket, AnAdoptedSocketCarriesBytesAndStaysOutOfChildPrograms) {
+  int ends[2]{};
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  TDescriptor peer(ends[1]);
+  TTcpip adopted;
+  ASSERT_TRUE(adopted.Initialize(0, ends[0]));
+  EXPECT_NE(fcntl(ends[0], F_GETFD) & FD_CLOEXEC, 0);
+  adopted.SendBytes("hello");
+  char reply[8]{};
+  EXPECT_EQ(read(peer.Get(), reply, sizeof reply), 5);
+  EXPECT_STREQ(reply, "hello");
 }
 
 TEST_F(Tcp, APeerThatClosesEarlyLeavesItsLastWordsAndNoSignal) {

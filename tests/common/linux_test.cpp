@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "tests/support/test_system.h"
 
 namespace {
@@ -26,6 +28,23 @@ TEST(Portability, MeasuresAndCutsOpenFiles) {
   EXPECT_EQ(filelength(file.Get()), 4);
   EXPECT_EQ(tell(file.Get()), 0);
   EXPECT_EQ(filelength(-1), -1);
+  EXPECT_EQ(tell(-1), -1);
+}
+
+TEST(Portability, TellsTheLocalDateAndTimeInWholeSeconds) {
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  dosdate_t date{};
+  _dos_getdate(&date);
+  dostime_t clock{};
+  _dos_gettime(&clock);
+  if (local.tm_hour != clock.hour) GTEST_SKIP() << "the hour turned meanwhile";
+  EXPECT_EQ(date.day, local.tm_mday);
+  EXPECT_EQ(date.month, local.tm_mon + 1);
+  EXPECT_EQ(date.year, static_cast<uint32_t>(local.tm_year + 1900));
+  EXPECT_EQ(date.dayofweek, local.tm_wday);
+  EXPECT_EQ(clock.hsecond, 0);
 }
 
 TEST(FixedText, CutsAndZeroesOnAssignment) {

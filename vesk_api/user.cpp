@@ -218,7 +218,8 @@ bool TUser::Update() {
   if (!row) return false;
   USER user = MergeFields<USER>(row->Data, Loaded, *this);
   AddCountedChanges(user, row->Data, Loaded, *this);
-  if (user.Name != row->Data.Name && !CanBeNamed(user.Name, row)) return false;
+  const bool newName = user.Name != row->Data.Name;
+  if (newName && (!CanBeNamed(user.Name, row) || FindOther(USERIDX::ByRealName, user.Name, row))) return false;
   const bool newRealName = user.RealName != row->Data.RealName && !user.RealName.empty();
   if (newRealName && !IsFreeName(user.RealName, row)) return false;
   if (!Files.Write(*row, user)) return false;

@@ -138,7 +138,13 @@ TEST_F(UserBase, OfTwoLinesOfferedOneNameOnlyTheFirstToStoreItGetsIt) {
   const std::pair<const char *, const char *> newcomers[] = {{"cy", ""}, {"Dee", "bob"}, {"Dee", "cy"}, {"Dee", "All"}};
   for (const auto &[name, realName] : newcomers) EXPECT_FALSE(Add(name, realName)) << name << " " << realName;
   EXPECT_TRUE(Add("Dee", "Dee"));
-  EXPECT_EQ(Names(), "Ann;Bob;Dee;");
+  for (const char *taken : {"cy", "BOB"}) {
+    User.Name = taken;
+    EXPECT_FALSE(User.Update()) << taken;
+  }
+  User.Name = "DEE";
+  EXPECT_TRUE(User.Update());
+  EXPECT_EQ(Names(), "Ann;Bob;DEE;");
 }
 
 TEST_F(UserBase, GivesEachUserASafeMailBoxOfTheirOwn) {

@@ -21,6 +21,9 @@ void AddCountedChanges(USER &merged, const USER &stored, const USER &loaded, con
   };
   add(&USER::Calls);
   add(&USER::TodayTime);
+  add(&USER::TimeCounter1);
+  add(&USER::TimeCounter2);
+  add(&USER::TimeCounter3);
   add(&USER::UploadFiles);
   add(&USER::UploadBytes);
   add(&USER::DownloadFiles);

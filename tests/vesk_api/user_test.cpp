@@ -224,10 +224,12 @@ TEST_F(UserBase, TwoLinesOfOneAccountCountBothTheirCallsAndTransfers) {
   ASSERT_TRUE(other.GetData("Ann"));
 
   other.Calls++;
+  other.TimeCounter2 += 30;
   other.DownloadBytes += 100;
   other.TodayDownloadBytes += 100;
   ASSERT_TRUE(other.Update());
   User.Calls++;
+  User.TimeCounter2 += 5;
   User.DownloadBytes += 20;
   User.TodayDownloadBytes = 0;  // a new day began on this line
   User.Level = 7;
@@ -236,6 +238,7 @@ TEST_F(UserBase, TwoLinesOfOneAccountCountBothTheirCallsAndTransfers) {
   for (TUser *line : {&User, &other}) {
     ASSERT_TRUE(line->GetData("Ann"));
     EXPECT_EQ(line->Calls, 2u);
+    EXPECT_EQ(line->TimeCounter2, 35u);
     EXPECT_EQ(line->DownloadBytes, 620u);
     EXPECT_EQ(line->TodayDownloadBytes, 100u);
     EXPECT_EQ(line->Level, 7);

@@ -132,11 +132,17 @@ bool TTagList<Record>::Change(std::string_view fromArea, std::string_view toArea
   });
 }
 
+// A list loaded for the old id now stands for the same stored tags under the new one, and still merges on Save.
 template <typename Record>
 bool TTagList<Record>::Change(uint32_t fromUser, uint32_t toUser) {
-  return File.ChangeEach([&](Record &tag) {
+  const bool changed = File.ChangeEach([&](Record &tag) {
     if (tag.UserId == fromUser) tag.UserId = toUser;
   });
+  if (changed && LoadedFor(fromUser) && Stored) {
+    LoadedId = toUser;
+    for (Record &tag : *Stored) tag.UserId = toUser;
+  }
+  return changed;
 }
 
 template class TTagList<MSGTAG>;

@@ -196,9 +196,13 @@ TEST_F(UserBase, TagsSurviveAnUpdateDuringAWalkAndFollowARename) {
   EXPECT_TRUE(HasTags("Ann") && HasTags("Rob"));
 
   ASSERT_TRUE(User.GetData("Ann"));
+  TUser other(Prefix);
+  ASSERT_TRUE(other.GetData("Ann"));
+  other.FileTag.Name = "b.zip";
+  ASSERT_TRUE(other.FileTag.Add() && other.Update());
   User.Name = "Anna";
   ASSERT_TRUE(User.Update());
-  EXPECT_TRUE(HasTags("Anna"));
+  EXPECT_TRUE(User.GetData("Anna") && User.FileTag.FileCount == 2 && User.MsgTag.LastRead == 42);
   ASSERT_TRUE(Add("Ann"));
   EXPECT_FALSE(User.MsgTag.First() || User.FileTag.First());
 }

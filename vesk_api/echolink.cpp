@@ -1,6 +1,7 @@
 #include "vesk_api/echolink.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "vesk_api/address.h"
 #include "vesk_api/support/crc.h"
@@ -36,7 +37,11 @@ bool TLinkList::Load(std::string_view tag) {
   Stored = links.value_or(std::vector<ECHOLINK>());
   List.Clear();
   if (!links) return false;
-  for (const ECHOLINK &link : *links) List.Add(link);
+  // A save cut short by a kill can leave a link twice, and it must not get the mail twice.
+  std::unordered_set<uint64_t> listed;
+  for (const ECHOLINK &link : *links) {
+    if (listed.insert(AddressKey(link.LinkAddress())).second) List.Add(link);
+  }
   return First();
 }
 

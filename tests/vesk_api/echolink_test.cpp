@@ -56,6 +56,12 @@ TEST(EchoLinks, AreStoredByteForByteInTheirTagsSlots) {
   links.Update();
   ASSERT_TRUE(links.Save());
   EXPECT_EQ(system.Read("Sys/fecholnk.dat").substr(51), Stored(30, Padded("", 3) + "\1") + Padded("\1", 51));
+
+  system.Write("Sys/fecholnk.dat", Stored(10) + Stored(20) + Stored(10, "\1"));  // a save that was killed
+  ASSERT_TRUE(links.Load("123456789"));
+  EXPECT_EQ(Listed(links), "2:250/10 2:250/20 ");
+  ASSERT_TRUE(links.Save());
+  EXPECT_EQ(system.Read("Sys/fecholnk.dat"), Stored(10) + Stored(20) + Padded("\1", 51));
 }
 
 // The sysop edits a tag's links while the area manager of a mail line links and unlinks nodes.

@@ -1,10 +1,12 @@
 #include "vesk_api/echolink.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "vesk_api/address.h"
 #include "vesk_api/support/crc.h"
 #include "vesk_api/support/format.h"
+#include "vesk_api/support/list_merge.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -32,13 +34,43 @@ bool TLinkList::Load(std::string_view tag) {
   TagCrc = NoCaseKey(tag);
   const auto links = tag.empty() ? std::nullopt : File.Load(TagCrc);
   Loaded = links.has_value();
+  Stored = links.value_or(std::vector<ECHOLINK>());
   List.Clear();
   if (!links) return false;
-  for (const ECHOLINK &link : *links) List.Add(link);
+  // A save cut short by a kill can leave a link twice, and it must not get the mail twice.
+  std::unordered_set<uint64_t> listed;
+  for (const ECHOLINK &link : *links) {
+    if (listed.insert(AddressKey(link.LinkAddress())).second) List.Add(link);
+  }
   return First();
 }
 
-bool TLinkList::Save() { return Loaded && File.Save(TagCrc, std::vector<ECHOLINK>(begin(), end())); }
+bool TLinkList::Save() {
+  if (!Loaded) return false;
+  const std::vector<ECHOLINK> mine(begin(), end());
+  const auto sameLink = [](const ECHOLINK &a, const ECHOLINK &b) {
+    return SameAddress(a.LinkAddress(), b.LinkAddress());
+  };
+  const auto sameState = [](const ECHOLINK &a, const ECHOLINK &b) { return BytesOf(a) == BytesOf(b); };
+  auto saved = File.Rework(TagCrc, [&](const std::vector<ECHOLINK> &stored) {
+    std::vector<ECHOLINK> merged = MergeLists(Stored, mine, stored, sameLink, sameState);
+    std::ranges::stable_sort(merged, {}, [](const ECHOLINK &link) { return AddressKey(link.LinkAddress()); });
+    return merged;
+  });
+  if (!saved) return false;
+  Stored = std::move(*saved);
+  if (!std::ranges::equal(mine, Stored, sameState)) Refill();
+  return true;
+}
+
+// Keeps the cursor on its link when that is still there.
+void TLinkList::Refill() {
+  const bool hadCurrent = List.Value() != nullptr;
+  const ADDR current = LinkAddress();
+  List.Clear();
+  for (const ECHOLINK &link : Stored) List.Add(link);
+  if (!hadCurrent || !Check(current)) First();
+}
 
 bool TLinkList::Change(std::string_view oldTag, std::string_view newTag) {
   return File.ChangeEach([from = NoCaseKey(oldTag), to = NoCaseKey(newTag)](ECHOLINK &link) {

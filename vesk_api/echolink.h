@@ -41,6 +41,7 @@ class TLinkList : public ECHOLINK {
   // After Load: tells a list that is out of reach from one that is merely empty.
   bool Readable() const { return Loaded; }
   // Fails, and writes nothing, unless a tag was loaded: an unreadable list must not be replaced by part of it.
+  // What another line changed in the stored links since Load stays, unless this list changed the same link.
   [[nodiscard]] bool Save();
   // Gives the stored links of one tag to another.
   [[nodiscard]] bool Change(std::string_view oldTag, std::string_view newTag);
@@ -71,10 +72,12 @@ class TLinkList : public ECHOLINK {
  private:
   bool Show(const ECHOLINK *link);
   bool AddWord(std::string_view word);
+  void Refill();
 
   TSlotFile<ECHOLINK> File;
   TCollection<ECHOLINK> List;
   bool Loaded = false;
+  std::vector<ECHOLINK> Stored;  // as loaded or last saved
 };
 
 class TEchoLink : public TLinkList {

@@ -5,6 +5,7 @@
 
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/crc.h"
+#include "vesk_api/support/field_merge.h"
 #include "vesk_api/support/saturate.h"
 #include "vesk_api/support/text.h"
 
@@ -269,10 +270,19 @@ bool TFileBase::ReplaceHeader() {
   auto entry = store ? FindToRewrite(*store) : std::nullopt;
   if (!entry) return false;
 
-  const bool counting = Loaded && EqualsNoCase(Loaded->Index.Name, Name) && DlTimes >= Loaded->Header.DlTimes;
+  const bool loadedEntry = Loaded && EqualsNoCase(Loaded->Index.Name, Name);
+  const bool counting = loadedEntry && DlTimes >= Loaded->Header.DlTimes;
   const uint32_t downloads =
       counting ? SaturatingAdd(entry->Header.DlTimes, DlTimes - Loaded->Header.DlTimes) : DlTimes;
-  StoreFields(*entry);
+  if (loadedEntry) {
+    // A download is counted long after the entry was loaded, and must not undo what the sysop changed meanwhile.
+    TStoredFile edited = *Loaded;
+    StoreFields(edited);
+    entry->Header = MergeFields(entry->Header, Loaded->Header, edited.Header);
+    entry->Index = MergeFields(entry->Index, Loaded->Index, edited.Index);
+  } else {
+    StoreFields(*entry);
+  }
   entry->Header.DlTimes = downloads;
   if (!store->Rewrite(*entry)) return false;
   DlTimes = downloads;

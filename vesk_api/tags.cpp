@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vesk_api/support/list_merge.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -26,34 +27,6 @@ bool SameBytes(const Record &a, const Record &b) {
 // Whether two records are the same tag, perhaps in another state.
 bool SameTag(const MSGTAG &a, const MSGTAG &b) { return EqualsNoCase(a.Area, b.Area); }
 bool SameTag(const FILETAG &a, const FILETAG &b) { return SameBytes(a, b); }
-
-template <typename Record>
-const Record *FindSame(const std::vector<Record> &list, const Record &tag) {
-  const auto found = std::ranges::find_if(list, [&](const Record &other) { return SameTag(other, tag); });
-  return found == list.end() ? nullptr : &*found;
-}
-
-// Another line may have changed the stored list since `loaded` was read from it: an upload for this user adds a tag,
-// a second call of the same user removes one, a maintenance tool renumbers. What this list left as it was loaded
-// takes the stored state; what it changed stays as it is here.
-template <typename Record>
-std::vector<Record> Merged(const std::vector<Record> &loaded, const std::vector<Record> &mine,
-                           const std::vector<Record> &stored) {
-  std::vector<Record> merged;
-  for (const Record &tag : mine) {
-    const Record *old = FindSame(loaded, tag);
-    const Record *now = FindSame(stored, tag);
-    if (!old || !SameBytes(*old, tag)) {
-      merged.push_back(tag);
-    } else if (now) {
-      merged.push_back(*now);
-    }
-  }
-  for (const Record &tag : stored) {
-    if (!FindSame(loaded, tag) && !FindSame(mine, tag)) merged.push_back(tag);
-  }
-  return merged;
-}
 
 template <typename Record>
 bool SameRecords(const std::vector<Record> &a, const std::vector<Record> &b) {
@@ -91,8 +64,13 @@ bool TTagList<Record>::Save() {
     if (File.Save(userId, tags)) Stored = std::move(tags);
     return Stored.has_value();
   }
+  // Another line may have changed the stored list meanwhile: an upload for this user adds a tag, a second call of the
+  // same user removes one, a maintenance tool renumbers. All of that stays.
   // After a failure the next save merges with the same list again, whatever part of this one reached the file.
-  auto saved = File.Rework(userId, [&](std::vector<Record> stored) { return Merged(*Stored, tags, stored); });
+  const auto sameTag = [](const Record &a, const Record &b) { return SameTag(a, b); };
+  const auto sameBytes = [](const Record &a, const Record &b) { return SameBytes(a, b); };
+  auto saved = File.Rework(
+      userId, [&](const std::vector<Record> &stored) { return MergeLists(*Stored, tags, stored, sameTag, sameBytes); });
   if (!saved) return false;
   Stored = std::move(saved);
   if (!SameRecords(tags, *Stored)) Refill(*Stored);
@@ -154,11 +132,17 @@ bool TTagList<Record>::Change(std::string_view fromArea, std::string_view toArea
   });
 }
 
+// A list loaded for the old id now stands for the same stored tags under the new one, and still merges on Save.
 template <typename Record>
 bool TTagList<Record>::Change(uint32_t fromUser, uint32_t toUser) {
-  return File.ChangeEach([&](Record &tag) {
+  const bool changed = File.ChangeEach([&](Record &tag) {
     if (tag.UserId == fromUser) tag.UserId = toUser;
   });
+  if (changed && LoadedFor(fromUser) && Stored) {
+    LoadedId = toUser;
+    for (Record &tag : *Stored) tag.UserId = toUser;
+  }
+  return changed;
 }
 
 template class TTagList<MSGTAG>;

@@ -21,6 +21,9 @@ void AddCountedChanges(USER &merged, const USER &stored, const USER &loaded, con
   };
   add(&USER::Calls);
   add(&USER::TodayTime);
+  add(&USER::TimeCounter1);
+  add(&USER::TimeCounter2);
+  add(&USER::TimeCounter3);
   add(&USER::UploadFiles);
   add(&USER::UploadBytes);
   add(&USER::DownloadFiles);
@@ -218,7 +221,8 @@ bool TUser::Update() {
   if (!row) return false;
   USER user = MergeFields<USER>(row->Data, Loaded, *this);
   AddCountedChanges(user, row->Data, Loaded, *this);
-  if (user.Name != row->Data.Name && !CanBeNamed(user.Name, row)) return false;
+  const bool newName = user.Name != row->Data.Name;
+  if (newName && (!CanBeNamed(user.Name, row) || FindOther(USERIDX::ByRealName, user.Name, row))) return false;
   const bool newRealName = user.RealName != row->Data.RealName && !user.RealName.empty();
   if (newRealName && !IsFreeName(user.RealName, row)) return false;
   if (!Files.Write(*row, user)) return false;

@@ -56,6 +56,39 @@ TEST(EchoLinks, AreStoredByteForByteInTheirTagsSlots) {
   links.Update();
   ASSERT_TRUE(links.Save());
   EXPECT_EQ(system.Read("Sys/fecholnk.dat").substr(51), Stored(30, Padded("", 3) + "\1") + Padded("\1", 51));
+
+  system.Write("Sys/fecholnk.dat", Stored(10) + Stored(20) + Stored(10, "\1"));  // a save that was killed
+  ASSERT_TRUE(links.Load("123456789"));
+  EXPECT_EQ(Listed(links), "2:250/10 2:250/20 ");
+  ASSERT_TRUE(links.Save());
+  EXPECT_EQ(system.Read("Sys/fecholnk.dat"), Stored(10) + Stored(20) + Padded("\1", 51));
+}
+
+// The sysop edits a tag's links while the area manager of a mail line links and unlinks nodes.
+TEST(EchoLinks, KeepWhatAnotherLineChangedSinceTheyWereLoaded) {
+  const TTestSystem system;
+  TEchoLink editor, manager;
+  editor.Load("general");
+  ASSERT_TRUE(editor.AddString("2:250/10 20 30") && editor.Save());
+  ASSERT_TRUE(editor.Load("general") && manager.Load("general"));
+
+  ASSERT_TRUE(manager.Check("2:250/30"));
+  manager.Delete();
+  ASSERT_TRUE(manager.AddString("2:250/40 5") && manager.Save());
+  ASSERT_TRUE(editor.Check("2:250/10"));
+  editor.Delete();
+  ASSERT_TRUE(editor.Check("2:250/20"));
+  editor.ReceiveOnly = 1;
+  editor.Update();
+  ASSERT_TRUE(editor.AddString("2:250/40 7") && editor.Save());
+  EXPECT_EQ(editor.Address, "2:250/7");
+  EXPECT_EQ(Listed(editor), "2:250/5 2:250/7 2:250/20 2:250/40 ");
+
+  ASSERT_TRUE(manager.Load("general"));
+  EXPECT_EQ(Listed(manager), "2:250/5 2:250/7 2:250/20 2:250/40 ");
+  EXPECT_TRUE(manager.Check("2:250/20") && manager.ReceiveOnly);
+  ASSERT_TRUE(editor.Save() && manager.Load("general"));
+  EXPECT_EQ(Listed(manager), "2:250/5 2:250/7 2:250/20 2:250/40 ");
 }
 
 TEST(EchoLinks, BelongToATagInAnyCaseAndNeverToTheEmptyOne) {

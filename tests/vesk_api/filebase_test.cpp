@@ -142,6 +142,22 @@ TEST_F(FileCatalogue, LinesAddAndCountDownloadsSideBySide) {
   }
 }
 
+TEST_F(FileCatalogue, ACountedDownloadKeepsWhatTheSysopChangedMeanwhile) {
+  Add("TOOL.ZIP", [&] { Base.Keyword = "old"; });
+  TFileBase caller(System.Path());
+  ASSERT_TRUE(caller.Read("TOOL.ZIP") && Base.Read("TOOL.ZIP"));
+  Base.Keyword = "new";
+  Base.Unlisted = true;
+  ASSERT_TRUE(Base.ReplaceHeader());
+  caller.DlTimes++;
+  caller.Size = 10;
+  ASSERT_TRUE(caller.ReplaceHeader());
+
+  TFileBase base(System.Path());
+  ASSERT_TRUE(base.Read("TOOL.ZIP"));
+  EXPECT_EQ(Format("%s %d %u %u", base.Keyword, base.Unlisted, base.Size, base.DlTimes), "new 1 10 1");
+}
+
 TEST_F(FileCatalogue, PackDropsDeletedReplacedAndDamagedEntries) {
   for (const char *name : {"BAD", "GONE", "NEW", "KEPT"}) Add(name);
   System.Write("filebase.dat", System.Read("filebase.dat").replace(0, 1, "?"));

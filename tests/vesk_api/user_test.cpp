@@ -138,7 +138,13 @@ TEST_F(UserBase, OfTwoLinesOfferedOneNameOnlyTheFirstToStoreItGetsIt) {
   const std::pair<const char *, const char *> newcomers[] = {{"cy", ""}, {"Dee", "bob"}, {"Dee", "cy"}, {"Dee", "All"}};
   for (const auto &[name, realName] : newcomers) EXPECT_FALSE(Add(name, realName)) << name << " " << realName;
   EXPECT_TRUE(Add("Dee", "Dee"));
-  EXPECT_EQ(Names(), "Ann;Bob;Dee;");
+  for (const char *taken : {"cy", "BOB"}) {
+    User.Name = taken;
+    EXPECT_FALSE(User.Update()) << taken;
+  }
+  User.Name = "DEE";
+  EXPECT_TRUE(User.Update());
+  EXPECT_EQ(Names(), "Ann;Bob;DEE;");
 }
 
 TEST_F(UserBase, GivesEachUserASafeMailBoxOfTheirOwn) {
@@ -190,9 +196,13 @@ TEST_F(UserBase, TagsSurviveAnUpdateDuringAWalkAndFollowARename) {
   EXPECT_TRUE(HasTags("Ann") && HasTags("Rob"));
 
   ASSERT_TRUE(User.GetData("Ann"));
+  TUser other(Prefix);
+  ASSERT_TRUE(other.GetData("Ann"));
+  other.FileTag.Name = "b.zip";
+  ASSERT_TRUE(other.FileTag.Add() && other.Update());
   User.Name = "Anna";
   ASSERT_TRUE(User.Update());
-  EXPECT_TRUE(HasTags("Anna"));
+  EXPECT_TRUE(User.GetData("Anna") && User.FileTag.FileCount == 2 && User.MsgTag.LastRead == 42);
   ASSERT_TRUE(Add("Ann"));
   EXPECT_FALSE(User.MsgTag.First() || User.FileTag.First());
 }
@@ -218,10 +228,12 @@ TEST_F(UserBase, TwoLinesOfOneAccountCountBothTheirCallsAndTransfers) {
   ASSERT_TRUE(other.GetData("Ann"));
 
   other.Calls++;
+  other.TimeCounter2 += 30;
   other.DownloadBytes += 100;
   other.TodayDownloadBytes += 100;
   ASSERT_TRUE(other.Update());
   User.Calls++;
+  User.TimeCounter2 += 5;
   User.DownloadBytes += 20;
   User.TodayDownloadBytes = 0;  // a new day began on this line
   User.Level = 7;
@@ -230,6 +242,7 @@ TEST_F(UserBase, TwoLinesOfOneAccountCountBothTheirCallsAndTransfers) {
   for (TUser *line : {&User, &other}) {
     ASSERT_TRUE(line->GetData("Ann"));
     EXPECT_EQ(line->Calls, 2u);
+    EXPECT_EQ(line->TimeCounter2, 35u);
     EXPECT_EQ(line->DownloadBytes, 620u);
     EXPECT_EQ(line->TodayDownloadBytes, 100u);
     EXPECT_EQ(line->Level, 7);

@@ -1,9 +1,6 @@
 #include "vesk_api/nodes.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "vesk_api/nodelist.h"
 #include "vesk_api/support/lock.h"
@@ -32,12 +29,6 @@ TAddress ParseWithWildcards(std::string_view text) {
 
 NODELISTDEF Definition(std::string_view nodelist, std::string_view nodediff, uint16_t zone) {
   return {.Zone = zone, .Nodelist = TFixedText<64>(nodelist), .Nodediff = TFixedText<64>(nodediff)};
-}
-
-// Not there at all, as against there and out of reach.
-bool IsMissing(const std::string &path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) != 0 && errno == ENOENT;
 }
 
 void SetNumbers(TNodes &nodes, const ADDR &address) {

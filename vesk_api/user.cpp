@@ -165,7 +165,8 @@ bool TUser::Previous() { return Cursor && MoveTo(Files.Seek(*Cursor - 1, -1)); }
 bool TUser::CanBeNamed(std::string_view name, const std::optional<TRow> &self) {
   const uint32_t id = StringCrc32(name);
   const auto hasId = [&](const TRow &row) { return StringCrc32(row.Data.Name) == id; };
-  return !name.empty() && !FindOther(USERIDX::ByName, name, self) && !Files.Find(USERIDX::ById, id, hasId);
+  return !name.empty() && !FindOther(USERIDX::ByName, name, self) && !FindOther(USERIDX::ByRealName, name, self) &&
+         !Files.Find(USERIDX::ById, id, hasId);
 }
 
 bool TUser::NameAvailable(std::string_view name) {
@@ -206,7 +207,7 @@ bool TUser::EnsureMailBox() {
 
 bool TUser::Add() {
   const auto lock = Files.Open();
-  if (!lock || !Files.RestoreLostIndex() || !CanBeNamed(Name) || FindOther(USERIDX::ByRealName, Name)) return false;
+  if (!lock || !Files.RestoreLostIndex() || !CanBeNamed(Name)) return false;
   if (!RealName.empty() && !IsFreeName(RealName)) return false;
   if (!DropTags(MsgTag, StringCrc32(Name)) || !DropTags(FileTag, StringCrc32(Name))) return false;
   USER user = *this;
@@ -222,7 +223,7 @@ bool TUser::Update() {
   USER user = MergeFields<USER>(row->Data, Loaded, *this);
   AddCountedChanges(user, row->Data, Loaded, *this);
   const bool newName = user.Name != row->Data.Name;
-  if (newName && (!CanBeNamed(user.Name, row) || FindOther(USERIDX::ByRealName, user.Name, row))) return false;
+  if (newName && !CanBeNamed(user.Name, row)) return false;
   const bool newRealName = user.RealName != row->Data.RealName && !user.RealName.empty();
   if (newRealName && !IsFreeName(user.RealName, row)) return false;
   if (!Files.Write(*row, user)) return false;

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cerrno>
 
 #include "bbs/transfer/janus.h"
 #include "vesk_api/outbound.h"
@@ -12,9 +11,6 @@ constexpr int RefusalRepeats = 3;
 
 // About four seconds' worth.
 size_t BlockSize(uint32_t speed) { return std::min<size_t>(size_t{speed} / 300 * 128, LargestBlock); }
-
-// Not merely out of reach, as behind a directory that we may not enter.
-bool IsMissing(std::string_view path) { return !FileExists(path) && errno == ENOENT; }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Carries the edits made to an old copy of a short list over to the list as it is now.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 // Another line may have changed the stored list since `loaded` was read from it. What `mine` left as it was loaded
@@ -10,10 +11,8 @@ template <typename Record>
 std::vector<Record> MergeLists(const std::vector<Record> &loaded, const std::vector<Record> &mine,
                                const std::vector<Record> &stored, const auto &sameItem, const auto &sameState) {
   const auto findSame = [&](const std::vector<Record> &list, const Record &item) -> const Record * {
-    for (const Record &other : list) {
-      if (sameItem(other, item)) return &other;
-    }
-    return nullptr;
+    const auto found = std::ranges::find_if(list, [&](const Record &other) { return sameItem(other, item); });
+    return found == list.end() ? nullptr : &*found;
   };
   std::vector<Record> merged;
   for (const Record &item : mine) {

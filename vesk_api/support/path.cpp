@@ -158,6 +158,8 @@ std::optional<TFileInfo> FileInfo(int descriptor) {
 
 bool FileExists(std::string_view path) { return FileInfo(path).has_value(); }
 
+bool IsMissing(std::string_view path) { return !FileExists(path) && errno == ENOENT; }
+
 bool IsRegularFile(std::string_view path, Links links) { return FileInfo(path, links).value_or(TFileInfo{}).Regular; }
 
 bool IsDirectory(std::string_view path) { return FileInfo(OrWorkingDirectory(path)).value_or(TFileInfo{}).Directory; }

@@ -63,6 +63,8 @@ enum class Links { Follow, DontFollow };
 std::optional<TFileInfo> FileInfo(std::string_view path, Links links = Links::Follow);
 std::optional<TFileInfo> FileInfo(int descriptor);
 bool FileExists(std::string_view path);
+// Not there at all, as against there but out of reach (behind a directory we may not enter, a loop of links).
+bool IsMissing(std::string_view path);
 bool IsRegularFile(std::string_view path, Links links = Links::Follow);
 bool IsDirectory(std::string_view path);
 // By what the paths lead to; for directories that do not exist yet, by their absolute names.

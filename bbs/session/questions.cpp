@@ -110,10 +110,10 @@ void AskAlias(const TSessionContext &session) {
       UpdateUser(session);
       return;
     }
-    // Stored at once, and tested again as it is stored: another line may take the same alias meanwhile.
+    // Tested as it is stored, at once: another line may take the same alias meanwhile.
     const std::string before = user.RealName.Str();
     user.RealName = *alias;
-    if (user.NameAvailable(*alias) && user.Update()) return;
+    if (user.Update()) return;
     user.RealName = before;
     SayNameUnusable(*session.Embedded);
   }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iterator>
 
+#include "vesk_api/support/clock.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"
 
@@ -33,7 +34,6 @@ constexpr TZoneName ZoneNames[] = {{"UT", 0},   {"UTC", 0},  {"GMT", 0},  {"Z", 
 
 // Minutes east of UTC, from "+0200", "-0530" or a name; nothing for what is none of them.
 std::optional<int> ZoneOffset(std::string_view zone) {
-  constexpr int MinutesPerHour = 60;
   constexpr int HhmmBase = 100;
   if (zone.size() == 5 && (zone[0] == '+' || zone[0] == '-')) {
     const auto hhmm = ParseNumber(zone.substr(1));
@@ -49,7 +49,6 @@ std::optional<int> ZoneOffset(std::string_view zone) {
 
 // From the time of that zone to ours.
 MDATE InLocalTime(const MDATE &date, int zoneMinutes) {
-  constexpr int SecondsPerMinute = 60;
   constexpr int TmYearBase = 1900;
   tm fields{date.Second, date.Minute, date.Hour, date.Day, date.Month - 1, date.Year - TmYearBase, 0, 0, 0};
   return MDATE::FromUnixTime(timegm(&fields) - time_t{zoneMinutes} * SecondsPerMinute);

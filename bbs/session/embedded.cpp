@@ -7,6 +7,7 @@
 #include "plyx/colors.h"
 #include "vesk_api/config.h"
 #include "vesk_api/language.h"
+#include "vesk_api/support/clock.h"
 #include "vesk_api/support/saturate.h"
 #include "vesk_api/support/signals.h"
 #include "vesk_api/support/text.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int SecondsPerMinute = 60;
 constexpr int64_t UnlimitedSeconds = 86400;
 constexpr int LeastScreenHeight = 10;
 constexpr int64_t CarrierCheckInterval = 10;

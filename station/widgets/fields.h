@@ -9,6 +9,7 @@
 
 #include "common/fixed_text.h"
 #include "station/widgets/dialog.h"
+#include "vesk_api/support/clock.h"
 
 // A text that is edited in place.
 struct TTextRef {
@@ -76,8 +77,6 @@ TDialogField Toggle(TNumberRef number, TDisplayValue display = {});
 TDialogField ToggleBit(TNumberRef word, uint32_t bit);
 // Steps through `cycle`; any other value stays.
 TDialogField Choice(TNumberRef number, std::vector<int> cycle, TDisplayValue display);
-
-inline constexpr int MinutesPerHour = 60;
 
 // "hh:mm". Neither part is checked against the clock's range.
 TDialogField TimeOfDay(TNumberRef minutesAfterMidnight);

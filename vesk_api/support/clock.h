@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+inline constexpr int SecondsPerMinute = 60;
+inline constexpr int MinutesPerHour = 60;
 inline constexpr int64_t SecondsPerDay = 86400;
 inline constexpr int64_t HundredthsPerSecond = 100;
 constexpr int64_t Seconds(int64_t count) { return count * HundredthsPerSecond; }

@@ -134,7 +134,7 @@ bool TConfig::LoadOrDefault(std::string_view config, std::string_view channel) {
 
 const std::string *TConfig::UnreadableFile() const {
   for (const std::string *name : {&ConfigName, &ChannelName}) {
-    if (FileInfo(*name) && !ReadFile(*name)) return name;
+    if (IsUnreadable(*name)) return name;
   }
   return nullptr;
 }

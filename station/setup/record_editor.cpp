@@ -1,7 +1,6 @@
 #include "station/setup/record_editor.h"
 
 #include "vesk_api/support/file.h"
-#include "vesk_api/support/path.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ void RunRecordEditor(TDialog form, const TRecordButtons &buttons, const TRecordA
 }
 
 bool ReportUnreadable(std::string_view title, std::string_view path) {
-  if (!FileExists(path) || ReadFile(path)) return false;
+  if (!IsUnreadable(path)) return false;
   MessageBox(title, FileUnreadable);
   return true;
 }

@@ -155,6 +155,8 @@ std::optional<std::string> ReadFile(std::string_view path, Links links) {
   return file.Open(path, FileMode::Read, links) ? file.ReadBytes() : std::nullopt;
 }
 
+bool IsUnreadable(std::string_view path) { return FileExists(path) && !ReadFile(path); }
+
 bool ReplaceFile(std::string_view path, std::string_view bytes, Durability durability) {
   TScratchFile scratch(path);
   scratch.Write(bytes);

@@ -135,6 +135,9 @@ class TScratchFile {
 
 // Nothing unless `path` is a regular file that can be read.
 std::optional<std::string> ReadFile(std::string_view path, Links links = Links::Follow);
+// There but not to be read (another owner, a directory in its place), which must not pass for a file that is missing.
+// Reads the whole file.
+bool IsUnreadable(std::string_view path);
 // These leave the target as it was on failure.
 [[nodiscard]] bool ReplaceFile(std::string_view path, std::string_view bytes,
                                Durability durability = Durability::Cached);

@@ -175,7 +175,7 @@ bool FIDOSDM::Add(const TTextLines &lines) {
 
 // The file gets its name only when it is whole. Its number lies above the mark too, or it would never be scanned out.
 bool FIDOSDM::CreateMessage(std::string_view bytes) {
-  const TFileLock lock(PathOf(MarkNumber));
+  const TFileLock lock(PathOf(MarkNumber), TFileLock::Wait::Limited);
   if (!lock) return false;
   const uint32_t highest = Highest();
   const uint32_t expected = std::max({highest, Mark, MarkNumber}) + 1;
@@ -229,7 +229,7 @@ bool FIDOSDM::WriteHeader(uint32_t number) {
 
 bool FIDOSDM::Delete(uint32_t number) {
   if (!Find(number)) return false;
-  const TFileLock lock(PathOf(MarkNumber));
+  const TFileLock lock(PathOf(MarkNumber), TFileLock::Wait::Limited);
   if (!lock || !Find(number)) return false;
   if (number == MarkNumber && HasMarkMessage()) return false;
 
@@ -263,6 +263,6 @@ void FIDOSDM::SetHWM(uint32_t mark) {
   header.Private = header.Received = header.Sent = true;
   header.NextReply = Saturate<uint16_t>(mark);
 
-  const TFileLock lock(PathOf(MarkNumber));
+  const TFileLock lock(PathOf(MarkNumber), TFileLock::Wait::Limited);
   if (lock) (void)ReplaceFile(PathOf(MarkNumber), Encode(header, {}, MarkText));
 }

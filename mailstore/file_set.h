@@ -18,7 +18,7 @@ class TFileSet {
   TFileSet() = default;
   explicit TFileSet(const std::vector<std::string> &paths);
 
-  TFileLock Lock() const { return TFileLock(Paths.front()); }
+  TFileLock Lock() const { return TFileLock(Paths.front(), TFileLock::Wait::Limited); }
 
   // Creates the files that are missing, after completing a replacement that a killed process left half done.
   [[nodiscard]] bool Open();

@@ -27,18 +27,22 @@ void TIndexedStore::Close() {
   Current = 0;
 }
 
-std::optional<TFileLock> TIndexedStore::LockFiles() {
+std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
   if (!IsOpen) return std::nullopt;
-  TFileLock lock = Files.Lock();
-  if (!lock) return std::nullopt;
-  if (Files.NeedsOpening()) {
+  TFileLock own = Files.Lock();
+  if (!own) return std::nullopt;
+  const bool opening = Files.NeedsOpening();
+  if (opening) {
     TableStamp.reset();
-    if (!Files.Open() || !Prepare()) {
-      Files.Close();
-      return std::nullopt;
-    }
+    if (!Files.Open()) return std::nullopt;
   }
-  return lock;
+  std::optional<TShareLock> shared;
+  if (const TFile *file = SharedLockFile(); file && !(shared = TShareLock::Take(*file))) return std::nullopt;
+  if (opening && !Prepare()) {
+    Files.Close();
+    return std::nullopt;
+  }
+  return TBaseLock{std::move(own), std::move(shared)};
 }
 
 // Changes

@@ -9,6 +9,7 @@
 
 #include "mailstore/file_set.h"
 #include "mailstore/listed_store.h"
+#include "mailstore/share_lock.h"
 
 class TIndexedStore : public TListedStore {
  public:
@@ -35,14 +36,21 @@ class TIndexedStore : public TListedStore {
 
   // The index comes first. A format's destructor calls Close, which may still have to write.
   [[nodiscard]] bool OpenFiles(const std::vector<std::string> &paths);
-  // Nothing when the base is closed or out of reach. While the lock is held, Files are the current ones.
-  std::optional<TFileLock> LockFiles();
+  struct TBaseLock {
+    TFileLock Own;
+    std::optional<TShareLock> Shared;
+  };
+  // Nothing when the base is closed or out of reach, or when a lock could not be had in time. While the lock is held,
+  // Files are the current ones and no other program changes them.
+  std::optional<TBaseLock> LockFiles();
   // False when this write failed, or an earlier one that Flush has yet to report.
   [[nodiscard]] bool WriteGathered();
 
   // These are called without the lock.
 
   virtual bool PackRenumbers() const { return false; }
+  // The file whose first byte the other programs of the format lock while they change the base; null for none.
+  virtual const TFile *SharedLockFile() { return nullptr; }
   // Appends the header fields and the lines to Gathered, with offsets that count from the start of each buffer.
   virtual void Gather(const TTextLines &lines) = 0;
   [[nodiscard]] virtual bool LoadHeader(TEntry entry) = 0;

@@ -85,6 +85,7 @@ class JAM final : public TIndexedStore {
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
   bool CopyLiveMessages(TNewFiles &packed) override;
+  const TFile *SharedLockFile() override { return &Files[HeaderFile]; }
 
   uint64_t IndexEntries();
   uint64_t NextNumber(const JAMBASE &base, uint64_t indexEntries);

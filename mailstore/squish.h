@@ -95,6 +95,7 @@ class SQUISH final : public TIndexedStore {
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
   bool CopyLiveMessages(TNewFiles &packed) override;
+  const TFile *SharedLockFile() override { return &Files[DataFile]; }
 
   std::optional<SQUISHBASE> ReadBase();
 

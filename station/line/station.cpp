@@ -16,6 +16,7 @@
 #include "station/mail/driver.h"
 #include "station/mail/nodelist_compiler.h"
 #include "vesk_api/config.h"
+#include "vesk_api/support/lock.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void RunLogged(const TCommandLine &commandLine) {
   log.Open(FormatSetting(Cfg->LogFile.empty() ? "vesk%u.log" : Cfg->LogFile.View(), {Cfg->TaskNumber}));
   log.Write("+Begin, v%s (Linux)", SystemVersion);
   log.Write("+Message-base sharing is enabled");
+  const TLockWaitReport lockWaits([&](std::string_view sentence) { log.Write("!%s", sentence); });
   RunMode(commandLine);
   ReleaseModem();
   log.Write(":End");

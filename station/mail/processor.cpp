@@ -12,6 +12,7 @@ namespace {
 
 template <typename Step>
 void RunLocked(const TMailRun &run, Step step) {
+  const TLockWaitReport lockWaits([&](std::string_view sentence) { run.Note("!%s", sentence); });
   if (const TFileLock lock = LockMailProcessing(*run.Cfg)) {
     step();
   } else {

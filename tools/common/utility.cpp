@@ -5,11 +5,13 @@
 #include "common/version.h"
 #include "tools/common/configuration.h"
 #include "vesk_api/support/clock.h"
+#include "vesk_api/support/lock.h"
 #include "vesk_api/support/signals.h"
 
 int RunUtility(const TUtility &utility, int argc, const char *const *argv) {
   IgnoreWriteSignals();
   TReport report;
+  const TLockWaitReport lockWaits([&](std::string_view sentence) { report.Fail("%s", sentence); });
   const std::string_view end = utility.LineEnd;
   const auto paragraph = [&](std::string_view text) { report.Print("%s%s%s", text, end, end); };
 

@@ -8,6 +8,53 @@
 
 #include "vesk_api/support/crc.h"
 #include "vesk_api/support/file.h"
+#include "vesk_api/support/format.h"
+
+namespace {
+
+// Often enough that a lock held for one change costs a waiter little; the holder does not tell when it lets go.
+constexpr int64_t LockRetryInterval = 5;
+
+bool SetByteLock(int descriptor, uint64_t byte, short type, int command) {
+  struct flock range = {.l_type = type, .l_whence = SEEK_SET, .l_start = static_cast<off_t>(byte), .l_len = 1};
+  while (fcntl(descriptor, command, &range) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+pid_t HolderOf(int descriptor, uint64_t byte) {
+  struct flock range = {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = static_cast<off_t>(byte), .l_len = 1};
+  return fcntl(descriptor, F_GETLK, &range) == 0 && range.l_type != F_UNLCK ? range.l_pid : 0;
+}
+
+thread_local TLockWaitReport *innermostReport = nullptr;
+
+}  // namespace
+
+bool WaitForByteLock(int descriptor, uint64_t byte, int64_t patience, std::string_view what) {
+  const TDeadline deadline = TimerSet(patience);
+  for (;;) {
+    if (SetByteLock(descriptor, byte, F_WRLCK, F_SETLK)) return true;
+    if (errno != EAGAIN && errno != EACCES) return false;
+    if (TimeUp(deadline)) break;
+    Pause(LockRetryInterval);
+  }
+  TLockWaitReport::Tell(Format("Gave up waiting for %s after %d seconds; process %d holds it", what,
+                               patience / HundredthsPerSecond, HolderOf(descriptor, byte)));
+  return false;
+}
+
+void ReleaseByteLock(int descriptor, uint64_t byte) { SetByteLock(descriptor, byte, F_UNLCK, F_SETLK); }
+
+TLockWaitReport::TLockWaitReport(std::function<void(std::string_view)> report)
+    : Report(std::move(report)), Outer(std::exchange(innermostReport, this)) {}
+
+TLockWaitReport::~TLockWaitReport() { innermostReport = Outer; }
+
+void TLockWaitReport::Tell(std::string_view sentence) {
+  if (innermostReport) innermostReport->Report(sentence);
+}
 
 // Closing any descriptor of a file drops all the process's locks in it, so each lock file is open once and shared.
 struct TFileLock::TDirectory {
@@ -31,20 +78,22 @@ struct TFileLock::TDirectory {
     return directory;
   }
 
-  bool Set(uint32_t byte, short type, int command) const {
-    struct flock range = {.l_type = type, .l_whence = SEEK_SET, .l_start = byte, .l_len = 1};
-    while (fcntl(File.Descriptor(), command, &range) != 0) {
-      if (errno != EINTR) return false;
+  bool Take(uint32_t byte, Wait wait, std::string_view name) const {
+    switch (wait) {
+      case Wait::Yes: return SetByteLock(File.Descriptor(), byte, F_WRLCK, F_SETLKW);
+      case Wait::No: return SetByteLock(File.Descriptor(), byte, F_WRLCK, F_SETLK);
+      case Wait::Limited:
+        return WaitForByteLock(File.Descriptor(), byte, LockPatience,
+                               Format("the lock of %s (byte %u of %s)", name, byte, File.Path()));
     }
-    return true;
+    return false;
   }
 };
 
 TFileLock::TFileLock(std::string_view path, Wait wait) : Byte(StringCrc32(FileNameOf(path))) {
   auto directory = TDirectory::Open(std::string(DirectoryOf(path)).append(HousekeepingPrefix).append("locks"));
   if (!directory) return;
-  const int command = wait == Wait::Yes ? F_SETLKW : F_SETLK;
-  if (!directory->Holders.contains(Byte) && !directory->Set(Byte, F_WRLCK, command)) return;
+  if (!directory->Holders.contains(Byte) && !directory->Take(Byte, wait, path)) return;
   directory->Holders[Byte]++;
   Directory = std::move(directory);
 }
@@ -52,5 +101,5 @@ TFileLock::TFileLock(std::string_view path, Wait wait) : Byte(StringCrc32(FileNa
 TFileLock::~TFileLock() {
   if (!Directory || --Directory->Holders[Byte] > 0) return;
   Directory->Holders.erase(Byte);
-  Directory->Set(Byte, F_UNLCK, F_SETLK);
+  ReleaseByteLock(Directory->File.Descriptor(), Byte);
 }

@@ -1,0 +1,46 @@
+#include "mailstore/share_lock.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "vesk_api/support/format.h"
+#include "vesk_api/support/lock.h"
+
+namespace {
+
+constexpr uint64_t LockedByte = 0;
+
+}  // namespace
+
+// The lock is set through a descriptor of its own, so that it can be let go whatever became of the base's.
+struct TShareLock::THeld {
+  TDescriptor Copy;
+  TFileInfo Identity;
+
+  ~THeld() { ReleaseByteLock(Copy.Get(), LockedByte); }
+};
+
+std::optional<TShareLock> TShareLock::Take(const TFile &file) {
+  thread_local std::vector<std::weak_ptr<THeld>> held;
+  std::erase_if(held, [](const auto &entry) { return entry.expired(); });
+
+  const auto info = FileInfo(file.Descriptor());
+  if (!info) return std::nullopt;
+  const std::string what = Format("the shared lock of %s (its first byte)", file.Path());
+  for (const auto &entry : held) {
+    if (auto same = entry.lock(); same->Identity.SameFile(*info)) {
+      if (!WaitForByteLock(same->Copy.Get(), LockedByte, LockPatience, what)) return std::nullopt;
+      return TShareLock(std::move(same));
+    }
+  }
+
+  auto taken = std::make_shared<THeld>();
+  taken->Copy = TDescriptor(dup(file.Descriptor()));
+  taken->Identity = *info;
+  if (!taken->Copy.IsOpen() || !WaitForByteLock(taken->Copy.Get(), LockedByte, LockPatience, what)) {
+    return std::nullopt;
+  }
+  held.push_back(taken);
+  return TShareLock(std::move(taken));
+}

@@ -1,0 +1,25 @@
+// The lock by which the programs that share a message base keep their changes apart.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "vesk_api/support/file.h"
+
+// A write lock (fcntl) on the first byte of one file of the base, held for one change: JAM programs lock the .jhr file,
+// Squish programs the .sqd file. It is taken besides our own TFileLock, which other programs do not know.
+//
+// A process may take it again while it holds it. Closing any descriptor of the file drops it in the kernel, so taking
+// it again after the files were opened anew also sets it again.
+class [[nodiscard]] TShareLock {
+ public:
+  // Waits for LockPatience at most; nothing (and a report) when that runs out.
+  static std::optional<TShareLock> Take(const TFile &file);
+
+ private:
+  struct THeld;
+
+  explicit TShareLock(std::shared_ptr<THeld> held) : Held(std::move(held)) {}
+
+  std::shared_ptr<THeld> Held;
+};

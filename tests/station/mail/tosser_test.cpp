@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <csignal>
+
 #include "station/line/globals.h"
 #include "tests/support/messages.h"
 #include "tests/support/process.h"
@@ -10,13 +12,16 @@
 
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::IsSupersetOf;
 using testing::Not;
 using testing::SizeIs;
+using testing::StartsWith;
 using testing::UnorderedElementsAre;
 
 class Tosser : public testing::Test, public TTossingSystem {
@@ -153,6 +158,45 @@ TEST_F(Tosser, KeepsThePacketWhenTheDiskIsFullAndStoresItsMailLater) {
   ASSERT_TRUE(RenameFile("inbound/bad_pkt.001", "inbound/again.pkt"));
   Toss();
   EXPECT_THAT(Subjects("TEST"), ElementsAre("small", "large"));
+}
+
+// A stuck station holds our own lock; a stuck tosser of another kind holds the one that JAM programs share.
+TEST_F(Tosser, GivesUpOnABaseLockThatAStuckProcessHoldsSaysWhichAndKeepsThePacket) {
+  const std::pair<std::function<bool()>, std::string> holders[] = {
+      {[] {
+         const TFileLock lock("msg/test.jdx");
+         return lock && ReplaceFile("held", "") && WaitUntil([] { return false; });
+       },
+       "the lock of " + System.Path() + "msg/test.jdx"},
+      {[] {
+         TFile headers;
+         return headers.Open("msg/test.jhr", FileMode::Update) &&
+                WaitForByteLock(headers.Descriptor(), 0, Seconds(1), "") && ReplaceFile("held", "") &&
+                WaitUntil([] { return false; });
+       },
+       "the shared lock of " + System.Path() + "msg/test.jhr"},
+  };
+  ASSERT_TRUE(Base("TEST")->Readable());
+  for (const auto &[hold, lock] : holders) {
+    SCOPED_TRACE(lock);
+    RemoveFile("held");
+    TProcess holder(hold);
+    ASSERT_TRUE(WaitUntil([&] { return System.Exists("held"); }));
+    Log.Messages.clear();
+    {
+      const TFakeClock clock;
+      Toss({PackedEcho("TEST", lock)});
+    }
+    EXPECT_THAT(Log.Messages, Contains(AllOf(StartsWith("!Gave up waiting for " + lock), HasSubstr(" after 30 seconds"),
+                                             EndsWith(Format("; process %d holds it", holder.Id())))));
+    EXPECT_THAT(Log.Messages, Contains("!Cannot store mail in TEST"));
+    ASSERT_TRUE(System.Exists("inbound/bad_pkt.001"));
+
+    holder.Signal(SIGKILL);
+    ASSERT_TRUE(RenameFile("inbound/bad_pkt.001", "inbound/again.pkt"));
+    Toss();
+    EXPECT_THAT(Subjects("TEST"), Contains(lock));
+  }
 }
 
 TEST_F(Tosser, CopiesNetMailToAUserOnlyWhenItIsForUs) {

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint16_t Revision = 1;
-constexpr uint32_t DeletedBit = 0x80000000;
 constexpr size_t UsualHeaderSize = 512;  // with its subfields
 
 constexpr TFlagBit FlagBits[] = {
@@ -140,7 +139,7 @@ bool JAM::ListMessages(TEntries &entries) {
   return ForEachHeader(Files[IndexFile], headers, [&](JAMINDEX entry, const JAMHEADER &header) {
     if (FirstNumber == 0) FirstNumber = header.Number;
     LastNumber = header.Number;
-    if (!(header.Attributes & DeletedBit)) entries.push_back({header.Number, entry.HeaderOffset});
+    if (!(header.Attributes & JamDeletedBit)) entries.push_back({header.Number, entry.HeaderOffset});
     return true;
   });
 }
@@ -148,7 +147,7 @@ bool JAM::ListMessages(TEntries &entries) {
 bool JAM::LoadHeader(TEntry entry) {
   TBlockReader headers(Files[HeaderFile], UsualHeaderSize);
   const auto header = HeaderAt(headers, entry.Offset);
-  if (!header || header->Number != entry.Number || (header->Attributes & DeletedBit)) return false;
+  if (!header || header->Number != entry.Number || (header->Attributes & JamDeletedBit)) return false;
   Subfields = headers.Bytes(entry.Offset + sizeof(JAMHEADER), header->SubfieldLength);
   if (Subfields.size() != header->SubfieldLength) return false;
 
@@ -286,7 +285,7 @@ bool JAM::Remove(const TEntries &entries) {
   TFile &headers = Files[HeaderFile];
   TUndoableWrites writes;
   for (const TEntry &entry : entries) {
-    if (!writes.SetBits(headers, entry.Offset + offsetof(JAMHEADER, Attributes), DeletedBit)) return false;
+    if (!writes.SetBits(headers, entry.Offset + offsetof(JAMHEADER, Attributes), JamDeletedBit)) return false;
   }
 
   JAMBASE base{};
@@ -295,37 +294,4 @@ bool JAM::Remove(const TEntries &entries) {
   if (!headers.WriteAt(0, BytesOf(base))) return false;
   writes.Keep();
   return true;
-}
-
-bool JAM::CopyLiveMessages(TNewFiles &packed) {
-  TBlockReader headers(Files[HeaderFile]);
-  TBlockReader texts(Files[TextFile]);
-  const std::string_view baseBytes = headers.Bytes(0, JamBaseSize);
-  if (baseBytes.size() != JamBaseSize) return false;
-  auto base = RecordFrom<JAMBASE>(baseBytes);
-  packed[HeaderFile].Write(baseBytes);
-
-  const uint64_t headersSize = Files[HeaderFile].Size();
-  const uint64_t textsSize = Files[TextFile].Size();
-  const bool copied = ForEachHeader(Files[IndexFile], headers, [&](JAMINDEX entry, JAMHEADER header) {
-    if (header.Attributes & DeletedBit) return true;
-    const std::string_view subfields = headers.Bytes(entry.HeaderOffset + sizeof header, header.SubfieldLength);
-    const std::string_view text = texts.Bytes(header.TextOffset, header.TextLength);
-    header.SubfieldLength = subfields.size();
-    header.TextOffset = packed[TextFile].Size();
-    header.TextLength = text.size();
-    entry.HeaderOffset = packed[HeaderFile].Size();
-    packed[IndexFile].Write(BytesOf(entry));
-    packed[HeaderFile].Write(BytesOf(header));
-    packed[HeaderFile].Write(subfields);
-    packed[TextFile].Write(text);
-    // Only a damaged base, whose messages overlap, can grow by packing.
-    return packed[HeaderFile].Size() <= headersSize && packed[TextFile].Size() <= textsSize;
-  });
-
-  // The base number makes up for the entries that are gone, so that no program gives their numbers out again.
-  base.ActiveMessages = packed[IndexFile].Size() / sizeof(JAMINDEX);
-  base.BaseNumber = Saturate<uint32_t>(static_cast<int64_t>(NextNumber(base, IndexEntries()) - base.ActiveMessages));
-  packed[HeaderFile].WriteAt(0, BytesOf(base));
-  return copied && texts.Good();
 }

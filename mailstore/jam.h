@@ -8,9 +8,12 @@
 // Dates are Unix times, made from local time. A message's number is the one in its header, not its position.
 #pragma once
 
+#include <map>
+
 #include "mailstore/indexed_store.h"
 
-inline constexpr uint32_t JamSignature = 0x004D414A;  // "JAM" and a NUL
+inline constexpr uint32_t JamSignature = 0x004D414A;   // "JAM" and a NUL
+inline constexpr uint32_t JamDeletedBit = 0x80000000;  // of JAMHEADER::Attributes
 
 struct [[gnu::packed]] JAMBASE {
   uint32_t Signature;
@@ -88,6 +91,7 @@ class JAM final : public TIndexedStore {
   const TFile *SharedLockFile() override { return &Files[HeaderFile]; }
 
   uint64_t IndexEntries();
+  std::map<uint32_t, uint32_t> ReceiverCrcs();
   uint64_t NextNumber(const JAMBASE &base, uint64_t indexEntries);
 
   JAMHEADER Loaded{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/format.h"
@@ -24,6 +25,18 @@ uint8_t TakeNumber(std::string_view &text) {
   }
   return number;
 }
+
+// The date in the low half, the time in the high half.
+struct TDosStamp {
+  uint32_t Day : 5;
+  uint32_t Month : 4;
+  uint32_t Year : 7;
+  uint32_t HalfSecond : 5;
+  uint32_t Minute : 6;
+  uint32_t Hour : 5;
+};
+constexpr uint16_t FirstDosYear = 1980;
+constexpr uint16_t LastDosYear = 2107;
 
 std::string_view TakeName(std::string_view &text) {
   text = TrimLeft(text);
@@ -78,4 +91,21 @@ MDATE MDATE::FromFidoText(std::string_view text, int firstYear) {
 std::string MDATE::FidoText() const {
   return Format("%2d %s %02d  %02d:%02d:%02d", Day % Century, MonthName(Month), Year % Century, Hour % Century,
                 Minute % Century, Second % Century);
+}
+
+MDATE MDATE::FromDosStamp(uint32_t stored) {
+  const auto stamp = std::bit_cast<TDosStamp>(stored);
+  MDATE date;
+  date.Day = stamp.Day;
+  date.Month = stamp.Month >= 1 && stamp.Month <= 12 ? stamp.Month : 1;
+  date.Year = FirstDosYear + stamp.Year;
+  date.Hour = stamp.Hour;
+  date.Minute = stamp.Minute;
+  date.Second = stamp.HalfSecond * 2;
+  return date;
+}
+
+uint32_t MDATE::DosStamp() const {
+  const uint32_t year = std::clamp(Year, FirstDosYear, LastDosYear) - FirstDosYear;
+  return std::bit_cast<uint32_t>(TDosStamp{Day, Month, year, Second / 2U, Minute, Hour});
 }

@@ -24,5 +24,9 @@ struct MDATE {
   // " 5 Jan 97  12:34:56", always 19 characters; a month outside 1-12 is written "Jan".
   std::string FidoText() const;
 
+  // Seconds are stored halved, and years from 1980 to 2107; a month outside 1-12 reads as January.
+  static MDATE FromDosStamp(uint32_t stored);
+  uint32_t DosStamp() const;
+
   bool operator==(const MDATE &) const = default;
 };

@@ -19,34 +19,6 @@ struct [[gnu::packed]] TMessageStart {
   SQUISHHEADER Header;
 };
 
-struct TDosStamp {
-  uint32_t Day : 5;
-  uint32_t Month : 4;
-  uint32_t Year : 7;
-  uint32_t HalfSecond : 5;
-  uint32_t Minute : 6;
-  uint32_t Hour : 5;
-};
-constexpr uint16_t FirstDosYear = 1980;
-constexpr uint16_t LastDosYear = 2107;
-
-uint32_t ToDosStamp(const MDATE &date) {
-  const uint32_t year = std::clamp(date.Year, FirstDosYear, LastDosYear) - FirstDosYear;
-  return std::bit_cast<uint32_t>(TDosStamp{date.Day, date.Month, year, date.Second / 2U, date.Minute, date.Hour});
-}
-
-MDATE FromDosStamp(uint32_t stored) {
-  const auto stamp = std::bit_cast<TDosStamp>(stored);
-  MDATE date;
-  date.Day = stamp.Day;
-  date.Month = stamp.Month >= 1 && stamp.Month <= 12 ? stamp.Month : 1;
-  date.Year = FirstDosYear + stamp.Year;
-  date.Hour = stamp.Hour;
-  date.Minute = stamp.Minute;
-  date.Second = stamp.HalfSecond * 2;
-  return date;
-}
-
 bool IsFrame(const SQUISHFRAME &frame, FrameType type) {
   return frame.Signature == FrameSignature && frame.Type == type;
 }
@@ -189,8 +161,8 @@ bool SQUISH::LoadHeader(TEntry entry) {
   Subject = header.Subject;
   FromAddress = header.Origin.String();
   ToAddress = header.Destination.String();
-  Written = FromDosStamp(header.Written);
-  Arrived = FromDosStamp(header.Arrived);
+  Written = MDATE::FromDosStamp(header.Written);
+  Arrived = MDATE::FromDosStamp(header.Arrived);
   ReplyTo = header.ReplyTo;
   NextReply = header.Replies[0];
   return true;
@@ -231,8 +203,8 @@ void SQUISH::Gather(const TTextLines &lines) {
     header.Subject = Subject;
     header.Origin = STOREDADDR::Take(FromAddress);
     header.Destination = STOREDADDR::Take(ToAddress);
-    header.Written = ToDosStamp(Written);
-    header.Arrived = ToDosStamp(Arrived);
+    header.Written = Written.DosStamp();
+    header.Arrived = Arrived.DosStamp();
     header.ReplyTo = ReplyTo;
     header.Replies[0] = NextReply;
   });

@@ -1,6 +1,7 @@
 #include "mailstore/squish.h"
 
 #include <algorithm>
+#include <set>
 
 #include "common/linux.h"
 #include "vesk_api/support/record_file.h"
@@ -182,7 +183,7 @@ bool SQUISH::LoadText(TEntry entry, TTextLines &lines, int width) {
 void SQUISH::Gather(const TTextLines &lines) {
   std::string &data = Gathered[DataFile];
   const uint32_t offset = data.size();
-  Gathered[IndexFile] += BytesOf(SQUISHINDEX{.FrameOffset = offset, .ToHash = Hash(To)});
+  Gathered[IndexFile] += BytesOf(SQUISHINDEX{.FrameOffset = offset, .ToHash = Hash(decltype(SQUISHHEADER::To)(To))});
   data.append(sizeof(TMessageStart), '\0');
 
   auto line = lines.begin();
@@ -271,10 +272,12 @@ bool SQUISH::Remove(const TEntries &entries) {
          data.WriteAt(0, BytesOf(*base));
 }
 
+// The chain of message frames holds what the index may have lost: their frames are taken too, in number order.
 bool SQUISH::CopyLiveMessages(TNewFiles &packed) {
   auto base = ReadBase();
-  const auto index = ReadIndex(Files[IndexFile], base);
+  auto index = ReadIndex(Files[IndexFile], base);
   if (!index) return false;
+  AddChainedFrames(*base, *index);
   base->Messages = base->HighMessage = 0;
   base->FirstFrame = base->LastFrame = base->FirstFreeFrame = base->LastFreeFrame = 0;
   base->EndOfData = sizeof(SQUISHBASE);
@@ -293,6 +296,11 @@ bool SQUISH::CopyLiveMessages(TNewFiles &packed) {
     packed[IndexFile].Write(BytesOf(entry));
     packed[DataFile].Write(BytesOf(*frame));
     packed[DataFile].Write(message);
+    // The number of a frame that only the chain knew may have been given anew.
+    if (message.size() >= sizeof(SQUISHHEADER)) {
+      packed[DataFile].WriteAt(entry.FrameOffset + sizeof(SQUISHFRAME) + offsetof(SQUISHHEADER, Number),
+                               BytesOf(uint32_t{entry.Number}));
+    }
     // Only a damaged base, whose frames overlap, can grow by packing.
     if (packed[DataFile].Size() > dataSize) return false;
   }
@@ -301,4 +309,32 @@ bool SQUISH::CopyLiveMessages(TNewFiles &packed) {
     packed[DataFile].WriteAt(base->LastFrame + offsetof(SQUISHFRAME, Next), BytesOf(uint32_t{0}));
   packed[DataFile].WriteAt(0, BytesOf(*base));
   return data.Good();
+}
+
+// A frame counts once, and a loop in a damaged chain ends the walk. A number that is missing or taken is given anew.
+void SQUISH::AddChainedFrames(SQUISHBASE &base, std::vector<SQUISHINDEX> &index) {
+  std::set<uint32_t> indexed;
+  std::set<uint32_t> numbers;
+  for (const SQUISHINDEX &entry : index) {
+    indexed.insert(entry.FrameOffset);
+    numbers.insert(entry.Number);
+  }
+  const size_t known = index.size();
+  std::set<uint32_t> visited;
+  for (uint32_t offset = base.FirstFrame; offset != 0 && visited.insert(offset).second;) {
+    const auto start = MessageAt(Files[DataFile], offset);
+    if (!start) break;
+    if (!indexed.contains(offset)) {
+      uint32_t number = start->Header.Number;
+      if (number == 0 || number == UnusedEntry || numbers.contains(number)) number = base.NextNumber++;
+      if (number == UnusedEntry) break;
+      numbers.insert(number);
+      base.NextNumber = std::max(base.NextNumber, number + 1);
+      index.push_back({.FrameOffset = offset, .Number = number, .ToHash = Hash(start->Header.To)});
+    }
+    offset = start->Frame.Next;
+  }
+  if (index.size() > known) {
+    std::ranges::stable_sort(index, {}, [](const SQUISHINDEX &entry) { return uint32_t{entry.Number}; });
+  }
 }

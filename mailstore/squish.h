@@ -98,6 +98,8 @@ class SQUISH final : public TIndexedStore {
   const TFile *SharedLockFile() override { return &Files[DataFile]; }
 
   std::optional<SQUISHBASE> ReadBase();
+  // Adds to the index the frames of the chain of messages that it has lost.
+  void AddChainedFrames(SQUISHBASE &base, std::vector<SQUISHINDEX> &index);
 
   std::string BaseName;
   SQUISHFRAME Loaded{};

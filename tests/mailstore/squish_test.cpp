@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "tests/support/messages.h"
 #include "tests/support/test_system.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 using namespace std::string_literals;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 
 constexpr size_t MessageChain = 104;
@@ -98,6 +101,51 @@ TEST(SquishOfAnotherProgram, IsRead) {
 TEST(SquishHash, FoldsItsTopBitsAndTakesBytesAsSigned) {
   EXPECT_EQ(SQUISH::Hash("ABCDEFGH"), 0x789ABEF8);
   EXPECT_EQ(SQUISH::Hash("\x82"), 0x7FFFFFF2);
+}
+
+TEST_F(Squish, HashesTheReceiverAsTheHeaderStoresIt) {
+  const std::string name = "Receiver With A Name Of Fifty Characters Or So ..";
+  ASSERT_NE(SQUISH::Hash(name), SQUISH::Hash(name.substr(0, 35)));
+  ComposeMessage(Base);
+  Base.To = name;
+  ASSERT_TRUE(Base.Add());
+  EXPECT_EQ(TextAt(System.Read("a.sqd"), 256 + 28 + 40), name.substr(0, 35));
+  EXPECT_EQ(Le32At(System.Read("a.sqi"), 8), SQUISH::Hash(name.substr(0, 35)));
+}
+
+TEST(SquishPack, TakesFromTheChainWhatAShortOrLostIndexMisses) {
+  const auto cut = [](uint64_t size) {
+    TFile index;
+    ASSERT_TRUE(index.Open("a.sqi", FileMode::Update) && index.Truncate(size));
+  };
+  const std::pair<std::string_view, std::function<void(SQUISH &)>> damages[] = {
+      {"cut in half", [&](SQUISH &) { cut(10 * 12); }},
+      {"cut inside an entry", [&](SQUISH &) { cut(10 * 12 + 5); }},
+      {"lost", [](SQUISH &) { ASSERT_TRUE(RemoveFile("a.sqi")); }},
+      {"lost before a message came",
+       [](SQUISH &base) { ASSERT_TRUE(RemoveFile("a.sqi") && AddMessage(base, "late")); }},
+  };
+  for (const auto &[damage, cause] : damages) {
+    SCOPED_TRACE(damage);
+    const TTestSystem system;
+    SQUISH base("a");
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 20; i++) {
+      ASSERT_TRUE(AddMessage(base, std::to_string(i)));
+      if (i != 5) expected.push_back(std::to_string(i));
+    }
+    ASSERT_TRUE(base.Delete(5));
+    cause(base);
+    if (damage.ends_with("came")) expected.push_back("late");
+
+    ASSERT_TRUE(base.Pack());
+    SQUISH packed("a");
+    EXPECT_THAT(SubjectsIn(packed), ElementsAreArray(expected));
+    std::vector<uint32_t> numbers;
+    for (const std::string &subject : expected) numbers.push_back(subject == "late" ? 21 : std::stoul(subject));
+    EXPECT_THAT(NumbersIn(packed), ElementsAreArray(numbers));
+    EXPECT_EQ(system.Read("a.sqi").size(), expected.size() * sizeof(SQUISHINDEX));
+  }
 }
 
 TEST_F(Squish, KeepsItsChainsLinked) {

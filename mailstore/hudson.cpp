@@ -10,6 +10,7 @@ namespace {
 enum { IndexFile, HeaderFile, TextFile, ToIndexFile, InfoFile };
 
 constexpr int Century = 100;
+constexpr uint16_t DeletedBit = 0x0001;  // of the message attributes, for other programs; the index is what counts
 constexpr int FirstYear = 1990;
 
 constexpr TFlagBit HudsonFlagBits[] = {
@@ -86,6 +87,21 @@ bool HUDSON::Open(std::string_view directory, unsigned board) {
 std::optional<HMSGINFO> HUDSON::ReadInfo() {
   const auto bytes = Files[InfoFile].ReadBytes(0, sizeof(HMSGINFO));
   return bytes ? std::optional(RecordFrom<HMSGINFO>(*bytes)) : std::nullopt;
+}
+
+// Headers beyond the end of a short or lost index get their entries back, from the number and board that they hold.
+bool HUDSON::RestoreLostEntries() {
+  const uint64_t indexed = Files[IndexFile].Size() / sizeof(HMSGIDX);
+  const uint64_t stored = Files[HeaderFile].Size() / sizeof(HMSGHDR);
+  std::string entries;
+  TBlockReader headers(Files[HeaderFile]);
+  for (uint64_t position = indexed; position < stored; position++) {
+    const auto header = headers.Read<HMSGHDR>(position * sizeof(HMSGHDR));
+    if (!header) return false;
+    const bool deleted = (header->Attributes & DeletedBit) || header->Number == 0;
+    entries += BytesOf(HMSGIDX{deleted ? HudsonDeleted : header->Number, header->Board});
+  }
+  return entries.empty() || Files[IndexFile].WriteAt(indexed * sizeof(HMSGIDX), entries);
 }
 
 // The entries that have a header.
@@ -167,7 +183,7 @@ void HUDSON::Gather(const TTextLines &lines) {
 
 bool HUDSON::AppendGathered(TEntries &added) {
   const auto before = ReadInfo();
-  if (!before) return false;
+  if (!before || !RestoreLostEntries()) return false;
   const uint64_t position = Files[IndexFile].Size() / sizeof(HMSGIDX);
   const uint64_t headerEnd = position * sizeof(HMSGHDR);
   const uint64_t firstBlock = (Files[TextFile].Size() + sizeof(HMSGTXT) - 1) / sizeof(HMSGTXT);
@@ -222,7 +238,10 @@ bool HUDSON::Remove(const TEntries &entries) {
   TUndoableWrites writes;
   for (const TEntry &entry : entries) {
     const uint64_t offset = entry.Offset / sizeof(HMSGHDR) * sizeof(HMSGIDX);
-    if (!writes.Change<uint16_t>(Files[IndexFile], offset, entry.Number, HudsonDeleted)) return false;
+    if (!writes.Change<uint16_t>(Files[IndexFile], offset, entry.Number, HudsonDeleted) ||
+        !writes.SetBits(Files[HeaderFile], entry.Offset + offsetof(HMSGHDR, Attributes), DeletedBit)) {
+      return false;
+    }
     Count(info, Board, -1);
   }
   if (!writes.Change(Files[InfoFile], 0, *before, info)) return false;
@@ -249,7 +268,7 @@ std::vector<size_t> HUDSON::NumberAnew(const std::vector<HMSGIDX> &index) {
 
 void HUDSON::PlanPack() {
   const auto lock = LockFiles();
-  if (const auto index = lock ? ReadIndex() : std::nullopt) NumberAnew(*index);
+  if (const auto index = lock && RestoreLostEntries() ? ReadIndex() : std::nullopt) NumberAnew(*index);
 }
 
 bool HUDSON::Pack() {
@@ -270,7 +289,7 @@ uint16_t HUDSON::RenumberedLink(uint16_t oldNumber) const {
 }
 
 bool HUDSON::CopyLiveMessages(TNewFiles &packed) {
-  const auto index = ReadIndex();
+  const auto index = RestoreLostEntries() ? ReadIndex() : std::nullopt;
   if (!index) return false;
   const std::vector<size_t> live = NumberAnew(*index);
   if (live.size() >= HudsonDeleted) return false;

@@ -39,6 +39,7 @@ class HUDSON : public TIndexedStore {
   bool CopyLiveMessages(TNewFiles &packed) override;
 
   std::optional<HMSGINFO> ReadInfo();
+  [[nodiscard]] bool RestoreLostEntries();
   std::optional<std::vector<HMSGIDX>> ReadIndex();
   std::optional<std::string> ReadText(uint16_t blocks);
   std::vector<size_t> NumberAnew(const std::vector<HMSGIDX> &index);

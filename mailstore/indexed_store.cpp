@@ -50,6 +50,7 @@ std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
 bool TIndexedStore::Add(const TTextLines &lines) {
   if (!IsOpen || WriteFailed) return false;
   Gather(lines);
+  GatheredMessages++;
   if (!InBatch) return Flush();
 
   if (std::ranges::any_of(Gathered, [](const std::string &bytes) { return bytes.size() >= GatherLimit; })) {
@@ -86,6 +87,7 @@ void TIndexedStore::BeginBatch() { InBatch = true; }
 bool TIndexedStore::Flush() {
   const bool written = WriteGathered();
   WriteFailed = false;
+  LastUnwritten = std::exchange(LostMessages, 0);
   // A batch is flushed after every packet, and getting the usual amount of memory anew each time slows it by a third.
   for (std::string &bytes : Gathered) {
     if (!InBatch || bytes.capacity() > 2 * GatherLimit) bytes.shrink_to_fit();
@@ -120,7 +122,9 @@ void TIndexedStore::WriteGatheredAdds() {
     }
   } else {
     WriteFailed = true;
+    LostMessages += GatheredMessages;
   }
+  GatheredMessages = 0;
   for (std::string &bytes : Gathered) bytes.clear();
 }
 

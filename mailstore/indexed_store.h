@@ -28,6 +28,7 @@ class TIndexedStore : public TListedStore {
   void BeginBatch() override;
   [[nodiscard]] bool Flush() override;
   [[nodiscard]] bool EndBatch() override;
+  uint32_t Unwritten() const override { return LastUnwritten; }
 
  protected:
   using TEntries = std::vector<TEntry>;
@@ -94,4 +95,7 @@ class TIndexedStore : public TListedStore {
   bool IsOpen = false;
   bool InBatch = false;
   bool WriteFailed = false;  // since the last Flush
+  uint32_t GatheredMessages = 0;
+  uint32_t LostMessages = 0;  // since the last Flush
+  uint32_t LastUnwritten = 0;
 };

@@ -86,6 +86,9 @@ class TMailStore : public TMessageHeader {
   virtual void BeginBatch() {}
   [[nodiscard]] virtual bool Flush() { return true; }
   [[nodiscard]] virtual bool EndBatch() { return Flush(); }
+  // After a Flush or EndBatch that failed: how many of the messages that Add accepted since the Flush before did not
+  // reach the files.
+  virtual uint32_t Unwritten() const { return 0; }
 
  protected:
   // How the formats differ in New and in Add(source).

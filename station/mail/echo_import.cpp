@@ -78,7 +78,10 @@ bool TEchoImport::StoreInArea(TMailStore &message, uint32_t position) {
   } else if (stored) {
     Show(position, StorageName(Area->Record.Storage), Area->Base);
   }
-  if (!stored) NoteFailure(AreaTag);
+  if (!stored) {
+    Run.BadCount++;  // it stays in the packet, which is kept
+    NoteFailure(AreaTag);
+  }
   return stored;
 }
 
@@ -105,7 +108,9 @@ void TEchoImport::NoteFailure(std::string_view where) {
 bool TEchoImport::Commit() {
   const bool forwarded = Forwarder.Flush();
   for (TEchoArea *area : std::exchange(Filled, {})) {
-    if (area->Base.Flush() && (forwarded || area->Record.Storage != StoragePassthrough)) continue;
+    const bool flushed = area->Base.Flush();
+    Run.BadCount += area->Base.TakeUnwritten();
+    if (flushed && (forwarded || area->Record.Storage != StoragePassthrough)) continue;
     NoteFailure(ToUpper(area->Record.EchoTag));
     // When the packet is tossed again, what was lost must not pass for duplicates.
     Dupes.Discard(area->Record.EchoTag);

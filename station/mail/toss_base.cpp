@@ -11,7 +11,10 @@ void TTossBase::Open(std::unique_ptr<TMailStore> store) {
 
 void TTossBase::Close() {
   if (!Base) return;
-  if (!Base->EndBatch()) WriteFailed = true;
+  if (!Base->EndBatch()) {
+    WriteFailed = true;
+    Unwritten += Base->Unwritten();
+  }
   Base->UnLock();
   Base.reset();
   Position.reset();
@@ -25,7 +28,10 @@ bool TTossBase::Add(const TMailStore &message) {
 
 bool TTossBase::Flush() {
   const bool written = !Base || Base->Flush();
-  if (!written) Position.reset();
+  if (!written) {
+    Position.reset();
+    Unwritten += Base->Unwritten();
+  }
   return !std::exchange(WriteFailed, false) && written;
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "mailstore/mailstore.h"
 
@@ -18,6 +19,8 @@ class TTossBase {
   bool Add(const TMailStore &message);
   // Whether all that was accepted since the last Flush is in the files.
   [[nodiscard]] bool Flush();
+  // How many of the messages that the failed Flushes and Closes concerned did not reach the files; counts from 0 again.
+  uint32_t TakeUnwritten() { return std::exchange(Unwritten, 0); }
 
   // Of the message added last. Only the first call asks the base, which makes it write and read its index.
   uint32_t LastPosition();
@@ -26,4 +29,5 @@ class TTossBase {
   std::unique_ptr<TMailStore> Base;
   std::optional<uint32_t> Position;
   bool WriteFailed = false;
+  uint32_t Unwritten = 0;
 };

@@ -199,6 +199,24 @@ TEST_F(Tosser, GivesUpOnABaseLockThatAStuckProcessHoldsSaysWhichAndKeepsThePacke
   }
 }
 
+// A Hudson base holds 65535 blocks of text, and this one has room for three.
+TEST_F(Tosser, CountsWhatItCouldNotStoreAsBad) {
+  System.AddEcho("FULL", "2:100/2", StorageHudson);
+  ASSERT_TRUE(Base("FULL")->Readable());
+  TFile texts;
+  ASSERT_TRUE(texts.Open("msg/full/msgtxt.bbs", FileMode::Update) && texts.Truncate((UINT16_MAX - 2) * uint64_t{256}));
+  System.Write("inbound/1.pkt", InboundPacket({PackedEcho("FULL", "1"), PackedEcho("FULL", "2")}));
+  Toss();
+  System.Write("inbound/2.pkt",
+               InboundPacket({PackedEcho("FULL", "3"), PackedEcho("FULL", "4"), PackedEcho("TEST", "5")}));
+  Toss();
+  EXPECT_THAT(Subjects("FULL"), ElementsAre("1", "2"));
+  EXPECT_THAT(Subjects("TEST"), ElementsAre("5"));
+  EXPECT_EQ(Processor.MessageCount, 5U);
+  EXPECT_EQ(Processor.BadCount, 2U);
+  EXPECT_TRUE(System.Exists("inbound/bad_pkt.001"));
+}
+
 TEST_F(Tosser, CopiesNetMailToAUserOnlyWhenItIsForUs) {
   TUser user;
   user.Name = "bob";

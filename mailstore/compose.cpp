@@ -1,5 +1,6 @@
 #include "mailstore/compose.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/version.h"
@@ -37,7 +38,10 @@ std::string_view AddressInOrigin(std::string_view line) {
 TTextLines QuoteLines(const TTextLines &lines, std::string_view prefix, bool withControlLines) {
   TTextLines quoted;
   for (const std::string &line : lines) {
-    if (withControlLines || !IsControlLine(line)) quoted.Add(std::string(prefix) + line);
+    if (!withControlLines && IsControlLine(line)) continue;
+    // A quoted kludge is text, and must not pass for one.
+    std::string &added = quoted.Add(std::string(prefix) + line);
+    std::ranges::replace(added, KludgeMark, ShownKludgeMark);
   }
   return quoted;
 }

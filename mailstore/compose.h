@@ -12,6 +12,8 @@ struct TMessageHeader;
 
 inline constexpr std::string_view SeenByMark = "SEEN-BY: ";
 inline constexpr std::string_view OriginMark = " * Origin: ";
+// What stands for the 0x01 of a kludge where it is shown as text.
+inline constexpr char ShownKludgeMark = '@';
 
 // A kludge or a SEEN-BY line: meant for programs, and shown only on request.
 inline bool IsControlLine(std::string_view line) { return IsKludge(line) || line.starts_with(SeenByMark); }
@@ -20,7 +22,7 @@ inline bool IsTearOrOrigin(std::string_view line) { return line.starts_with("---
 // The last word of an origin line, without its parentheses. Points into the line.
 std::string_view AddressInOrigin(std::string_view line);
 
-// Each line behind the prefix. Control lines are left out unless they are asked for.
+// Each line behind the prefix, with an at sign for each 0x01. Control lines are left out unless they are asked for.
 TTextLines QuoteLines(const TTextLines &lines, std::string_view prefix, bool withControlLines = false);
 
 // Puts an Internet address into the header's To, and returns the lines that must open the text for it to survive.

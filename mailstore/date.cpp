@@ -45,21 +45,22 @@ std::string_view TakeName(std::string_view &text) {
   return name;
 }
 
+MDATE DateOf(const tm &fields) {
+  MDATE date;
+  date.Day = fields.tm_mday;
+  date.Month = fields.tm_mon + 1;
+  date.Year = fields.tm_year + TmYearBase;
+  date.Hour = fields.tm_hour;
+  date.Minute = fields.tm_min;
+  date.Second = fields.tm_sec;
+  return date;
+}
+
 }  // namespace
 
 MDATE MDATE::Now() { return FromUnixTime(::Now()); }
 
-MDATE MDATE::FromUnixTime(time_t time) {
-  const tm local = LocalTime(time);
-  MDATE date;
-  date.Day = local.tm_mday;
-  date.Month = local.tm_mon + 1;
-  date.Year = local.tm_year + TmYearBase;
-  date.Hour = local.tm_hour;
-  date.Minute = local.tm_min;
-  date.Second = local.tm_sec;
-  return date;
-}
+MDATE MDATE::FromUnixTime(time_t time) { return DateOf(LocalTime(time)); }
 
 // mktime asks the system for the time zone on every call, which is too slow for tossing. So the distance from UTC is
 // guessed first, and mktime only settles the dates that do not exist and the hours round a change of the clocks.
@@ -71,6 +72,18 @@ time_t MDATE::UnixTime() const {
   if (FromUnixTime(guess) == *this) return guess;
   scratch = fields;
   return mktime(&scratch);
+}
+
+MDATE MDATE::FromWallClock(int64_t seconds) {
+  const time_t time = seconds;
+  tm fields{};
+  gmtime_r(&time, &fields);
+  return DateOf(fields);
+}
+
+int64_t MDATE::WallClock() const {
+  tm fields{Second, Minute, Hour, Day, Month - 1, Year - TmYearBase, 0, 0, 0};
+  return timegm(&fields);
 }
 
 MDATE MDATE::FromFidoText(std::string_view text, int firstYear) {

@@ -17,6 +17,9 @@ struct MDATE {
   static MDATE Now();
   static MDATE FromUnixTime(time_t time);
   time_t UnixTime() const;
+  // The wall-clock time counted in seconds since 1970 as if it were UTC, the form in which JAM keeps local time.
+  static MDATE FromWallClock(int64_t seconds);
+  int64_t WallClock() const;
 
   // Reads " 5 Jan 97  12:34:56" or "Sun  5 Jan 97 12:34". Missing numbers are 0, an unknown month is January, and the
   // two-digit year falls in the hundred years that begin with firstYear.

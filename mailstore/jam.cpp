@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "mailstore/jam_subfields.h"
 #include "mailstore/kludges.h"
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/format.h"
@@ -28,49 +29,6 @@ constexpr TFlagBit FlagBits[] = {
     {&TMessageFlags::FileAttach, 0x2000},
     {&TMessageFlags::ReceiptRequest, 0x10000},
 };
-
-enum class Subfield : uint16_t {
-  FromAddress = 0,
-  ToAddress = 1,
-  From = 2,
-  To = 3,
-  MsgId = 4,
-  ReplyId = 5,
-  Subject = 6,
-  Pid = 7,
-  SeenBy = 2001,
-  Path = 2002,
-};
-
-// The subfields that are shown as lines of the message.
-struct TSubfieldLine {
-  Subfield Id;
-  std::string_view Keyword;
-  bool AfterText;
-};
-constexpr TSubfieldLine SubfieldLines[] = {
-    {Subfield::MsgId, "\x01MSGID: ", false}, {Subfield::ReplyId, "\x01REPLYID: ", false},
-    {Subfield::Pid, "\x01PID: ", false},     {Subfield::SeenBy, "SEEN-BY: ", true},
-    {Subfield::Path, "\x01PATH: ", true},
-};
-
-void AppendSubfield(std::string &bytes, Subfield id, std::string_view text) {
-  const JAMSUBFIELD subfield{.Id = static_cast<uint16_t>(id), .Length = static_cast<uint32_t>(text.size() + 1)};
-  bytes.append(BytesOf(subfield)).append(text).push_back('\0');
-}
-
-// Stops at the first subfield that does not fit the block.
-template <typename Visit>
-void ForEachSubfield(std::string_view block, Visit visit) {
-  while (block.size() >= sizeof(JAMSUBFIELD)) {
-    const auto subfield = RecordFrom<JAMSUBFIELD>(block);
-    block.remove_prefix(sizeof subfield);
-    if (subfield.Length > block.size()) return;
-    const std::string_view data = block.substr(0, subfield.Length);
-    visit(static_cast<Subfield>(subfield.Id), data.substr(0, data.find('\0')));
-    block.remove_prefix(data.size());
-  }
-}
 
 // Leaves out the kinds that the text has already, and keeps an "AREA:" line the first.
 void PutKludgesInFront(std::vector<std::string> kludges, TTextLines &lines) {
@@ -153,21 +111,36 @@ bool JAM::LoadHeader(TEntry entry) {
 
   Loaded = *header;
   BitsToFlags(Loaded.Attributes, FlagBits, Flags());
-  Written = MDATE::FromUnixTime(Loaded.DateWritten);
-  Arrived = MDATE::FromUnixTime(Loaded.DateProcessed);
-  ReplyTo = Loaded.ReplyTo;
-  NextReply = Loaded.NextReply;
-  ForEachSubfield(Subfields, [this](Subfield id, std::string_view data) {
+  LoadDatesAndLinks(WrittenInOldForm(Loaded));
+  ForEachSubfield(Subfields, [this](JamSubfield id, std::string_view data) {
     switch (id) {
-      case Subfield::FromAddress: FromAddress = data; break;
-      case Subfield::ToAddress: ToAddress = data; break;
-      case Subfield::From: From = data; break;
-      case Subfield::To: To = data; break;
-      case Subfield::Subject: Subject = data; break;
+      case JamSubfield::FromAddress: FromAddress = data; break;
+      case JamSubfield::ToAddress: ToAddress = data; break;
+      case JamSubfield::From: From = data; break;
+      case JamSubfield::To: To = data; break;
+      case JamSubfield::Subject: Subject = data; break;
       default: break;
     }
   });
   return true;
+}
+
+// Earlier versions of ours ended every line with CR LF, kept true Unix times and put the first reply at offset 32.
+// Other programs end lines with CR alone.
+bool JAM::WrittenInOldForm(const JAMHEADER &header) {
+  const auto last =
+      header.TextLength == 0 ? std::nullopt : Files[TextFile].ReadBytes(header.TextOffset + header.TextLength - 1, 1);
+  return last == "\n";
+}
+
+void JAM::LoadDatesAndLinks(bool oldForm) {
+  const auto date = [oldForm](uint32_t stored) {
+    return oldForm ? MDATE::FromUnixTime(stored) : MDATE::FromWallClock(stored);
+  };
+  Written = date(Loaded.DateWritten);
+  Arrived = date(Loaded.DateProcessed);
+  ReplyTo = Loaded.ReplyTo;
+  NextReply = Loaded.FirstReply == 0 && oldForm ? Loaded.NextReply : Loaded.FirstReply;
 }
 
 bool JAM::LoadText(TEntry /*entry*/, TTextLines &lines, int width) {
@@ -183,16 +156,9 @@ bool JAM::LoadText(TEntry /*entry*/, TTextLines &lines, int width) {
     addPoint(FmptPrefix, FromAddress);
     addPoint(ToptPrefix, ToAddress);
   }
-  ForEachSubfield(Subfields, [&](Subfield id, std::string_view data) {
-    const auto *kind = std::ranges::find(SubfieldLines, id, &TSubfieldLine::Id);
-    if (kind == std::end(SubfieldLines)) return;
-    std::string line = std::string(kind->Keyword).append(data);
-    if (kind->AfterText) {
-      lines.Add(std::move(line));
-    } else {
-      kludges.push_back(std::move(line));
-    }
-  });
+  auto [stored, trail] = LinesOfSubfields(Subfields);
+  std::ranges::move(stored, std::back_inserter(kludges));
+  for (std::string &line : trail) lines.Add(std::move(line));
   if (!kludges.empty()) PutKludgesInFront(std::move(kludges), lines);
   return true;
 }
@@ -203,23 +169,29 @@ void JAM::Gather(const TTextLines &lines) {
   const uint32_t headerOffset = headers.size();
   const uint32_t textOffset = texts.size();
   Gathered[IndexFile] += BytesOf(JAMINDEX{.HeaderOffset = headerOffset});
-  JoinLines(lines, "\r\n", texts);
 
   headers.append(sizeof(JAMHEADER), '\0');
-  AppendSubfield(headers, Subfield::From, From);
-  if (!To.empty()) AppendSubfield(headers, Subfield::To, To);
-  AppendSubfield(headers, Subfield::Subject, Subject);
-  if (!FromAddress.empty()) AppendSubfield(headers, Subfield::FromAddress, FromAddress);
-  if (!ToAddress.empty()) AppendSubfield(headers, Subfield::ToAddress, ToAddress);
+  AppendSubfield(headers, JamSubfield::From, From);
+  if (!To.empty()) AppendSubfield(headers, JamSubfield::To, To);
+  AppendSubfield(headers, JamSubfield::Subject, Subject);
+  if (!FromAddress.empty()) AppendSubfield(headers, JamSubfield::FromAddress, FromAddress);
+  if (!ToAddress.empty()) AppendSubfield(headers, JamSubfield::ToAddress, ToAddress);
+  const size_t kludgesStart = headers.size();
+  JoinLines(MoveToSubfields(lines, headers), "\r", texts);
+  const std::string_view kludges = std::string_view(headers).substr(kludgesStart);
+  const uint32_t msgIdCrc = SubfieldCrc(kludges, JamSubfield::MsgId);
+  const uint32_t replyCrc = SubfieldCrc(kludges, JamSubfield::Reply);
 
   EditGathered<JAMHEADER>(HeaderFile, headerOffset, [&](JAMHEADER &header) {
     header.Signature = JamSignature;
     header.Revision = Revision;
     header.SubfieldLength = headers.size() - headerOffset - sizeof header;
+    header.MsgIdCrc = msgIdCrc;
+    header.ReplyCrc = replyCrc;
     header.ReplyTo = ReplyTo;
-    header.NextReply = NextReply;
-    header.DateWritten = Saturate<uint32_t>(Written.UnixTime());
-    header.DateProcessed = Saturate<uint32_t>(Arrived.UnixTime());
+    header.FirstReply = NextReply;
+    header.DateWritten = Saturate<uint32_t>(Written.WallClock());
+    header.DateProcessed = Saturate<uint32_t>(Arrived.WallClock());
     header.Attributes = FlagsToBits(Flags(), FlagBits);
     header.TextOffset = textOffset;
     header.TextLength = texts.size() - textOffset;
@@ -276,8 +248,10 @@ bool JAM::StoreHeader(TEntry entry) {
   JAMHEADER header{};
   if (!Files[HeaderFile].ReadAt(entry.Offset, header)) return false;
   header.Attributes = FlagsToBits(Flags(), FlagBits, header.Attributes);
+  // The next reply to the same message is known only while this one answers the message that it did.
+  if (header.ReplyTo != ReplyTo || WrittenInOldForm(header)) header.NextReply = 0;
   header.ReplyTo = ReplyTo;
-  header.NextReply = NextReply;
+  header.FirstReply = NextReply;
   return Files[HeaderFile].WriteAt(entry.Offset, BytesOf(header));
 }
 

@@ -5,7 +5,10 @@
 //   area.jdx  a JAMINDEX for each header; a deleted message keeps its entry until Pack
 //   area.jlr  other programs' last-read pointers; we only see that it exists
 //
-// Dates are Unix times, made from local time. A message's number is the one in its header, not its position.
+// Dates are local wall-clock times counted in seconds since 1970, as if they were UTC. A message's number is the one in
+// its header, not its position. Threads: ReplyTo names the message answered, FirstReply the first answer (the
+// interface's NextReply), NextReply the next answer to the same message; the CRCs let readers thread by MSGID and
+// REPLY (jam_subfields.h).
 #pragma once
 
 #include <map>
@@ -36,7 +39,7 @@ struct [[gnu::packed]] JAMHEADER {
   uint32_t ReplyCrc;
   uint32_t ReplyTo;
   uint32_t FirstReply;
-  uint32_t NextReply;
+  uint32_t NextReply;  // the next reply to the message that this one answers
   uint32_t DateWritten;
   uint32_t DateReceived;
   uint32_t DateProcessed;
@@ -89,6 +92,9 @@ class JAM final : public TIndexedStore {
   bool Remove(const TEntries &entries) override;
   bool CopyLiveMessages(TNewFiles &packed) override;
   const TFile *SharedLockFile() override { return &Files[HeaderFile]; }
+
+  bool WrittenInOldForm(const JAMHEADER &header);
+  void LoadDatesAndLinks(bool oldForm);
 
   uint64_t IndexEntries();
   std::map<uint32_t, uint32_t> ReceiverCrcs();

@@ -19,6 +19,17 @@ bool HasTooManyLines(std::string_view text) {
   return text.size() > MaxLines && static_cast<size_t>(std::ranges::count(text, '\r')) > MaxLines;
 }
 
+// What of the flags travels: the bits that a packer leaves as they are, and on echomail, which is everybody's, none.
+// Sent, Received, Local, KillSent, Hold and the rest belong to the copy that a base keeps.
+uint16_t WireAttribute(const TMessageFlags &flags, bool echoMail) {
+  if (echoMail) return 0;
+  const TMessageFlags wire{.Crash = flags.Crash,
+                           .FileAttach = flags.FileAttach,
+                           .Private = flags.Private,
+                           .ReceiptRequest = flags.ReceiptRequest};
+  return static_cast<uint16_t>(FlagsToBits(wire, FidoFlagBits));
+}
+
 std::string WithDomain(STOREDADDR address, std::string_view domain) {
   return domain.empty() ? address.String() : address.String().append("@").append(domain);
 }
@@ -269,7 +280,8 @@ bool PACKET::Add(const TTextLines &lines) {
 void PACKET::Gather(const TTextLines &lines) {
   const TEnds ends{STOREDADDR::Take(FromAddress), STOREDADDR::Take(ToAddress)};
   if (Written.Year == 0) Written = MDATE::Now();
-  const auto attribute = static_cast<uint16_t>(FlagsToBits(*this, FidoFlagBits));
+  const bool echoMail = !lines.Empty() && lines.begin()->starts_with(AreaPrefix);
+  const uint16_t attribute = WireAttribute(*this, echoMail);
 
   GatheredStarts.push_back(Gathered.size());
   Gathered +=
@@ -280,7 +292,7 @@ void PACKET::Gather(const TTextLines &lines) {
   Gathered.append(Subject.View()).push_back('\0');
 
   const size_t textStart = Gathered.size();
-  if (!lines.Empty() && lines.begin()->starts_with(AreaPrefix)) {
+  if (echoMail) {
     JoinLines(lines, "\r", Gathered);
   } else {
     AppendNetMailText(lines, ends, PacketEnds, Gathered);

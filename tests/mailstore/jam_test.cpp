@@ -9,6 +9,7 @@
 #include "tests/support/crashmail.h"
 #include "tests/support/fakes.h"
 #include "tests/support/messages.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -20,10 +21,16 @@ using testing::StartsWith;
 
 std::string Subfield(uint16_t id, const std::string &data) { return Le16(id) + Le16(0) + Le32(data.size()) + data; }
 
+// 24 to 47: the message answered, the first reply, the next reply to the same message, and three dates.
+std::string Links(uint32_t replyTo, uint32_t first, uint32_t next, uint32_t written = 0) {
+  return Le32(replyTo) + Le32(first) + Le32(next) + Le32(written) + Le32(0) + Le32(written);
+}
+
 // A base of one message, number 7.
-void WriteBase(const TTestSystem &system, const std::string &subfields, const std::string &text) {
-  const std::string header = Padded("JAM\0"s + Le32(1) + Le32(subfields.size()), 48) + Le32(7) + Le32(0x01000004) +
-                             Le32(0) + Le32(0) + Le32(1000) + Le32(0) + Le32(0);
+void WriteBase(const TTestSystem &system, const std::string &subfields, const std::string &text,
+               const std::string &links = Links(0, 0, 0)) {
+  const std::string header = Padded("JAM\0"s + Le32(1) + Le32(subfields.size()), 24) + links + Le32(7) +
+                             Le32(0x01000004) + Le32(0) + Le32(0) + Le32(text.size()) + Le32(0) + Le32(0);
   system.Write("a.jhr", Padded(Padded("JAM", 12) + Le32(1) + Le32(0) + Le32(1), 1024) + header + subfields);
   system.Write("a.jdx", Le32(0) + Le32(1024) + Le32(0xFFFFFFFF) + Le32(0xFFFFFFFF));
   system.Write("a.jdt", text);
@@ -34,34 +41,41 @@ TEST(Jam, WritesTheFormat) {
   TFakeClock clock;
   clock.SetLocalTime(1997, 3, 24, 10, 20, 30);
   JAM base("a");
-  ComposeMessage(base, "Hi", {"one", ""});
+  ComposeMessage(base, "Hi",
+                 {"\1MSGID: 2:100/2 AB12cd34", "\1REPLY: 2:100/1 1234abcd", "\1CHRS: LATIN-1 2", "one", "",
+                  "SEEN-BY: 100/1 2", "\1PATH: 100/2", "SEEN-BY: 100/3", "\1PATH: 100/1"});
   base.To.clear();
   base.Local = base.Direct = base.ReceiptRequest = true;
   base.ReplyTo = 8;
   base.NextReply = 9;
   ASSERT_TRUE(base.Add());
 
-  const std::string subfields =
-      Subfield(2, "Ann Sender\0"s) + Subfield(6, "Hi\0"s) + Subfield(0, "2:100/2\0"s) + Subfield(1, "2:100/1\0"s);
-  const std::string header = Padded("JAM\0"s + Le32(1) + Le32(subfields.size()), 24) + Le32(8) + Le32(0) + Le32(9) +
-                             Le32(Now()) + Le32(0) + Le32(Now() + 86400) + Le32(1) + Le32(0x10401) + Le32(0) + Le32(0) +
-                             Le32(7) + Le32(0) + Le32(0);
+  const std::string subfields = Subfield(2, "Ann Sender\0"s) + Subfield(6, "Hi\0"s) + Subfield(0, "2:100/2\0"s) +
+                                Subfield(1, "2:100/1\0"s) + Subfield(4, "2:100/2 AB12cd34\0"s) +
+                                Subfield(5, "2:100/1 1234abcd\0"s) + Subfield(2001, "100/1 2\0"s) +
+                                Subfield(2002, "100/2\0"s) + Subfield(2001, "100/3\0"s) + Subfield(2002, "100/1\0"s);
+  // The CRCs are those of the identifiers in small letters, begun with all bits set and not inverted.
+  const std::string header = "JAM\0"s + Le32(1) + Le32(subfields.size()) + Le32(0) + Le32(0xB773B520) +
+                             Le32(0x976BF860) + Le32(8) + Le32(9) + Le32(0) + Le32(Now()) + Le32(0) +
+                             Le32(Now() + 86400) + Le32(1) + Le32(0x10401) + Le32(0) + Le32(0) + Le32(22) + Le32(0) +
+                             Le32(0);
   EXPECT_EQ(system.Read("a.jhr"),
             Padded("JAM\0"s + Le32(Now()) + Le32(0) + Le32(1) + Le32(0) + Le32(1), 1024) + header + subfields);
   EXPECT_EQ(system.Read("a.jdx"), Le32(0) + Le32(1024));
-  EXPECT_EQ(system.Read("a.jdt"), "one\r\n\r\n");
+  EXPECT_EQ(system.Read("a.jdt"), "\1CHRS: LATIN-1 2\rone\r\r");
   EXPECT_TRUE(system.Exists("a.jlr"));
 }
 
 TEST(Jam, ShowsSubfieldsAsLines) {
   const TTestSystem system;
-  const std::string subfields = Subfield(2001, "1/1") + Subfield(4, "id") + Subfield(2000, "TID: x") +
-                                Subfield(0, "2:1/1.3") + Subfield(1, "2:1/2.4") + Subfield(2002, "1/2") +
-                                Subfield(7, "pid\0"s) + Le32(5) + Le32(500) + "does not fit";
+  const std::string subfields = Subfield(2001, "1/1") + Subfield(4, "id") + Subfield(5, "2:1/9 1") +
+                                Subfield(2000, "TID: x") + Subfield(0, "2:1/1.3") + Subfield(1, "2:1/2.4") +
+                                Subfield(2002, "1/2") + Subfield(7, "pid\0"s) + Le32(5) + Le32(500) + "does not fit";
   const std::pair<std::string, std::vector<std::string>> cases[] = {
-      {"text", {"\1FMPT 3", "\1TOPT 4", "\1MSGID: id", "\1PID: pid", "text"}},
-      {"\1FMPT 3\r\1MSGID: id\r", {"\1TOPT 4", "\1PID: pid", "\1FMPT 3", "\1MSGID: id"}},
-      {"AREA:X\rtext\r", {"AREA:X", "\1MSGID: id", "\1PID: pid", "text"}},
+      {"text", {"\1FMPT 3", "\1TOPT 4", "\1MSGID: id", "\1REPLY: 2:1/9 1", "\1TID: x", "\1PID: pid", "text"}},
+      {"\1FMPT 3\r\1MSGID: id\r",
+       {"\1TOPT 4", "\1REPLY: 2:1/9 1", "\1TID: x", "\1PID: pid", "\1FMPT 3", "\1MSGID: id"}},
+      {"AREA:X\rtext\r", {"AREA:X", "\1MSGID: id", "\1REPLY: 2:1/9 1", "\1TID: x", "\1PID: pid", "text"}},
   };
   for (auto [text, lines] : cases) {
     WriteBase(system, subfields, text);
@@ -73,13 +87,21 @@ TEST(Jam, ShowsSubfieldsAsLines) {
 
 TEST(Jam, ContinuesTheBaseOfAnotherProgram) {
   const TTestSystem system;
-  WriteBase(system, Subfield(6, std::string(100, 's')), "");
+  WriteBase(system, Subfield(6, std::string(100, 's')), "", Links(3, 5, 6));
   JAM base("a");
   ASSERT_TRUE(base.ReadHeader(7) && base.Private);
   EXPECT_EQ(base.Subject, std::string(71, 's'));
+  EXPECT_EQ(base.NextReply, 5);
   base.Flags() = {.Sent = true};
+  base.NextReply = 9;
   ASSERT_TRUE(base.WriteHeader(7));
-  EXPECT_EQ(Le32At(system.Read("a.jhr"), 1024 + 52), 0x01000010);
+  const auto wordAt = [&](size_t offset) { return Le32At(system.Read("a.jhr"), 1024 + offset); };
+  EXPECT_EQ(wordAt(52), 0x01000010);
+  EXPECT_THAT((std::vector{wordAt(24), wordAt(28), wordAt(32)}), ElementsAre(3, 9, 6));
+  // Answering another message, it is no longer a reply beside the next one.
+  base.ReplyTo = 4;
+  ASSERT_TRUE(base.WriteHeader(7));
+  EXPECT_THAT((std::vector{wordAt(24), wordAt(28), wordAt(32)}), ElementsAre(4, 9, 0));
 
   ASSERT_TRUE(AddMessage(base) && base.Delete(7));
   EXPECT_THAT(NumbersIn(base), ElementsAre(8));
@@ -87,6 +109,35 @@ TEST(Jam, ContinuesTheBaseOfAnotherProgram) {
   EXPECT_EQ(base.Lowest(), 7);
   ASSERT_TRUE(base.Pack());
   EXPECT_EQ(base.Lowest(), 8);
+}
+
+// Other programs count dates in local wall-clock time, and end lines with CR. Our earlier versions ended them with
+// CR LF, counted true Unix time and put the first reply at 32.
+TEST(Jam, ReadsDatesAndLinksAsOtherProgramsAndOurOldVersionsWroteThem) {
+  const TTestSystem system;
+  EXPECT_TRUE(RunSideBySide(1, [&](int) {
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    const MDATE written{24, 3, 1997, 10, 20, 30};
+    const std::tuple<std::string, std::string, uint32_t> cases[] = {
+        {"x\r", Links(3, 5, 6, 859198830), 5},
+        {"x\r", Links(3, 0, 6, 859198830), 0},
+        {"x\r\n", Links(3, 0, 5, 859195230), 5},
+        {"x\r\n", Links(3, 4, 5, 859195230), 4},
+    };
+    bool right = std::ranges::all_of(cases, [&](const auto &one) {
+      const auto &[text, links, nextReply] = one;
+      WriteBase(system, "", text, links);
+      JAM base("a");
+      return base.ReadHeader(7) && base.Written == written && base.Arrived == written && base.ReplyTo == 3 &&
+             base.NextReply == nextReply;
+    });
+
+    JAM base("b");
+    right = right && AddMessage(base) && Le32At(system.Read("b.jhr"), 1024 + 36) == 859198830 && base.ReadHeader(1) &&
+            base.Written == written;
+    return right;
+  }));
 }
 
 TEST(Jam, LeavesAFileOfAnotherKindAlone) {

@@ -152,7 +152,7 @@ void TReader::ExportMessage() {
   text += Format("    From: %-30.30s %-16.16s %s\n", Header.From, Header.FromAddress, HeaderDate(Header.Written));
   text += Format("      To: %-30.30s %-16.16s %s\n", Header.To, Header.ToAddress, HeaderDate(Header.Arrived));
   text += Format(" Subject: %.69s\n%s\n", Header.Subject, rule);
-  for (const std::string &line : Lines) text += (IsKludge(line) ? '@' + line.substr(1) : line) + '\n';
+  for (const std::string &line : Lines) text += (IsKludge(line) ? ShownKludgeMark + line.substr(1) : line) + '\n';
   if (!AppendToFile(ExportPath, text + '\n')) Alert(" Write Message ", "Cannot write reader.out");
 }
 

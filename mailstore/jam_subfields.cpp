@@ -1,0 +1,76 @@
+#include "mailstore/jam_subfields.h"
+
+#include <algorithm>
+#include <optional>
+#include <ranges>
+
+#include "vesk_api/support/crc.h"
+#include "vesk_api/support/text.h"
+
+namespace {
+
+constexpr uint32_t NoCrc = 0xFFFFFFFF;
+
+struct TShownSubfield {
+  JamSubfield Id;
+  std::string_view Prefix;  // of the line that shows it
+  bool InTrail;
+  bool Written;  // by us, from lines with the prefix
+};
+constexpr TShownSubfield ShownSubfields[] = {
+    {JamSubfield::MsgId, "\x01MSGID: ", false, true}, {JamSubfield::Reply, "\x01REPLY: ", false, true},
+    {JamSubfield::Pid, "\x01PID: ", false, true},     {JamSubfield::Kludge, "\x01", false, false},
+    {JamSubfield::SeenBy, "SEEN-BY: ", true, true},   {JamSubfield::Path, "\x01PATH: ", true, true},
+};
+
+const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
+  const auto *found = std::ranges::find_if(ShownSubfields, [&](const TShownSubfield &kind) {
+    return kind.Written && (inTrail || kind.Id != JamSubfield::SeenBy) && line.starts_with(kind.Prefix);
+  });
+  return found == std::end(ShownSubfields) ? nullptr : found;
+}
+
+bool IsTrailLine(const std::string &line) {
+  const TShownSubfield *kind = SubfieldOfLine(line, true);
+  return kind && kind->InTrail;
+}
+
+}  // namespace
+
+void AppendSubfield(std::string &bytes, JamSubfield id, std::string_view data) {
+  const JAMSUBFIELD subfield{.Id = static_cast<uint16_t>(id), .Length = static_cast<uint32_t>(data.size() + 1)};
+  bytes.append(BytesOf(subfield)).append(data).push_back('\0');
+}
+
+TTextLines MoveToSubfields(const TTextLines &lines, std::string &subfields) {
+  const auto trail = std::ranges::find_if_not(lines | std::views::reverse, IsTrailLine).base();
+  TTextLines text;
+  bool inTrail = false;
+  for (auto line = lines.begin(); line != lines.end(); ++line) {
+    inTrail = inTrail || line == trail;
+    if (const TShownSubfield *kind = SubfieldOfLine(*line, inTrail)) {
+      AppendSubfield(subfields, kind->Id, std::string_view(*line).substr(kind->Prefix.size()));
+    } else {
+      text.Add(*line);
+    }
+  }
+  return text;
+}
+
+TSubfieldLines LinesOfSubfields(std::string_view subfields) {
+  TSubfieldLines lines;
+  ForEachSubfield(subfields, [&](JamSubfield id, std::string_view data) {
+    const auto *kind = std::ranges::find(ShownSubfields, id, &TShownSubfield::Id);
+    if (kind == std::end(ShownSubfields)) return;
+    (kind->InTrail ? lines.Trail : lines.Kludges).push_back(std::string(kind->Prefix).append(data));
+  });
+  return lines;
+}
+
+uint32_t SubfieldCrc(std::string_view subfields, JamSubfield wanted) {
+  std::optional<uint32_t> crc;
+  ForEachSubfield(subfields, [&](JamSubfield id, std::string_view data) {
+    if (id == wanted && !crc) crc = StringCrc32(ToLower(data));
+  });
+  return crc.value_or(NoCrc);
+}

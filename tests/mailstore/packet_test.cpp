@@ -63,12 +63,12 @@ TEST_F(Packet, IsWrittenByteForByte) {
   Base.From = std::string(40, 'f');
   Base.To = std::string(40, 't');
   Base.Subject = "Hello";
-  Base.Private = Base.Hold = Base.Direct = true;
+  Base.Private = Base.Direct = true;
   Base.Written = {5, 13, 2001, 10, 0, 0};
   ASSERT_TRUE(Base.Add({"\001INTL 9:9/9 9:9/9", "\001TOPT 9", "one\0two"s}));
   const TPackedMessage expected{"234/5",
                                 "345/6",
-                                0x0201,
+                                0x0001,
                                 " 5 Jan 01  10:00:00",
                                 std::string(35, 't'),
                                 std::string(35, 'f'),
@@ -79,6 +79,20 @@ TEST_F(Packet, IsWrittenByteForByte) {
 
   EXPECT_TRUE(Base.Kill());
   EXPECT_FALSE(System.Exists("out/new.pkt"));
+}
+
+// Of a netmail only what the packer leaves as it is travels; of echomail nothing.
+TEST_F(Packet, CarriesOnlyTheFlagsThatBelongOnTheWire) {
+  const TMessageFlags all{true, true, true, true, true, true, true, true, true, true, true, true, true};
+  const std::pair<std::string, uint16_t> cases[] = {{"Hi", 0x1013}, {"AREA:TEST", 0}};
+  for (const auto &[firstLine, attribute] : cases) {
+    PACKET packet;
+    ASSERT_TRUE(packet.Open(System.Path("out/" + firstLine.substr(0, 2)), false));
+    packet.Flags() = all;
+    ASSERT_TRUE(packet.Add({firstLine}));
+    packet.Close();
+    EXPECT_EQ(Le16At(System.Read("out/" + firstLine.substr(0, 2)), sizeof(PKTHDR) + offsetof(PKTMSG, Attribute)), attribute) << firstLine;
+  }
 }
 
 TEST_F(Packet, WritesIntlWhenTheReceiverWouldGuessAZoneWrong) {

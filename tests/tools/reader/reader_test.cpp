@@ -186,11 +186,13 @@ TEST_F(Reader, AReplyKeepsOnlyPrivacyAndALongAddress) {
   base->NextReply = 9;
   ASSERT_TRUE(base->Add());
   const uint32_t original = base->Highest();
-  User.Enter("").Keys({'q'}).Fill("To Address", "").Choose("Ok");
+  User.Enter("").Keys({'v', 'q'}).Fill("To Address", "").Choose("Ok");
   Save();
   RunAndQuit();
 
-  EXPECT_THAT(LinesOf(*base, base->Highest()), testing::IsSupersetOf({"Hello, Ann!", " AS> Send it"}));
+  // With the kludges shown they are quoted too, as text.
+  EXPECT_THAT(LinesOf(*base, base->Highest()),
+              testing::IsSupersetOf({"Hello, Ann!", " AS> @MSGID: 12345:12345/12345.12345 1", " AS> Send it"}));
   EXPECT_EQ(base->Flags(), (TMessageFlags{.Local = true, .Private = true}));
   EXPECT_EQ(base->ToAddress, "12345:12345/12345.12345");
   EXPECT_EQ(base->ReplyTo, original);

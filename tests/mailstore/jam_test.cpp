@@ -9,7 +9,9 @@
 #include "tests/support/crashmail.h"
 #include "tests/support/fakes.h"
 #include "tests/support/messages.h"
+#include "tests/support/packet_bytes.h"
 #include "tests/support/process.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -182,11 +184,18 @@ TEST(Jam, PacksFromItsHeadersWhenTheIndexIsShortOrLost) {
   }
 }
 
+// Both programs in a zone east of UTC, where a date counted in local time differs from one in Unix time.
 class JamWithCrashMail : public testing::Test {
  protected:
   JamWithCrashMail() {
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
     Peer.AddNode("2:100/2");
     Peer.AddArea("TEST", "JAM", "msg/test", "2:100/2");
+  }
+  ~JamWithCrashMail() override {
+    unsetenv("TZ");
+    tzset();
   }
 
   bool PeerTosses(const std::string &subject) {
@@ -197,6 +206,55 @@ class JamWithCrashMail : public testing::Test {
   TTestSystem System;
   TCrashMail Peer{System, "2:100/1"};
 };
+
+// The program misreads numbers whose lower bytes reach 0x80 (dates, lengths, offsets), and this date has none.
+constexpr MDATE PeerDate{27, 3, 2024, 12, 0, 0};
+const std::string Kludges[] = {"\1MSGID: 2:100/2 1", "\1REPLY: 2:100/3 2", "\1CHRS: LATIN-1 2", "\1TZUTC: 0100",
+                               "\1FLAGS NPD"};
+
+TEST_F(JamWithCrashMail, ShowsAllThatItStoredWithTheDateItWasWritten) {
+  std::string text = "AREA:TEST\r";
+  for (const std::string &kludge : Kludges) text += kludge + "\r";
+  text += "Hello.\r * Origin: Peer (2:100/2)\rSEEN-BY: 100/1 2\r\1PATH: 100/2\r";
+  const TPackedMessage message{.Date = PeerDate.FidoText(), .To = "Bob", .From = "Ann", .Subject = "Hi", .Text = text};
+  System.Write(Peer.Inbound() + "00000001.pkt", PacketHeaderBytes("2:100/2", "2:100/1") + message.Bytes() + PacketEnd);
+  ASSERT_TRUE(Peer.Toss()) << Peer.Log();
+
+  JAM base("msg/test");
+  ASSERT_TRUE(base.Read(1, Unwrapped));
+  EXPECT_EQ(base.Written, PeerDate);
+  EXPECT_EQ(std::tuple(base.From.Str(), base.To.Str(), base.Subject.Str(), base.FromAddress.Str()),
+            std::tuple("Ann", "Bob", "Hi", "2:100/2"));
+  // It keeps CHRS, TZUTC and FLAGS in subfield 2000, where a forwarded copy finds them too.
+  std::vector<std::string> lines(std::begin(Kludges), std::end(Kludges));
+  lines.insert(lines.end(), {"Hello.", " * Origin: Peer (2:100/2)", "SEEN-BY: 100/1 2", "\1PATH: 100/2 1"});
+  EXPECT_THAT(base.Text, ElementsAreArray(lines));
+}
+
+// As our tosser stores echomail. It sends it on with our kludges and date, and without LF.
+TEST_F(JamWithCrashMail, SendsOnWhatWeStored) {
+  JAM base("msg/test");
+  ComposeMessage(
+      base, "Hi",
+      {Kludges[0], Kludges[1], Kludges[2], "Hello.", " * Origin: Peer (2:100/2)", "SEEN-BY: 100/2 3", "\1PATH: 100/2"});
+  base.From = "Ann";
+  base.To = "Bob";
+  base.ToAddress.clear();
+  base.Written = PeerDate;
+  ASSERT_TRUE(base.Add());
+  ASSERT_LT(Le32At(System.Read("msg/test.jhr"), 1024 + 8) % 256, 0x80);
+  ASSERT_EQ(Peer.Run("RESCAN TEST RESCANNODE 2:100/2").Status, 0) << Peer.Log();
+
+  ASSERT_THAT(Peer.WaitingMail(), testing::SizeIs(1));
+  EXPECT_FALSE(::Contains(System.Read(Peer.WaitingMail()[0]), '\n'));
+  PACKET packet;
+  ASSERT_TRUE(packet.OpenToRead(Peer.WaitingMail()[0], true) && packet.Read(1, Unwrapped));
+  EXPECT_EQ(packet.Written, PeerDate);
+  EXPECT_EQ(std::tuple(packet.From.Str(), packet.To.Str(), packet.Subject.Str()), std::tuple("Ann", "Bob", "Hi"));
+  // A rescan gets a trail of its own, which a stored trail in the text would double.
+  EXPECT_THAT(packet.Text, ElementsAre("AREA:TEST", Kludges[0], Kludges[1], "\1RESCANNED 2:100/1.0", Kludges[2],
+                                       "Hello.", " * Origin: Peer (2:100/2)", "SEEN-BY: 100/1 2", "\1PATH: 100/1"));
+}
 
 TEST_F(JamWithCrashMail, ReadsItsBase) {
   ASSERT_TRUE(PeerTosses("First") && PeerTosses("Second")) << Peer.Log();

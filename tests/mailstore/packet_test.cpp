@@ -91,7 +91,9 @@ TEST_F(Packet, CarriesOnlyTheFlagsThatBelongOnTheWire) {
     packet.Flags() = all;
     ASSERT_TRUE(packet.Add({firstLine}));
     packet.Close();
-    EXPECT_EQ(Le16At(System.Read("out/" + firstLine.substr(0, 2)), sizeof(PKTHDR) + offsetof(PKTMSG, Attribute)), attribute) << firstLine;
+    EXPECT_EQ(Le16At(System.Read("out/" + firstLine.substr(0, 2)), sizeof(PKTHDR) + offsetof(PKTMSG, Attribute)),
+              attribute)
+        << firstLine;
   }
 }
 

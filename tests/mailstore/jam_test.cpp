@@ -10,7 +10,6 @@
 #include "tests/support/fakes.h"
 #include "tests/support/messages.h"
 #include "tests/support/packet_bytes.h"
-#include "tests/support/process.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -116,30 +115,27 @@ TEST(Jam, ContinuesTheBaseOfAnotherProgram) {
 // Other programs count dates in local wall-clock time, and end lines with CR. Our earlier versions ended them with
 // CR LF, counted true Unix time and put the first reply at 32.
 TEST(Jam, ReadsDatesAndLinksAsOtherProgramsAndOurOldVersionsWroteThem) {
+  const TEastOfUtc zone;
   const TTestSystem system;
-  EXPECT_TRUE(RunSideBySide(1, [&](int) {
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    tzset();
-    const MDATE written{24, 3, 1997, 10, 20, 30};
-    const std::tuple<std::string, std::string, uint32_t> cases[] = {
-        {"x\r", Links(3, 5, 6, 859198830), 5},
-        {"x\r", Links(3, 0, 6, 859198830), 0},
-        {"x\r\n", Links(3, 0, 5, 859195230), 5},
-        {"x\r\n", Links(3, 4, 5, 859195230), 4},
-    };
-    bool right = std::ranges::all_of(cases, [&](const auto &one) {
-      const auto &[text, links, nextReply] = one;
-      WriteBase(system, "", text, links);
-      JAM base("a");
-      return base.ReadHeader(7) && base.Written == written && base.Arrived == written && base.ReplyTo == 3 &&
-             base.NextReply == nextReply;
-    });
+  const MDATE written{24, 3, 1997, 10, 20, 30};
+  const std::tuple<std::string, std::string, uint32_t> cases[] = {
+      {"x\r", Links(3, 5, 6, 859198830), 5},
+      {"x\r", Links(3, 0, 6, 859198830), 0},
+      {"x\r\n", Links(3, 0, 5, 859195230), 5},
+      {"x\r\n", Links(3, 4, 5, 859195230), 4},
+  };
+  for (const auto &[text, links, nextReply] : cases) {
+    WriteBase(system, "", text, links);
+    JAM base("a");
+    ASSERT_TRUE(base.ReadHeader(7));
+    EXPECT_EQ(std::tuple(base.Written, base.Arrived, base.ReplyTo, base.NextReply),
+              std::tuple(written, written, 3U, nextReply));
+  }
 
-    JAM base("b");
-    right = right && AddMessage(base) && Le32At(system.Read("b.jhr"), 1024 + 36) == 859198830 && base.ReadHeader(1) &&
-            base.Written == written;
-    return right;
-  }));
+  JAM base("b");
+  ASSERT_TRUE(AddMessage(base));
+  EXPECT_EQ(Le32At(system.Read("b.jhr"), 1024 + 36), 859198830);
+  EXPECT_TRUE(base.ReadHeader(1) && base.Written == written);
 }
 
 TEST(Jam, LeavesAFileOfAnotherKindAlone) {
@@ -188,14 +184,8 @@ TEST(Jam, PacksFromItsHeadersWhenTheIndexIsShortOrLost) {
 class JamWithCrashMail : public testing::Test {
  protected:
   JamWithCrashMail() {
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    tzset();
     Peer.AddNode("2:100/2");
     Peer.AddArea("TEST", "JAM", "msg/test", "2:100/2");
-  }
-  ~JamWithCrashMail() override {
-    unsetenv("TZ");
-    tzset();
   }
 
   bool PeerTosses(const std::string &subject) {
@@ -203,6 +193,7 @@ class JamWithCrashMail : public testing::Test {
     return !Peer.WritePacket(message, Peer.Inbound()).empty() && Peer.Toss();
   }
 
+  TEastOfUtc Zone;
   TTestSystem System;
   TCrashMail Peer{System, "2:100/1"};
 };

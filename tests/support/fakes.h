@@ -35,6 +35,21 @@ class TFakeClock : public TClock {
   time_t WallStart = time(nullptr);
 };
 
+// Central European time, an hour east of UTC, for this process and the programs that it starts, while it lives.
+class TEastOfUtc {
+ public:
+  TEastOfUtc() {
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+  }
+  ~TEastOfUtc() {
+    unsetenv("TZ");
+    tzset();
+  }
+  TEastOfUtc(const TEastOfUtc &) = delete;
+  TEastOfUtc &operator=(const TEastOfUtc &) = delete;
+};
+
 // Keeps the messages, each with its class character.
 class TRecordingLog : public TLog {
  public:

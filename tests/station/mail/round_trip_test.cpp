@@ -1,9 +1,11 @@
 // The built program between two CrashMail systems: its uplink 2:100/2 and its downlink 2:100/3.
 #include <gmock/gmock.h>
 
+#include "mailstore/packet_format.h"
 #include "station/line/globals.h"
 #include "station/mail/driver.h"
 #include "tests/support/crashmail.h"
+#include "tests/support/fakes.h"
 #include "tests/support/messages.h"
 #include "tests/support/tossing_system.h"
 #include "vesk_api/outbound.h"
@@ -81,6 +83,37 @@ TEST_P(EchoRoundTrip, PassesMailOnOnceWithTheRightTrail) {
 INSTANTIATE_TEST_SUITE_P(, EchoRoundTrip,
                          testing::Values(StorageJam, StorageSquish, StorageFido, StorageAdept, StorageHudson,
                                          StoragePassthrough));
+
+// Another tosser of this system shares the area's JAM base, in a zone east of UTC. It marks what it tossed as sent.
+TEST_F(RoundTrip, ForwardsWhatAnotherTosserStoredInASharedJamBase) {
+  const TEastOfUtc zone;
+  System.AddEcho("TEST", "2:100/3", StorageJam);
+  TCrashMail neighbour(System, "2:100/1", "neighbour");
+  neighbour.AddNode("2:100/2");
+  neighbour.AddArea("TEST", "JAM", "msg/test", "2:100/2");
+  const std::vector<std::string> kludges = {"\1MSGID: 2:100/2 1", "\1REPLY: 2:100/2 0", "\1CHRS: LATIN-1 2",
+                                            "\1TZUTC: 0100"};
+  std::string text = "AREA:TEST\r";
+  for (const std::string &kludge : kludges) text += kludge + "\r";
+  text += "Hello.\r * Origin: Up (2:100/2)\rSEEN-BY: 100/1 2\r\1PATH: 100/2\r";
+  // That tosser misreads dates whose lower bytes reach 0x80, and this one has none.
+  const MDATE written{27, 3, 2024, 12, 0, 0};
+  const TPackedMessage message{.Date = written.FidoText(), .Subject = "Hi", .Text = text};
+  System.Write(neighbour.Inbound() + "00000001.pkt",
+               PacketHeaderBytes("2:100/2", "2:100/1") + message.Bytes() + PacketEnd);
+  ASSERT_TRUE(neighbour.Toss()) << neighbour.Log();
+
+  ASSERT_TRUE(RunStation("SCAN"));
+  EXPECT_EQ(Le16At(System.Read("outbound/00640003.xpr"), sizeof(PKTHDR) + offsetof(PKTMSG, Attribute)), 0);
+  ASSERT_TRUE(RunStation("PACK"));
+  Deliver("2:100/3", Downlink);
+  const auto base = PeerBase("down/test");
+  ASSERT_TRUE(base->Read(base->Highest(), Unwrapped));
+  EXPECT_EQ(base->Written, written);
+  std::vector<std::string> lines = kludges;
+  lines.insert(lines.end(), {"Hello.", " * Origin: Up (2:100/2)", "SEEN-BY: 100/1 2 3", "\1PATH: 100/2 1 3"});
+  EXPECT_THAT(base->Text, IsSupersetOf(lines));
+}
 
 TEST_F(RoundTrip, AStepsCommandMayBeAnotherStation) {
   System.AddEcho("TEST", "2:100/2 3");

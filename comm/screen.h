@@ -3,6 +3,7 @@
 
 #include "comm/ansi_display.h"
 #include "comm/com.h"
+#include "plyx/keyboard.h"
 
 // Output goes into a window over rows 0-23, unqueued; row 24 shows the status. The cursor keys arrive as a terminal's
 // sequences. The carrier goes with Alt-H, which is seen when input is polled or awaited, or with the keyboard itself.
@@ -45,4 +46,5 @@ class TScreen : public TCom {
   bool CarrierOn = false;
   unsigned OutputCount = 0;
   TAnsiDisplay Display;
+  plyx::TTypingScope Typing;  // the keys are the caller's
 };

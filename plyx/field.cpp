@@ -64,25 +64,30 @@ void FieldRecord::Store(int position, char ch, bool insert) {
   for (std::string *text : {&buffer, &echo}) strshr(std::span(*text).subspan(position), insert ? 1 : 0);
   buffer[position] = ch;
   echo[position] = '*';
+  end = std::min(Length(), insert ? std::max(end, position) + 1 : std::max(end, position + 1));
 }
 
 void FieldRecord::Blank(int from, int to) {
   for (std::string *text : {&buffer, &echo}) text->replace(from, to - from, to - from, ' ');
+  if (to >= end) end = std::min(end, from);
 }
 
 void FieldRecord::Erase(int from, int to) {
   for (std::string *text : {&buffer, &echo}) strshl(std::span(*text).subspan(from), to - from);
+  if (from < end) end -= std::min(to, end) - from;
 }
 
 void FieldRecord::Restore() {
   buffer = *target;
   strsetsz(buffer, Length());
   echo.assign(Length(), ' ');
+  end = targetEnd;
   Align();
 }
 
 void FieldRecord::AlignInteger() {
   if (integerLength == 0) return;
+  end = Length();
   std::string digits = withoutblanks(buffer.substr(0, integerLength));
   digits.erase(0, digits.find_first_not_of('0'));
   if (digits.empty()) digits += '0';
@@ -91,6 +96,7 @@ void FieldRecord::AlignInteger() {
 
 void FieldRecord::Align() {
   if (!IsDecimal()) return;
+  end = Length();
   AlignInteger();
   buffer = buffer.substr(0, integerLength) + withoutblanks(buffer.substr(integerLength));
   buffer.resize(Length(), '0');
@@ -106,7 +112,9 @@ std::optional<int> FieldRecord::FindError() {
   if (!validate) return std::nullopt;
 
   const THelpScope help;
+  buffer.resize(end);
   const int error = validate(buffer);
+  end = std::min(static_cast<int>(buffer.size()), Length());
   strsetsz(buffer, Length());
   if (error == 0) return std::nullopt;
   return error >= 1 && error <= Length() ? error - 1 : 0;

@@ -27,6 +27,9 @@ struct FieldRecord {
 
   std::string buffer;
   std::string echo;  // what hidden positions show: '*' where typed since the field was last shown afresh
+  // The text ends here: blanks after it are only the padding of the buffer. The target's own blanks are text.
+  int end = 0;
+  int targetEnd = 0;
 
   [[nodiscard]] bool ParseMask(std::string_view text);
 
@@ -52,7 +55,7 @@ struct FieldRecord {
   void AlignInteger();
   // Does nothing unless the field is decimal.
   void Align();
-  // The position of the first error.
+  // The position of the first error. The check sees the text without the padding.
   std::optional<int> FindError();
 
   // Scrolls so that the position is in view.

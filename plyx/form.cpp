@@ -34,6 +34,7 @@ class TFormEditor {
   explicit TFormEditor(FormRecord form) : Form(std::move(form)) {}
 
   ErrorCode Run() {
+    const TTypingScope typing;
     const int window = whandle();
     Enter(0);
     OfferReplacement();
@@ -281,6 +282,7 @@ ErrorCode winpdef(int row, int col, std::string &target, std::string_view mask, 
   if (visibleWidth > 0) field.visibleWidth = std::min(field.visibleWidth, visibleWidth);
 
   if (mode == FieldNew) target.clear();
+  field.targetEnd = std::min(static_cast<int>(target.size()), field.Length());
   strsetsz(target, field.Length());
   field.Restore();
   FormRecord &form = _winfo.active->forms.back();

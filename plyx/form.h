@@ -25,7 +25,8 @@ enum Conversion : int {
   ConvertDecimal = '9',
 };
 
-// Returns 0 to accept the text, else the position of the error, counted from 1.
+// Returns 0 to accept the text, else the position of the error, counted from 1. It gets the text as far as it goes:
+// the blanks that the target had or that were typed, but not the padding after them.
 using Validator = std::function<int(std::string &text)>;
 
 ErrorCode winpbeg(int fieldAttr, int activeAttr);

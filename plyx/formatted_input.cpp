@@ -112,6 +112,7 @@ class TFormattedInput {
 ErrorCode winputsf(std::string &result, std::string_view format) {
   result.clear();
   if (_winfo.active == nullptr) return wresult(ErrNoWindow);
+  const TTypingScope typing;
   return wresult(TFormattedInput(format).Read(result));
 }
 

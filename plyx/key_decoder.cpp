@@ -12,6 +12,7 @@ namespace plyx {
 namespace {
 
 constexpr int NoKey = 0;
+constexpr char32_t MetaBit = 0x80;
 constexpr int SequenceGap = 5;  // hundredths of a second
 constexpr size_t LongestSequence = 64;
 
@@ -61,29 +62,42 @@ int decodeescape(TTerminal &terminal) {
   return ch >= 'a' && ch <= 'z' ? altkey(ch) : KeyEsc;
 }
 
+// A lower-case letter with the meta bit set.
+constexpr bool ismetaletter(char32_t character) { return character >= (MetaBit | 'a') && character <= (MetaBit | 'z'); }
+constexpr int metaaltkey(char32_t character) { return altkey(static_cast<char>(character & ~MetaBit)); }
+
+// A byte that stands for itself, as a code page 437 character.
+int plainbyte(uint8_t byte, MetaLetters metaLetters) {
+  return ismetaletter(byte) && metaLetters == MetaLetters::AltKeys ? metaaltkey(byte) : byte;
+}
+
 // A byte that begins no complete UTF-8 character stands for itself.
-int decodeutf8(TTerminal &terminal, uint8_t lead) {
+int decodeutf8(TTerminal &terminal, uint8_t lead, MetaLetters metaLetters) {
   const int length = std::countl_one(lead);
-  if (length < 2 || length > 4) return lead;
+  if (length < 2 || length > 4) return plainbyte(lead, metaLetters);
   char32_t character = lead & (0x7F >> length);
   for (int i = 1; i < length; ++i) {
     const std::optional<uint8_t> byte = takebetween(terminal, 0x80, 0xBF);
-    if (!byte) return lead;
+    if (!byte) return plainbyte(lead, metaLetters);
     character = character << 6 | (*byte & 0x3F);
   }
-  return fromunicode(character).value_or(NoKey);
+  const std::optional<uint8_t> ch = fromunicode(character);
+  if (ismetaletter(character) && (metaLetters == MetaLetters::AltKeys || !ch)) return metaaltkey(character);
+  return ch.value_or(NoKey);
 }
 
 }  // namespace
 
-std::optional<int> decodekey(TTerminal &terminal) {
+std::optional<int> decodekey(TTerminal &terminal, MetaLetters metaLetters) {
   while (const std::optional<uint8_t> byte = terminal.Peek(0)) {
     terminal.Skip();
     int key = *byte;
     if (key == KeyEsc) {
       key = decodeescape(terminal);
     } else if (terminal.SendsUtf8()) {
-      key = decodeutf8(terminal, *byte);
+      key = decodeutf8(terminal, *byte, metaLetters);
+    } else {
+      key = plainbyte(*byte, metaLetters);
     }
     if (key != NoKey) return key;
   }

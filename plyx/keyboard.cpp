@@ -43,17 +43,30 @@ void runhotkey(std::function<void()> function) {  // NOLINT(performance-unnecess
 }
 
 // What is left of the key after any hot key has had it; 0 for nothing.
-int applyhotkeys(int key) {
+int applyhotkeys(int key, bool menuItems) {
   if (const auto hot = std::ranges::find(_kbinfo.hotKeys, key, &HotKey::key); hot != _kbinfo.hotKeys.end()) {
     const int replacement = hot->replacement;
     runhotkey(hot->function);
     return replacement;
   }
-  if (const MenuItemRecord *item = wmenuihotkey(key)) {
+  if (const MenuItemRecord *item = menuItems ? wmenuihotkey(key) : nullptr) {
     runhotkey(item->selectFunction);
     return 0;
   }
   return key;
+}
+
+// `queued`: the key was queued before the call.
+int takekey(bool queued, bool menuItems) {
+  while (true) {
+    if (!awaitkey()) return KeyEsc;
+    const int key = _kbinfo.queue.front();
+    _kbinfo.queue.pop_front();
+    const int result = queued ? key : applyhotkeys(key, menuItems);
+    _kbinfo.fromQueue = queued;
+    if (queued || result != 0) return result;
+    queued = !_kbinfo.queue.empty();
+  }
 }
 
 }  // namespace
@@ -61,7 +74,8 @@ int applyhotkeys(int key) {
 bool kbhit() {
   videoupdate();
   TTerminal *terminal = activeterminal();
-  const std::optional<int> key = terminal != nullptr ? decodekey(*terminal) : std::nullopt;
+  const MetaLetters metaLetters = _kbinfo.typing ? MetaLetters::Text : MetaLetters::AltKeys;
+  const std::optional<int> key = terminal != nullptr ? decodekey(*terminal, metaLetters) : std::nullopt;
   if (key) kbput(*key);
   return key.has_value();
 }
@@ -86,21 +100,13 @@ bool kbwait(TDeadline deadline, int descriptor) {
 
 bool kbclosed() { return activeterminal() == nullptr || activeterminal()->Lost() || ShutdownRequested(); }
 
-int getxch() {
-  while (true) {
-    const bool queued = !_kbinfo.queue.empty();
-    if (!awaitkey()) return KeyEsc;
-    const int key = _kbinfo.queue.front();
-    _kbinfo.queue.pop_front();
-    const int result = queued ? key : applyhotkeys(key);
-    _kbinfo.fromQueue = queued;
-    if (queued || result != 0) return result;
-  }
-}
+int getxch() { return takekey(!_kbinfo.queue.empty(), true); }
 
 int getmenukey() {
   _kbinfo.inMenu = true;
-  const int key = awaitkey() ? getxch() : KeyEsc;
+  const bool typing = std::exchange(_kbinfo.typing, false);
+  const int key = takekey(!_kbinfo.queue.empty(), false);
+  _kbinfo.typing = typing;
   _kbinfo.inMenu = false;
   return key;
 }

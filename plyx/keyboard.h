@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "plyx/keys.h"
@@ -23,8 +24,21 @@ struct KeyboardInfo {
   std::function<void()> idle;  // called some 50 times a second while the kit waits for a key
   bool inMenu = false;         // a menu or pick list is waiting for its key
   bool fromQueue = false;      // the last key of getxch was queued before the call
+  bool typing = false;         // text is being typed: see MetaLetters (key_decoder.h)
 };
 extern KeyboardInfo _kbinfo;
+
+// While it lives, what is typed is read as text.
+class TTypingScope {
+ public:
+  TTypingScope() : Before(std::exchange(_kbinfo.typing, true)) {}
+  TTypingScope(const TTypingScope &) = delete;
+  TTypingScope &operator=(const TTypingScope &) = delete;
+  ~TTypingScope() { _kbinfo.typing = Before; }
+
+ private:
+  bool Before;
+};
 
 // Queues one key if the terminal has one. Does not look at the queue.
 bool kbhit();
@@ -44,7 +58,8 @@ bool kbclosed();
 // forms and lists; a loop that Esc does not end must test kbclosed() itself.
 int getxch();
 
-// getxch for menus and pick lists: no hot key fires.
+// getxch for menus and pick lists, which read keys as commands even while text is typed beneath them. Of the hot keys
+// only those of _kbinfo fire, as the menu's own are what it chooses among.
 int getmenukey();
 
 }  // namespace plyx

@@ -68,10 +68,11 @@ class TPickList {
     if (Current > Last) Current = IsShown(Current - Columns) ? Current - Columns : Last;
   }
 
+  // Rows often begin with a blank, to set their text off from the edge; the letter is that of the text.
   void Search(char letter) {
-    for (int offset = 1; letter != 0 && offset <= Last; ++offset) {
+    for (int offset = 1; letter != 0 && letter != ' ' && offset <= Last; ++offset) {
       const int index = (Current + offset) % (Last + 1);
-      if (!StartsWithNoCase(Items.text(index), {&letter, 1})) continue;
+      if (!StartsWithNoCase(TrimLeft(Items.text(index), " "), {&letter, 1})) continue;
       Current = index;
       if (!IsShown(index)) ShowFromCurrent();
       return;

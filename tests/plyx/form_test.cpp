@@ -145,6 +145,35 @@ TEST_F(Form, AFailedCheckPutsTheCursorOnTheError) {
   EXPECT_EQ(text, "1234");
 }
 
+// The target comes back padded, so only the check can tell which blanks at the end are the text's.
+TEST_F(Form, TheCheckSeesTheTextAsFarAsItGoes) {
+  const std::tuple<std::string_view, Keys, std::string_view> cases[] = {
+      {"ab  ", {}, "ab  "},
+      {"ab  ", {KeyLeft, 'x'}, "axb  "},
+      {"ab  ", {KeyLeft, KeyRight, ' ', ' '}, "ab    "},
+      {"ab  ", {'x'}, "x"},
+      {"ab  ", {KeyLeft, ctrlkey('U')}, "a"},
+      {"ab  ", {KeyHome, KeyDelete}, "b  "},
+      {"ab  ", {KeyEnd, 'y'}, "ab       y"},
+      {"ab  ", {KeyEnd, KeyInsert, 'y', ctrlkey('R')}, "ab  "},
+      {"a\n", {KeyHome, KeyInsert, 'b'}, "b\n"},
+      {"", {' '}, " "},
+  };
+  for (const auto &[original, keys, expected] : cases) {
+    std::string text(original), checked;
+    winpbeg(Blue, Red);
+    winpdef(0, 0, text, "??????????", ConvertNone, FieldUpdate, [&](std::string &seen) {
+      checked = seen;
+      return 0;
+    });
+    Push(keys);
+    kbput(KeyEnter);
+    EXPECT_EQ(winpread(), Success);
+    EXPECT_EQ(checked, expected) << testing::PrintToString(keys);
+    EXPECT_EQ(text.size(), 10);
+  }
+}
+
 TEST_F(Form, ReadsAFormattedString) {
   const std::tuple<std::string_view, std::string_view, ErrorCode, std::string_view, std::string_view> cases[] = {
       {"!R!###", "1\r2 a34\r", Success, "123", "123   "},

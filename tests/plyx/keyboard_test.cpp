@@ -20,7 +20,7 @@ class Keyboard : public TKitTest {
 
 TEST_F(Keyboard, TranslatesWholeSequencesAndDropsUnknownOnes) {
   const std::pair<std::string_view, Keys> cases[] = {
-      {"a\r\003\032\xE9", {'a', 13, 3, 26, 0xE9}},
+      {"a\r\003\032\x82", {'a', 13, 3, 26, 0x82}},
       {"\033[A\033OB\033[C\033OD", {0x4800, 0x5000, 0x4D00, 0x4B00}},
       {"\033[1~\033[H\033OH\033[7~", {0x4700, 0x4700, 0x4700, 0x4700}},
       {"\033[4~\033[F\033OF\033[8~", {0x4F00, 0x4F00, 0x4F00, 0x4F00}},
@@ -56,8 +56,9 @@ class TSlowTerminal : public TFakeTerminal {
 TEST(KeyDecoder, WaitsBrieflyForTheRestOfAKey) {
   const TFakeClock clock;
   const std::pair<std::pair<std::string_view, std::string_view>, std::vector<int>> cases[] = {
-      {{"\033", "[A"}, {KeyUp}},  {{"\033[", "1;5D"}, {KeyCtrlLeft}}, {{"\033", "x"}, {altkey('x')}},
-      {{"\xC3", "\xA9"}, {0x82}}, {{"\033", ""}, {KeyEsc}},
+      {{"\033", "[A"}, {KeyUp}},         {{"\033[", "1;5D"}, {KeyCtrlLeft}}, {{"\033", "x"}, {altkey('x')}},
+      {{"\xC3", "\xA9"}, {altkey('i')}}, {{"\xC3", "\xA7"}, {altkey('g')}},  {{"\xE2\x96", "\x91"}, {0xB0}},
+      {{"\033", ""}, {KeyEsc}},
   };
   for (const auto &[bytes, keys] : cases) {
     TSlowTerminal terminal{std::string(bytes.first), std::string(bytes.second)};
@@ -70,7 +71,52 @@ TEST(KeyDecoder, WaitsBrieflyForTheRestOfAKey) {
 
 TEST_F(Keyboard, TurnsUtf8IntoCodePage437) {
   Terminal.Utf8 = true;
+  const TTypingScope typing;
   EXPECT_EQ(KeysOf("é€░\xE9!"), (Keys{0x82, 0xB0, 0xE9, '!'}));
+}
+
+// Alt with a letter, as a terminal sends it whose meta key sets the eighth bit. Where the same bytes are also a letter
+// with an accent, it is that letter while text is typed.
+TEST_F(Keyboard, TakesEightBitMetaForAltUnlessTextIsTypedAndHasTheLetter) {
+  struct TCase {
+    bool Utf8, Typing;
+    std::string_view Bytes;
+    Keys Expected;
+  };
+  const int altX = altkey('x');
+  const TCase cases[] = {
+      {false, false, "\xF8\xE1\xFA\xD8\xE0\xFB", {altX, altkey('a'), altkey('z'), 0xD8, 0xE0, 0xFB}},
+      {false, true, "\xF8\xE9", {0xF8, 0xE9}},
+      {true, false, "øéáúØ", {altX, altkey('i'), altkey('a'), altkey('z')}},
+      {true, true, "øéáú", {altX, 0x82, 0xA0, 0xA3}},
+      {true, false, "\xF8!\xE9!", {altX, '!', altkey('i'), '!'}},
+  };
+  for (const auto &[utf8, typing, bytes, expected] : cases) {
+    Terminal.Utf8 = utf8;
+    _kbinfo.typing = typing;
+    EXPECT_EQ(KeysOf(bytes), expected) << testing::PrintToString(bytes) << (typing ? " typed" : "");
+  }
+  _kbinfo.typing = false;
+}
+
+TEST_F(Keyboard, FormsTakeTextAndMenusCommandsInTheSameTerminal) {
+  Terminal.Utf8 = true;
+  OpenPlain(5, 20);
+  std::string text;
+  winpbeg(Red, Red);
+  winpdef(0, 0, text, "???", ConvertNone, FieldNew);
+  Terminal.Type("øé\r");
+  EXPECT_EQ(winpread(), Success);
+  EXPECT_EQ(text, "\x82  ");
+
+  wmenubegc();
+  wmenuitem(0, 0, "a", 0, 1);
+  wmenuend(1, MenuTypeDialog, 0, 0, Red, Red, Red, Blue);
+  bool left = false;
+  _kbinfo.hotKeys = {{altkey('x'), [&] { left = true; }, KeyEsc}};
+  Terminal.Type("ø");
+  EXPECT_EQ(wmenuget(), MenuCancelled);
+  EXPECT_TRUE(left);
 }
 
 TEST_F(Keyboard, GivesPushedKeysFirstAndNeverTranslatesThem) {

@@ -67,6 +67,16 @@ TEST_F(Pick, MovesAndScrolls) {
   EXPECT_EQ(From({"apple", "banana", "berry"}, 3, 8, 1), 1);
 }
 
+TEST_F(Pick, FindsTheFirstLetterOfARowsTextBehindItsBlanks) {
+  const Strings rows{" ZIP      zip -j", "   arc    arc a", " ARJ      arj a", " 2:250/1  Hub"};
+  const std::pair<Keys, int> cases[] = {{{'a'}, 1}, {{'a', 'A'}, 2}, {{'z'}, 0}, {{'2'}, 3}, {{' '}, 0}, {{'q'}, 0}};
+  for (const auto &[keys, chosen] : cases) {
+    Push(keys);
+    Push({KeyEnter});
+    EXPECT_EQ(From(rows, 4, 20), chosen) << testing::PrintToString(keys);
+  }
+}
+
 TEST_F(Pick, OpensNoWindowForAnEmptyOrTooWideList) {
   EXPECT_EQ(From({}, 3, 20), PickCancelled);
   EXPECT_EQ(From({"too wide"}, 3, 7), PickCancelled);

@@ -84,9 +84,9 @@ TEST(RealTerminal, TakesEveryKey) {
   const TTmux tmux(Demo());
   ASSERT_TRUE(tmux.Shows("last"));
   tmux.Press("Enter Up Home End F1 F5 M-x C-c C-z C-s BTab C-Left");
-  tmux.Type("\033[H\033OFé");
+  tmux.Type("\033[H\033OF░øé");  // what 8-bit meta makes of Alt-X and Alt-I
   tmux.Press("Escape");
-  EXPECT_TRUE(tmux.Shows("│D 4800 4700 4F00 3B00 2D00 3 1A 13 F00 7300 4700 4F00 82 1B "));
+  EXPECT_TRUE(tmux.Shows("│D 4800 4700 4F00 3B00 2D00 3 1A 13 F00 7300 4700 4F00 B0 2D00 1700 1B "));
 }
 
 TEST(RealTerminal, RepaintsAfterACommandAndAResize) {

@@ -16,6 +16,7 @@ bool IsTearOrOriginRow(std::string_view row) { return row.starts_with("---") || 
 TTextEditor::TTextEditor(const TTextLines &text) : Buffer(text, EditorWidth, TextRows) {}
 
 bool TTextEditor::Run() {
+  const plyx::TTypingScope typing;
   while (!plyx::kbclosed()) {
     Display();
     plyx::showcur();

@@ -16,6 +16,7 @@
 #include "station/widgets/widgets.h"
 #include "vesk_api/config.h"
 #include "vesk_api/events.h"
+#include "vesk_api/support/signals.h"
 
 using namespace plyx;
 
@@ -205,7 +206,10 @@ const TItem *Choose(const std::vector<TItem> &bar, int initialTag) {
   }
   EndMenu(initialTag, MenuTypeBar);
   kbput(ScanEnter);
+  // Alt-X leaves the station from the open menu too. Once that is asked for, every menu ends as with Esc.
+  _kbinfo.hotKeys.push_back({altkey('X'), RequestShutdown});
   wmenuget();
+  _kbinfo.hotKeys.pop_back();
   return chosen;
 }
 

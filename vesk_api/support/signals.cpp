@@ -21,3 +21,5 @@ void CatchShutdownSignals() {
 }
 
 bool ShutdownRequested() { return shutdownRequested != 0; }
+
+void RequestShutdown() { shutdownRequested = 1; }

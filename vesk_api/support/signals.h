@@ -7,3 +7,5 @@ void IgnoreWriteSignals();
 // SIGTERM, SIGINT and SIGHUP then interrupt the wait in progress and make ShutdownRequested true.
 void CatchShutdownSignals();
 bool ShutdownRequested();
+// As those signals do.
+void RequestShutdown();

@@ -13,10 +13,9 @@ constexpr int PickerRows = 10;
 
 std::string RowOf(std::string_view address) { return Format(" %-17.17s ", address); }
 
-std::vector<std::string> RowsOf(const TAddressPanel &panel) {
-  std::vector<std::string> rows = panel.Addresses();
-  for (std::string &row : rows) row = RowOf(row);
-  return rows;
+std::vector<std::string> RowsOf(std::vector<std::string> addresses) {
+  for (std::string &row : addresses) row = RowOf(row);
+  return addresses;
 }
 
 void AskAndAdd(const TAddressPanel &panel) {
@@ -25,8 +24,9 @@ void AskAndAdd(const TAddressPanel &panel) {
 }
 
 void PickAndRemove(const TAddressPanel &panel) {
-  const auto index = PickFromPanel({panel.PickerTop, 24, panel.PickerTop + PickerRows - 1, 42}, RowsOf(panel));
-  if (index) panel.Remove(*index);
+  const std::vector<std::string> addresses = panel.Addresses();
+  const auto index = PickFromPanel({panel.PickerTop, 24, panel.PickerTop + PickerRows - 1, 42}, RowsOf(addresses));
+  if (index && MessageBox(panel.RemoveTitle, Format("Remove %s ?", addresses[*index]))) panel.Remove(*index);
 }
 
 }  // namespace
@@ -45,5 +45,5 @@ TComplaint CheckAddresses(std::string_view entry) {
 void TAddressPanel::PlaceIn(TDialog &dialog) const {
   dialog.Buttons.push_back({1, 22, "  Add   ", 'A', [this] { AskAndAdd(*this); }});
   dialog.Buttons.push_back({3, 22, " Remove ", 'R', [this] { PickAndRemove(*this); }});
-  dialog.Draw = [this] { DrawPanel(0, Height, RowOf(""), RowsOf(*this)); };
+  dialog.Draw = [this] { DrawPanel(0, Height, RowOf(""), RowsOf(Addresses())); };
 }

@@ -9,12 +9,12 @@
 TComplaint CheckAddresses(std::string_view entry);
 
 struct TAddressPanel {
-  std::string_view AddTitle;
+  std::string_view AddTitle, RemoveTitle;
   int Height = 0;
   int PickerTop = 0;  // on the screen
   std::function<std::vector<std::string>()> Addresses;
   std::function<void(std::string_view entry)> Add;
-  std::function<void(size_t index)> Remove;
+  std::function<void(size_t index)> Remove;  // once the operator has confirmed
 
   // Gives the dialog the list and its buttons. The panel must outlive the dialog.
   void PlaceIn(TDialog &dialog) const;

@@ -45,6 +45,7 @@ bool CAddressDlg() {
       {11, 1, " Point Fake Net ", Number(&Cfg->PointFakeNet)},
   }};
   const TAddressPanel panel{.AddTitle = " Add Address ",
+                            .RemoveTitle = " Remove Address ",
                             .Height = 10,
                             .PickerTop = 5,
                             .Addresses = OwnAddresses,

@@ -1,5 +1,5 @@
 // Lists to look at and to choose from. A choice is a row's index, never its text, which may have been cut. With no row
-// to choose, a picker waits for one key and gives nothing.
+// to choose, a picker says that the list is empty and gives nothing.
 #pragma once
 
 #include <optional>

@@ -57,6 +57,7 @@ void CMessageLinksDlg(const MESSAGE &area) {
   TEchoLink links(Cfg->SystemPath);
   links.Load(area.EchoTag);
   const TAddressPanel panel{.AddTitle = " Add Link ",
+                            .RemoveTitle = " Remove Link ",
                             .Height = 11,
                             .PickerTop = 6,
                             .Addresses = [&] { return AddressesOf(links); },

@@ -39,8 +39,10 @@ void CNodesListDlg(TNodes &nodes) {
 }
 
 // clang-format off
+// A node that the form shows and the file does not hold is one being typed in, and the new node is all of it.
 void CAddNodeDlg(TNodes &nodes) {
   TNodes added(Cfg->Nodelist);
+  if (!IsListed(nodes.Address)) added.Struct2Class(nodes);
   TDialog dialog{" Add Node ", {9, 6, 16, 72}, OkCancelHelp(4), {
       {0, 1, " Address     ", Text(added.Address, 31)},
       {1, 1, " System Name ", Text(added.SystemName, 49)},

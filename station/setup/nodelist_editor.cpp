@@ -50,7 +50,7 @@ bool EditEntry(std::string_view title, TEntry &entry) {
       {1, 1, " Nodelist ", Text(entry.Nodelist, 25)},
       {2, 1, " Nodediff ", Text(entry.Nodediff, 25)},
   }};
-  dialog.Accept = [&] { return TNumberRef(&entry.Zone).Set(LeadingNumber(entry.ZoneText)); };
+  dialog.Accept = [&] { return TNumberRef(&entry.Zone).SetFrom(entry.ZoneText); };
   return RunDialog(dialog);
 }
 // clang-format on
@@ -67,7 +67,9 @@ void EditDefinition(TNodes &nodes) {
 }
 
 void RemoveDefinition(TNodes &nodes) {
-  if (CSelectNodelistDlg(nodes)) nodes.DeleteNodelist();
+  if (CSelectNodelistDlg(nodes) && MessageBox(" Remove Entry ", Format("Remove %s ?", nodes.Nodelist))) {
+    nodes.DeleteNodelist();
+  }
 }
 
 }  // namespace

@@ -31,6 +31,15 @@ TDialogField EditedText(const TTextRef &text, int width, int editWidth, FieldEch
   return {show, edit};
 }
 
+// A sign and decimal digits, with blanks around them.
+std::optional<int64_t> ParseEntry(std::string_view entry) {
+  entry = Trim(entry, " ");
+  if (entry.empty()) return 0;
+  const std::string_view digits = entry.substr(entry.starts_with('-') || entry.starts_with('+') ? 1 : 0);
+  if (digits.empty() || !std::ranges::all_of(digits, IsDigit)) return std::nullopt;
+  return LeadingNumber(entry);  // beyond any field's range when it is too large for its own
+}
+
 using TStoreTime = std::function<TComplaint(int64_t hour, std::optional<int64_t> minute)>;
 
 TDialogField EditedTime(const std::function<std::pair<int64_t, int64_t>()> &load, const TStoreTime &store) {
@@ -39,8 +48,11 @@ TDialogField EditedTime(const std::function<std::pair<int64_t, int64_t>()> &load
     std::string entry = text();
     if (!GetTextField(row, col, entry, static_cast<int>(entry.size()) + 1, TimeWidth)) return {};
     const auto parts = SplitWords(entry, ":");
-    if (parts.empty()) return {};
-    return store(LeadingNumber(parts[0]), parts.size() > 1 ? std::optional(LeadingNumber(parts[1])) : std::nullopt);
+    if (parts.empty() || parts.size() > 2) return parts.empty() ? TComplaint() : NotANumber;
+    const std::optional<int64_t> hour = ParseEntry(parts[0]);
+    const std::optional<int64_t> minute = parts.size() > 1 ? ParseEntry(parts[1]) : std::nullopt;
+    if (!hour || (parts.size() > 1 && !minute)) return NotANumber;
+    return store(*hour, minute);
   };
   return {[=](int row, int col) { DisplayWhole(row, col, text(), TimeWidth); }, edit};
 }
@@ -51,6 +63,11 @@ TComplaint TNumberRef::Set(int64_t value) const {
   if (!Fits(value)) return NumberOutOfRange;
   Store(Address, value);
   return {};
+}
+
+TComplaint TNumberRef::SetFrom(std::string_view entry) const {
+  const std::optional<int64_t> value = ParseEntry(entry);
+  return value ? Set(*value) : NotANumber;
 }
 
 TDialogField Text(const TTextRef &text, int width, int editWidth) {
@@ -64,7 +81,7 @@ TDialogField Number(TNumberRef number, int width) {
     std::string entry = std::to_string(number.Get());
     // One more column for the cursor, or a number that fills the field would open with its first digit scrolled away.
     const int columns = std::max(width, static_cast<int>(entry.size())) + 1;
-    return GetTextField(row, col, entry, NumberSize, columns) ? number.Set(LeadingNumber(entry)) : TComplaint();
+    return GetTextField(row, col, entry, NumberSize, columns) ? number.SetFrom(entry) : TComplaint();
   };
   return {[=](int row, int col) { DisplayWhole(row, col, std::to_string(number.Get()), width); }, edit};
 }

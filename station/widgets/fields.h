@@ -38,6 +38,8 @@ class TNumberRef {
   bool Fits(int64_t value) const { return value >= Lowest && value <= Highest; }
   // A value that does not fit changes nothing.
   TComplaint Set(int64_t value) const;
+  // Nor does an entry that is not a number in decimal digits. A blank one is 0.
+  TComplaint SetFrom(std::string_view entry) const;
 
  private:
   template <typename T>
@@ -62,13 +64,13 @@ class TNumberRef {
 };
 
 inline constexpr std::string_view NumberOutOfRange = "The number is out of range";
+inline constexpr std::string_view NotANumber = "That is not a number";
 
 using TDisplayValue = std::function<void(int row, int col, int value)>;
 
 // An edit may take a few more columns than the value is shown in.
 TDialogField Text(const TTextRef &text, int width, int editWidth = 0);
 TDialogField Password(const TTextRef &text, int width);
-// An entry that is no number is 0.
 TDialogField Number(TNumberRef number, int width = 5);
 
 // Yes is 1, and everything else becomes 1 when it is chosen.

@@ -8,6 +8,7 @@
 #include "plyx/text.h"
 #include "plyx/window.h"
 #include "station/widgets/dialog.h"
+#include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -15,6 +16,25 @@ namespace {
 constexpr int ButtonWidth = 8;
 
 int Length(std::string_view text) { return static_cast<int>(text.size()); }
+
+size_t TrailingBlanks(std::string_view text) { return text.size() - TrimRight(text, " ").size(); }
+
+// Blanks that were typed at the end are dropped, but those that the text had stay unless they were deleted, or unless
+// the rest would not fit with them.
+std::string Edited(std::string_view before, std::string_view after, int most) {
+  std::string edited(TrimRight(after, " "));
+  edited.append(std::min(TrailingBlanks(before), TrailingBlanks(after)), ' ');
+  if (Length(edited) > most && Length(TrimRight(edited, " ")) <= most) edited.resize(most);
+  return edited;
+}
+
+std::string TooLong(int most) {
+  return most == 1 ? "At most one character fits here" : Format("At most %d characters fit here", most);
+}
+
+std::string_view WindowTitle() {
+  return plyx::_winfo.active != nullptr ? Trim(plyx::_winfo.active->title.value_or("")) : "";
+}
 
 }  // namespace
 
@@ -53,15 +73,26 @@ void DisplayTextField(int row, int col, std::string_view text, int size, int wid
 
 bool GetTextField(int row, int col, std::string &text, int size, int width, FieldEcho echo) {
   if (plyx::wchkcoord(row, col) || size < 2) return false;
+  const int most = size - 1;
+  std::string field = text;
   std::string edited = text;
-  const std::string mask(size - 1, '?');
+  // The form hands back its field padded, but its check sees the text as far as it goes.
+  const auto check = [&](std::string &typed) {
+    edited = Edited(text, typed, most);
+    if (Length(edited) <= most) return 0;
+    MessageBox(WindowTitle(), TooLong(most));
+    plyx::showcur();
+    return most + 1;
+  };
+  // One position more than fits, so that too long an entry is seen and refused, and not cut.
+  const std::string mask(most + 1, '?');
   const int conversion = echo == FieldEcho::Stars ? plyx::ConvertHidden : plyx::ConvertNone;
   plyx::winpbeg(FieldAttr, FieldAttr);
-  plyx::winpdef(row, col, edited, mask, conversion, plyx::FieldUpdate, {}, 0, width);
+  plyx::winpdef(row, col, field, mask, conversion, plyx::FieldUpdate, check, 0, width);
   plyx::showcur();
   const bool entered = plyx::winpread() == plyx::Success;
   plyx::hidecur();
-  if (entered && TrimRight(edited) != TrimRight(text)) text = TrimRight(edited);
+  if (entered) text = edited;
   return entered;
 }
 
@@ -100,7 +131,7 @@ void DisplayYesNo(int row, int col, int value, bool orRequired) {
 
 std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, const plyx::PickItems &rows, int initial) {
   if (rows.count == 0) {
-    plyx::getxch();
+    MessageBox(WindowTitle(), "The list is empty");
     return std::nullopt;
   }
   const int chosen =

@@ -54,8 +54,9 @@ void DisplayTextField(int row, int col, std::string_view text, int size, int wid
 
 enum class FieldEcho { Plain, Stars };
 
-// Lets the operator edit `text`, which scrolls when it is longer than `width`. Trailing blanks are removed, but a text
-// that was not edited stays exactly as it is. False after Esc.
+// Lets the operator edit `text`, which scrolls when it is longer than `width`. The text keeps whatever was not deleted,
+// blanks and control characters at its end too, but blanks typed at the end are dropped. An entry longer than `size`
+// allows is refused with a message, and the field stays open. False after Esc.
 bool GetTextField(int row, int col, std::string &text, int size, int width, FieldEcho echo = FieldEcho::Plain);
 
 // Asks for one text in a window of one line. Nothing after Esc or a blank entry.
@@ -76,7 +77,8 @@ void DisplayChoice2(int row, int col, int value);  // No, Yes, Ask, Detect
 void DisplayChoice3(int row, int col, int value);  // No, Yes, Required
 void DisplayYesNo(int row, int col, int value, bool orRequired = false);
 
-// The index of the row chosen from a list without a border. With no rows it waits for one key and gives nothing.
+// The index of the row chosen from a list without a border. With no rows it says so, in a box titled as the active
+// window, and gives nothing.
 std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, const plyx::PickItems &rows, int initial);
 
 // A red box with the buttons Ok (true) and Cancel. It widens for a long text.

@@ -28,11 +28,13 @@ TEST_F(OptionDialogs, OkGivesDirectoriesTheirSeparatorAndLeavesTheRunningSystemW
   EXPECT_THAT(System.List(), testing::IsEmpty());
 }
 
-TEST_F(OptionDialogs, AddressesAreRemovedByRowAndNonsenseIsNotAdded) {
+TEST_F(OptionDialogs, AddressesAreRemovedByRowOnceConfirmedAndNonsenseIsNotAdded) {
+  Sysop.Choose("Remove").Confirms("The list is empty").Sees("Point Fake Net");
   Sysop.Choose("Add").Enter("   ").Choose("Add").Enter("hub").Confirms("not an address");
   Sysop.Choose("Add").Enter("2:65536/1").Confirms("out of range");
   Sysop.Choose("Add").Enter("12345:12345/12345.1").Choose("Add").Enter("12345:12345/12345.2");
-  Sysop.Choose("Remove").Pick(1).Choose("Ok");
+  Sysop.Choose("Remove").Pick(0).Sees("Remove 12345:12345/12345.1 ?").Choose("Cancel");
+  Sysop.Choose("Remove").Pick(1).Confirms("Remove 12345:12345/12345.2 ?").Choose("Ok");
   EXPECT_TRUE(CAddressDlg());
   ASSERT_EQ(std::ranges::distance(Config.Addresses), 1);
   EXPECT_EQ(AddressText(Config.Addresses.Main()), "12345:12345/12345.1");

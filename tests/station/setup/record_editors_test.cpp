@@ -143,9 +143,10 @@ TEST_F(RecordEditors, EventsReachTheFileOnlyBySave) {
 TEST_F(RecordEditors, NodelistDefinitionsChangeInPlaceAndOnlyOkWritesThem) {
   for (const char *name : {"first", "second", "third"}) Add("Nodelist", name);
   Sysop.Choose("Edit").Pick(1).Fill("Zone", "70000").Choose("Ok").Confirms("out of range");
-  Sysop.Fill("Zone", "2").Choose("Ok").Choose("Remove").Pick(0).Choose("Ok");
+  Sysop.Fill("Zone", "2x").Choose("Ok").Confirms("not a number");
+  Sysop.Fill("Zone", "2").Choose("Ok").Choose("Remove").Pick(0).Confirms("Remove first ?").Choose("Ok");
   CNodelistDlg();
-  Sysop.Choose("Remove").Pick(0).Choose("Cancel");
+  Sysop.Choose("Remove").Pick(0).Confirms("Remove second ?").Choose("Cancel");
   CNodelistDlg();
   EXPECT_EQ(System.Read("nodes/nodelist.dat"), Le16(132) + Le16(2) + Padded("second", 128) +  //
                                                    Le16(132) + Le16(0) + Padded("third", 128));
@@ -154,7 +155,8 @@ TEST_F(RecordEditors, NodelistDefinitionsChangeInPlaceAndOnlyOkWritesThem) {
 TEST_F(RecordEditors, ANewMessageAreaGetsTheDefaultsAndItsLinks) {
   Config.NewAreasWriteLevel = 25;
   Add("Key", "GENERAL").Choose("Links").Confirms("no EchoTag").Fill("EchoTag", "CHAT").Choose("Change");
-  Sysop.Choose("Links").Choose("Add").Enter("2:250/1 2 3").Choose("Remove").Pick(1).Choose("Ok");
+  Sysop.Choose("Links").Choose("Add").Enter("2:250/1 2 3").Choose("Remove").Pick(1).Confirms("Remove 2:250/2 ?");
+  Sysop.Choose("Ok");
   Sysop.Choose("Links").Choose("Add").Enter("4").Sees("2:250/4").Choose("Cancel");
   CMessageDlg();
 

@@ -43,7 +43,42 @@ TEST(Dialog, TextLongerThanItsFieldIsKeptWholeAndScrolls) {
 
   user.Choose("Value").Keys({KeyBackspace}).Sees("89A ").Enter("bcd ");
   RunField(Text(text, 4));
-  EXPECT_EQ(text, "0123456789Abcd");
+  EXPECT_EQ(text, "0123456789Abcd ");
+}
+
+// Blanks and line ends at the end of a text can matter, as in a menu's items, and cannot be seen in the field.
+TEST(Dialog, TextKeepsWhatWasNotDeletedAndWhatDoesNotFitIsRefused) {
+  struct TCase {
+    std::string_view Before;
+    std::vector<int> Keys;
+    std::string_view After;
+  };
+  const TCase cases[] = {
+      {"^M^  Mail  \n", {KeyHome, KeyDelete, 'W'}, "WM^  Mail  \n"},
+      {"^M^  Mail    ", {KeyHome, KeyRight, KeyDelete, 'W'}, "^W^  Mail    "},
+      {"Mail    ", {KeyDelete, KeyDelete}, "Mail  "},
+      {"Mail    ", {KeyHome, ctrlkey('U'), 'a', 'b', ' '}, "ab "},
+      {"Mail", {KeyEnd, ' ', ' '}, "Mail"},
+      {"", {'a', ' ', 'b', ' '}, "a b"},
+  };
+  for (const auto &[before, keys, after] : cases) {
+    TDialogUser user;
+    TFixedText<16> text(before);
+    user.Choose("Value").Keys(keys).Enter("").Choose("Ok");
+    EXPECT_TRUE(RunField(Text(text, 8)));
+    EXPECT_EQ(text.View(), after) << testing::PrintToString(keys);
+  }
+
+  // The cursor waits on the first character that does not fit.
+  TDialogUser user;
+  TFixedText<9> password("old");
+  user.Fill("Value", "PKTPASSWORD").Confirms("At most 8 characters fit here").Keys({ctrlkey('U')}).Enter("");
+  user.Choose("Ok");
+  EXPECT_TRUE(RunField(Password(password, 8)));
+  EXPECT_EQ(password, "PKTPASSW");
+  user.Fill("Value", "PKTPASSWORD").Confirms("fit here").Escape().Choose("Ok");
+  EXPECT_TRUE(RunField(Password(password, 8)));
+  EXPECT_EQ(password, "PKTPASSW");
 }
 
 TEST(Dialog, PasswordTakesPunctuationAndNeverShows) {
@@ -62,9 +97,11 @@ TEST(Dialog, NumberThatDoesNotFitIsRefused) {
   RunField(Number(&level));
   EXPECT_EQ(level, 10);
 
-  user.Fill("Value", "65535").Sees("65535").Fill("Value", "x1");
+  user.Fill("Value", "65535").Sees("65535");
+  for (const char *entry : {"abc", "12x", "0x10", "x1", "1 2", "-"}) user.Fill("Value", entry).Confirms("not a number");
+  user.Sees("65535").Fill("Value", " ").Sees(" 0 ").Fill("Value", "+7").Sees(" 7 ");
   RunField(Number(&level));
-  EXPECT_EQ(level, 0);
+  EXPECT_EQ(level, 7);
 
   uint32_t article = 4000000000;
   user.Fill("Value", "").Sees("4000000000");
@@ -76,7 +113,7 @@ TEST(Dialog, TimesAreSplitAtTheColonAndNotRangeChecked) {
   TDialogUser user;
   uint16_t minutes = 0;
   user.Fill("Value", "8:30").Sees("08:30").Fill("Value", " ").Sees("08:30").Fill("Value", "8").Sees("08:00");
-  user.Fill("Value", "10:75").Sees("11:15");
+  user.Fill("Value", "10:75").Sees("11:15").Fill("Value", "9:3o").Confirms("not a number").Sees("11:15");
   RunField(TimeOfDay(&minutes));
   EXPECT_EQ(minutes, 675);
 

@@ -48,11 +48,12 @@ TDialogField EditedTime(const std::function<std::pair<int64_t, int64_t>()> &load
     std::string entry = text();
     if (!GetTextField(row, col, entry, static_cast<int>(entry.size()) + 1, TimeWidth)) return {};
     const auto parts = SplitWords(entry, ":");
-    if (parts.empty() || parts.size() > 2) return parts.empty() ? TComplaint() : NotANumber;
+    if (parts.empty()) return {};
     const std::optional<int64_t> hour = ParseEntry(parts[0]);
-    const std::optional<int64_t> minute = parts.size() > 1 ? ParseEntry(parts[1]) : std::nullopt;
-    if (!hour || (parts.size() > 1 && !minute)) return NotANumber;
-    return store(*hour, minute);
+    if (!hour || parts.size() > 2) return NotANumber;
+    if (parts.size() == 1) return store(*hour, std::nullopt);
+    const std::optional<int64_t> minute = ParseEntry(parts[1]);
+    return minute ? store(*hour, minute) : NotANumber;
   };
   return {[=](int row, int col) { DisplayWhole(row, col, text(), TimeWidth); }, edit};
 }

@@ -6,6 +6,8 @@
 #include "tests/support/test_system.h"
 #include "tests/support/tmux.h"
 #include "vesk_api/config.h"
+#include "vesk_api/menu.h"
+#include "vesk_api/nodes.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/shell.h"
 
@@ -129,6 +131,61 @@ TEST_F(FirstSetup, LetsAUserLogOnToAMenuMadeHere) {
   ASSERT_TRUE(Console->Shows("assword"));
   Console->Type("secret\r");
   EXPECT_TRUE(Console->Shows("G)o home"));
+}
+
+TEST_F(FirstSetup, KeepsWhatIsTypedAndRefusesWhatDoesNotFit) {
+  ASSERT_TRUE(Open("Enter", "General Options"));
+  Fill("Home Down Down Down Down", "sh -c 'cp vesk1.log /var/backup/last-caller.log; date >> calls.txt; touch w'");
+  ASSERT_TRUE(Console->Shows("At most 63 characters fit here"));
+  Keys("Enter Escape");
+  Fill("Home", "abc");
+  ASSERT_TRUE(Console->Shows("That is not a number"));
+  Keys("Enter");
+  Fill("Home Down Down Down Down", "touch w");
+  ASSERT_TRUE(Close("o"));
+
+  ASSERT_TRUE(Open("End Up Up", "Nodes"));
+  Fill("Home", "2:250/5");
+  Fill("Down Down Down Down", "555-1234");
+  Keys("s");
+  Fill("Home Down", "PKTPASSWORD");
+  ASSERT_TRUE(Console->Shows("At most 8 characters fit here"));
+  Console->Type("\r\025\r");  // Ctrl-U takes what does not fit
+  Keys("o a o");
+  ASSERT_TRUE(Close("Escape"));
+
+  TMenu menu;
+  menu.Display = "^M^  Mail  \n";
+  menu.Add();
+  ASSERT_TRUE(menu.SaveFile(System.Path("menu/main.mnu")));
+  ASSERT_TRUE(Open("End Up", "/"));
+  Keys("End Enter Down Enter Home Right Delete");
+  Console->Type("W\r");
+  Keys("v");
+  ASSERT_TRUE(Close("Escape"));
+  Console.reset();
+
+  TConfig saved;
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.AfterCaller, "touch w");
+  EXPECT_EQ(saved.TaskNumber, 1);
+  TNodes nodes(saved.Nodelist);
+  ASSERT_TRUE(nodes.Read("2:250/5"));
+  EXPECT_EQ(nodes.Phone, "555-1234");
+  EXPECT_EQ(nodes.InPacketPwd, "PKTPASSW");
+  EXPECT_THAT(System.Read("menu/main.mnu"), HasSubstr(std::string("^W^  Mail  \n\0", 13)));
+}
+
+// Alt-X as ESC x, as the byte with the eighth bit set, and as that byte's character in UTF-8.
+TEST_F(FirstSetup, IsLeftByAltXFromTheMenuBarHoweverTheTerminalSendsIt) {
+  for (const std::string_view altX : {"\033x", "\xF8", "ø"}) {
+    Start();
+    ASSERT_TRUE(Console->Shows("Begin, v"));
+    Keys("Escape");
+    ASSERT_TRUE(Console->Shows("Request file(s)"));
+    Console->Type(altX);
+    EXPECT_TRUE(Console->Ends()) << testing::PrintToString(altX);
+  }
 }
 
 // One that belongs to another user is the likely case; a directory is unreadable to root too.

@@ -113,6 +113,30 @@ TEST_F(RecordEditors, NodePasswordsAreWrittenByChangeUnlessCancelled) {
   EXPECT_THAT(Stored(TNodes("nodes"), &NODES::SessionPwd), ElementsAre("secret"));
 }
 
+TEST_F(RecordEditors, AddKeepsANodeTypedIntoTheFormAndStartsAfreshFromAStoredOne) {
+  Sysop.Fill("Address", "2:250/5").Fill("Phone Number", "555-1234").Fill("Compressor", "ZIP");
+  Sysop.Choose("Security").Fill("In Packet Pwd.", "PKT").Choose("Ok");
+  Sysop.Choose("Add").Fill("System Name", "Five").Choose("Ok");
+  Sysop.Choose("Add").Fill("Address", "2:250/6").Choose("Ok");
+  CNodesDlg();
+
+  TNodes nodes("nodes");
+  ASSERT_TRUE(nodes.Read("2:250/5"));
+  EXPECT_THAT((std::vector<std::string>{nodes.SystemName.Str(), nodes.Phone.Str(), nodes.Compressor.Str(),
+                                        nodes.InPacketPwd.Str()}),
+              ElementsAre("Five", "555-1234", "ZIP", "PKT"));
+  ASSERT_TRUE(nodes.Read("2:250/6"));
+  EXPECT_THAT((std::vector<std::string>{nodes.Phone.Str(), nodes.InPacketPwd.Str()}), ElementsAre("", ""));
+}
+
+TEST_F(RecordEditors, ATypedLetterFindsARowOfAListByItsText) {
+  for (const char *key : {"ONE", "TWO", "THREE"}) Add("Key", key);
+  Sysop.Choose("List").Keys({'o'}).Enter("");
+  Delete();
+  CMessageDlg();
+  EXPECT_THAT(Stored(TMsgData(), &MESSAGE::Key), ElementsAre("TWO", "THREE"));
+}
+
 TEST_F(RecordEditors, CompressorsTakeANegativePositionAndOnlyThoseForLinuxAreListed) {
   Add("Key", "DOSONLY");
   Add("Key", "ZIP").Fill("Position", "-2").Choose("Linux").Choose("Change");
@@ -232,11 +256,18 @@ TEST_F(RecordEditors, TheMenuEditorWritesThePickedFileAndReachesEveryCommandAndC
   EXPECT_EQ(menu.Hilight, 0x1E);
 
   menu.Color = 0xF3;  // blinks
+  menu.Display = "^M^  Mail  \n";
   ASSERT_TRUE(menu.Update() && menu.SaveFile(path));
-  Sysop.Choose("Color").Enter("").Choose("Save");
+  Sysop.Choose("Color")
+      .Enter("")
+      .Choose("Display")
+      .Keys({plyx::KeyHome, plyx::KeyRight, plyx::KeyDelete})
+      .Enter("W")
+      .Choose("Save");
   CMenuEditorDlg(path);
   ASSERT_TRUE(menu.LoadFile(path));
   EXPECT_EQ(menu.Color, 0x73);
+  EXPECT_THAT(System.Read(path), testing::HasSubstr(std::string("^W^  Mail  \n\0", 13)));
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ std::string TNodeDialog::AskWords(std::string_view label) {
 
 std::optional<char> TNodeDialog::AskFlavour(const TPriorities &priorities) {
   wprints(Row, 1, DialogAttr, priorities.Label);
-  for (std::string answer(1, priorities.Usual); GetTextField(Row, FieldColumn, answer, 2, 1);) {
+  // Two columns, so that the letter stays in view while the cursor waits after it.
+  for (std::string answer(1, priorities.Usual); GetTextField(Row, FieldColumn, answer, 2, 2);) {
     const char letter = AsciiLower(answer[0]);
     if (Contains(priorities.Letters, letter)) return letter == 'n' ? FlavourNormal : letter;
   }

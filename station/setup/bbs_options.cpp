@@ -45,6 +45,10 @@ void ChooseLimitClass() {
     keys.push_back(limits.Key.Str());
     rows.push_back(Format(" %-16.16s ", limits.Key));
   }
+  if (rows.empty()) {
+    MessageBox(" Limit Classes ", ListEmpty);
+    return;
+  }
   const int current = static_cast<int>(std::ranges::find(keys, Cfg->NewUserLimitClass.Str()) - keys.begin());
   const int chosen = plyx::wpickstr(7, 40, 19, 59, plyx::BoxDouble, LimitClassBorderAttr, LimitClassAttr, ItemBarAttr,
                                     rows, current, LimitClassShadow);

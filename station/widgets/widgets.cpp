@@ -131,7 +131,7 @@ void DisplayYesNo(int row, int col, int value, bool orRequired) {
 
 std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, const plyx::PickItems &rows, int initial) {
   if (rows.count == 0) {
-    MessageBox(WindowTitle(), "The list is empty");
+    MessageBox(WindowTitle(), ListEmpty);
     return std::nullopt;
   }
   const int chosen =

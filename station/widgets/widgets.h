@@ -77,6 +77,8 @@ void DisplayChoice2(int row, int col, int value);  // No, Yes, Ask, Detect
 void DisplayChoice3(int row, int col, int value);  // No, Yes, Required
 void DisplayYesNo(int row, int col, int value, bool orRequired = false);
 
+inline constexpr std::string_view ListEmpty = "The list is empty";
+
 // The index of the row chosen from a list without a border. With no rows it says so, in a box titled as the active
 // window, and gives nothing.
 std::optional<size_t> PickRow(const TOutline &at, int attr, int barAttr, const plyx::PickItems &rows, int initial);

@@ -54,6 +54,8 @@ TEST_F(OptionDialogs, StorageStepsThroughTheDialogsOwnCycle) {
 }
 
 TEST_F(OptionDialogs, NewUsersGetTheChosenClassAndSecurity) {
+  Sysop.Choose("Limit Class").Confirms("The list is empty").Choose("Cancel");
+  EXPECT_FALSE(CNewUsersDlg());
   for (const char *key : {"Guest", "Guest Plus"}) {
     TLimits limits;
     limits.Key = key;

@@ -7,6 +7,7 @@
 #include "bbs/session/embedded.h"
 #include "comm/line_reader.h"
 #include "common/version.h"
+#include "mailstore/internet_message.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"
 #include "vesk_api/support/text.h"
@@ -15,7 +16,10 @@
 namespace {
 
 constexpr size_t LongestLine = 510;
-constexpr size_t LongestInput = 400;  // leaves room for the command and the channel
+constexpr size_t LongestInput = 400;       // leaves room for the command and the channel
+constexpr int LinesBetweenKeys = 20;       // so that a server that talks without end cannot keep the caller from typing
+constexpr size_t LoggedBytes = 64 * 1024;  // of server lines in one chat: a server may send without end
+constexpr int64_t QuitTime = Seconds(5);   // for the server to close after QUIT, before the client closes itself
 constexpr uint32_t WelcomeReply = 1;
 constexpr uint32_t WhoReply = 352;
 constexpr std::string_view NoChannel = "*";
@@ -44,6 +48,9 @@ class TIrcClient : TSessionContext {
   void TakeKey(char key);
   void SendInput(const std::string &input);
   bool IsOwn(const TIrcMessage &message) const { return EqualsNoCase(message.Sender(), Nickname); }
+  // Server lines and what they bring, for as long as the log's share of this chat lasts.
+  void Note(const std::string &message);
+  std::string_view HostName() const;
 
   THostLink Control{*this};
   TLineReader Lines{Control, LongestLine};
@@ -51,6 +58,8 @@ class TIrcClient : TSessionContext {
   std::string Channel{NoChannel};
   std::string Input;
   bool PromptDue = true;
+  size_t LogLeft = LoggedBytes;
+  TDeadline QuitDeadline = 0;  // once the caller has quit
 };
 
 void TIrcClient::Run(std::string_view host, uint16_t port) {
@@ -62,9 +71,10 @@ void TIrcClient::Run(std::string_view host, uint16_t port) {
     return;
   }
   Send("NICK " + Nickname);
-  Send(Format("USER %s %s %s :%s", User->MailBox, Cfg->HostName, host, Nickname));
+  const std::string_view userName = User->MailBox.empty() ? std::string_view(Nickname) : User->MailBox.View();
+  Send(Format("USER %s %s %s :%s", userName, HostName(), host, Nickname));
 
-  while (Control.Online()) {
+  while (Control.Online() && (QuitDeadline == 0 || !TimeUp(QuitDeadline))) {
     ReadServer();
     if (std::exchange(PromptDue, false)) Embedded->Printf("\r" INVERSE CLEAR_EOL "> %s", Input);
     if (Embedded->KBHit()) TakeKey(static_cast<char>(Embedded->GetRawKey().value_or(0)));
@@ -79,16 +89,16 @@ void TIrcClient::Send(std::string_view line) {
   Control.SendBytes(text.substr(0, LongestLine) + "\r\n");
 }
 
-// Only what is held is read, so that a busy channel cannot keep the caller from typing.
+// Only what is held is read, and only so much of it, so that a busy channel cannot keep the caller from typing.
 void TIrcClient::ReadServer() {
-  while (Control.RxBytes != 0 && !Embedded->AbortSession()) {
+  for (int count = 0; count < LinesBetweenKeys && Control.RxBytes != 0 && !Embedded->AbortSession(); count++) {
     const std::string text = Lines.ReadLine(0).value_or("");
     for (const std::string_view line : SplitWords(text, "\r")) TakeLine(line);
   }
 }
 
 void TIrcClient::TakeLine(std::string_view line) {
-  Log->Write(">  %s", line);
+  Note(Format(">  %s", line));
   Embedded->Printf("\r" GREY CLEAR_EOL);
   if (line.starts_with("PI")) {
     Send(Format("PO%s", line.substr(2)));
@@ -100,10 +110,27 @@ void TIrcClient::TakeLine(std::string_view line) {
   PromptDue = true;
 }
 
+void TIrcClient::Note(const std::string &message) {
+  if (LogLeft == 0) return;
+  if (message.size() >= LogLeft) {
+    Log->Write("!The server says too much to be logged");
+    LogLeft = 0;
+    return;
+  }
+  Log->Write("%s", message);
+  LogLeft -= message.size() + 1;
+}
+
+// The configured one, when it will do as a word of a command.
+std::string_view TIrcClient::HostName() const {
+  const std::string_view name = Cfg->HostName;
+  return name.empty() || Contains(name, ' ') ? PlaceholderHostName : name;
+}
+
 // False for a message that is not shown.
 bool TIrcClient::Show(const TIrcMessage &message) {
   const std::string_view command = message.Command();
-  const std::string_view sender = message.SenderWord();
+  const std::string_view sender = message.Sender();
   if (command.empty()) return false;
   if (const std::optional<uint32_t> number = ParseNumber(command)) {
     ShowNumeric(message, *number);
@@ -115,8 +142,7 @@ bool TIrcClient::Show(const TIrcMessage &message) {
     case 'J': ShowJoin(message); return true;
     case 'Q': Embedded->Printf("\r*** %s quit%s\n", sender, message.From(2)); return true;
     case 'T':
-      Embedded->Printf("\r" BLUE "*** %s changed the %s topic to%s\n", message.Sender(), message.Word(2),
-                       message.From(3));
+      Embedded->Printf("\r" BLUE "*** %s changed the %s topic to%s\n", sender, message.Word(2), message.From(3));
       return true;
     case 'I': Embedded->Printf("\r*** %s invited you to %s\n", sender, message.Word(3)); return true;
     case 'M':
@@ -144,14 +170,14 @@ void TIrcClient::ShowMessage(const TIrcMessage &message) {
   if (message.IsCtcp()) return TakeCtcpRequest(message);
   if (!target.starts_with('#')) return Embedded->Printf("\r*%s*%s\n", message.Sender(), message.From(3));
 
-  Log->Write(">%s - %s", Channel, target);
+  Note(Format(">%s - %s", Channel, target));
   Embedded->Printf(EqualsNoCase(target, Channel) ? "\r<%s>" : "\r<%s:%s>", message.Sender(), target);
-  Embedded->Printf("%s%s\n", message.Bare(3), message.From(4));
+  Embedded->Printf("%s\n", message.From(3));
 }
 
 void TIrcClient::ShowNotice(const TIrcMessage &message) {
   if (message.IsCtcp()) {
-    Embedded->Printf("\r*** CTCP %s reply from %s:%s\n", message.CtcpWord(), message.SenderWord(), message.From(4));
+    Embedded->Printf("\r*** CTCP %s reply from %s:%s\n", message.CtcpWord(), message.Sender(), message.From(4));
     return;
   }
   const bool fromServer = Contains(message.Sender(), '.');
@@ -162,7 +188,7 @@ void TIrcClient::ShowJoin(const TIrcMessage &message) {
   if (IsOwn(message)) {
     Channel = message.Bare(2);
     Embedded->Printf("\r" GREEN "*** Current channel is %s\n", Channel);
-    Log->Write("+ Current channel is %s", Channel);
+    Note(Format("+ Current channel is %s", Channel));
   } else {
     Embedded->Printf("\r" GREEN "*** %s (%s) has joined %s\n", message.Sender(), message.UserAndHost(),
                      message.Bare(2));
@@ -175,7 +201,7 @@ void TIrcClient::ShowPart(const TIrcMessage &message) {
     if (EqualsNoCase(channel, Channel)) Channel = NoChannel;
     Embedded->Printf("\r*** You have left %s\n", channel);
   } else {
-    Embedded->Printf("\r*** %s (%s) has left channel %s\n", message.SenderWord(), message.UserAndHost(), channel);
+    Embedded->Printf("\r*** %s (%s) has left channel %s\n", message.Sender(), message.UserAndHost(), channel);
   }
 }
 
@@ -190,11 +216,12 @@ void TIrcClient::ShowNick(const TIrcMessage &message) {
 
 void TIrcClient::TakeCtcpRequest(const TIrcMessage &message) {
   if (message.CtcpWord() == "ACTION") {
-    Embedded->Printf("\r*** ACTION: %s%s\n", message.SenderWord(), message.From(4));
+    Embedded->Printf("\r*** ACTION: %s%s\n", message.Sender(), message.From(4));
     return;
   }
   Embedded->Printf("%s\n", message.From(4));
-  Send(Format("NOTICE %s %c%s%c", message.Sender(), TIrcMessage::CtcpMark, CtcpAnswer(message), TIrcMessage::CtcpMark));
+  Send(
+      Format("NOTICE %s :%c%s%c", message.Sender(), TIrcMessage::CtcpMark, CtcpAnswer(message), TIrcMessage::CtcpMark));
 }
 
 std::string TIrcClient::CtcpAnswer(const TIrcMessage &message) const {
@@ -202,7 +229,7 @@ std::string TIrcClient::CtcpAnswer(const TIrcMessage &message) const {
   switch (request.empty() ? '\0' : request.front()) {
     case 'V': return Format("VERSION %s %s *IX :1024 bytes", SystemProductName, SystemVersion);
     case 'P': return "PID 1";
-    case 'F': return Format("FINGER Unix (%s@%s) Idle 0 seconds", User->MailBox, Cfg->HostName);
+    case 'F': return Format("FINGER Unix (%s@%s) Idle 0 seconds", User->MailBox, HostName());
     case 'C': return "CLIENTINFO VERSION FINGER PID ERRMSG";
     case 'E': return Format("%s%s", request, TrimRight(message.From(4, 3)));
     case 'D': return "DCC not supported";
@@ -227,6 +254,8 @@ void TIrcClient::SendInput(const std::string &input) {
   if (input.starts_with('/')) {
     Embedded->Printf("\r" GREY CLEAR_EOL "%s\n", input);
     Send(input.substr(1) + (StartsWithNoCase(input, "/q") ? " :veskbbs - exit" : ""));
+    // The server should close now; one that goes on talking instead is left soon after.
+    if (EqualsNoCase(SplitWords(input).front(), "/quit")) QuitDeadline = TimerSet(QuitTime);
   } else {
     Embedded->Printf("\r" GREY CLEAR_EOL "<%s> %s\n", Nickname, input);
     Send(Format("PRIVMSG %s :%s", Channel, input));

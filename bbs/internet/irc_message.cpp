@@ -9,13 +9,18 @@ TIrcMessage::TIrcMessage(std::string_view line) : Words(SplitWords(line, " ")) {
     Origin = Words[0].substr(cut + 1);
     Words[0] = Words[0].substr(0, cut);
   }
+  const auto trailing = std::ranges::find_if(Words.begin() + std::min<size_t>(Words.size(), 1), Words.end(),
+                                             [](std::string_view word) { return word.starts_with(':'); });
+  if (trailing != Words.end()) Trailing = static_cast<size_t>(trailing - Words.begin());
 }
 
 std::string_view TIrcMessage::Bare(size_t index) const { return Word(index).substr(Word(index).starts_with(':')); }
 
 std::string TIrcMessage::From(size_t first, size_t count) const {
   std::string text;
-  for (size_t i = first; i < Words.size() && i - first < count; i++) text.append(" ").append(Words[i]);
+  for (size_t i = first; i < Words.size() && i - first < count; i++) {
+    text.append(" ").append(i == Trailing ? Bare(i) : Word(i));
+  }
   std::ranges::replace(text, CtcpMark, ' ');
   return text;
 }

@@ -18,10 +18,10 @@ class TIrcMessage {
   std::string_view Word(size_t index) const { return index < Words.size() ? Words[index] : ""; }
   // Without the colon that begins the last parameter.
   std::string_view Bare(size_t index) const;
-  // These words, each after a blank.
+  // These words, each after a blank, as the caller reads them: without the colon that begins the last parameter, and
+  // with blanks for the CTCP marks.
   std::string From(size_t first, size_t count = std::string::npos) const;
 
-  std::string_view SenderWord() const { return Word(0); }  // with its colon
   std::string_view Sender() const { return Bare(0); }
   std::string_view UserAndHost() const { return Origin; }
   std::string_view Command() const { return Word(1); }
@@ -31,5 +31,6 @@ class TIrcMessage {
 
  private:
   std::vector<std::string_view> Words;
+  size_t Trailing = std::string::npos;  // the word that begins the last parameter
   std::string_view Origin;
 };

@@ -13,12 +13,15 @@ namespace {
 
 using testing::HasSubstr;
 
+using TCallBody = std::function<void(TTestSystem &, TTestStation &, TCom &)>;
+
 // The body begins at the Internet menu, and ends when its client has.
-void OnACall(const std::function<void(TTestSystem &, TTestStation &, TCom &)> &body) {
+void OnACall(const std::function<void(TConfig &)> &configure, const TCallBody &body) {
   InPrivateNetwork([&] {
     TTestSystem system;
     TTestStation station("station", "2:250/1", TTestStation::Layout::Starter);
     station.Config.NewUserLevel = 20;
+    configure(station.Config);
     ASSERT_TRUE(station.Start());
     TNewCaller jo(station, "jo bloggs");
     jo.Answer("min left", "i");
@@ -26,6 +29,10 @@ void OnACall(const std::function<void(TTestSystem &, TTestStation &, TCom &)> &b
     body(system, station, jo.Line());
     jo.Answer("Press [Enter]");
   });
+}
+
+void OnACall(const TCallBody &body) {
+  OnACall([](TConfig &) {}, body);
 }
 
 TEST(InternetCall, TelnetReachesAShellAndIsLeftByItsEscape) {
@@ -68,8 +75,10 @@ TEST(InternetCall, FtpMovesFilesButNotTheUserFile) {
   });
 }
 
+// The system has no host name of its own.
 TEST(InternetCall, IrcChatsWithAnotherClientUnderASecondChoiceOfNickname) {
-  OnACall([](TTestSystem &system, TTestStation &, TCom &call) {
+  const auto nameless = [](TConfig &config) { config.HostName = ""; };
+  OnACall(nameless, [](TTestSystem &system, TTestStation &, TCom &call) {
     const std::string settings =
         system.Write("ngircd.conf", Format("[Global]\nName = irc.test\nListen = 127.0.0.1\nMotdPhrase = Hello\n"
                                            "ServerUID = %d\nServerGID = %d\n[Limits]\nMaxPenaltyTime = 0\n"
@@ -89,7 +98,9 @@ TEST(InternetCall, IrcChatsWithAnotherClientUnderASecondChoiceOfNickname) {
     Answer(bob, "PRIVMSG #bbs :hello bob\r\n");
     Answer(call, "half a li");
     bob.SendBytes("PRIVMSG #bbs :hello jo\r\n");
-    Answer(call, "<bob>hello jo");
+    Answer(call, "<bob> hello jo");
+    bob.SendBytes("PRIVMSG jo :\1VERSION\1\r\n");
+    Answer(bob, "NOTICE bob :\1VERSION ZuzoVAD 2.99.37 *IX :1024 bytes\1\r\n");
     Answer(call, "> half a li", "ne\r/quit\r");
     Answer(bob, ":half a line\r\n");
     Answer(bob, "veskbbs - exit");

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t BitsPerCharacter = 10;
 constexpr size_t LongestOption = 9;
+constexpr int64_t AfterTransferQuiet = Seconds(1);
 
 struct TProtocolRow {
   TProtocolChoice Choice;
@@ -50,7 +51,8 @@ TProtocolChoice Chosen(const TProtocolRows &rows, std::string_view key) {
   return row == rows.end() ? TProtocolChoice() : row->Choice;
 }
 
-// Takes the channel over from the terminal.
+// Takes the channel over from the terminal, and gives it back without what the other end sent after the transfer:
+// the rest of a protocol's closing, or its program's messages, are not the caller's typing.
 class TCallerTransfer : public TTransfer {
  public:
   explicit TCallerTransfer(const TSessionContext &caller) : Caller(caller) {
@@ -62,6 +64,11 @@ class TCallerTransfer : public TTransfer {
     Task = caller.Task;
     Device = caller.Cfg->ModemPort.Str();
     caller.Embedded->UnbufferBytes();
+  }
+  TCallerTransfer(const TCallerTransfer &) = delete;
+  TCallerTransfer &operator=(const TCallerTransfer &) = delete;
+  ~TCallerTransfer() {
+    if (Com != nullptr) DiscardInput(AfterTransferQuiet);
   }
 
   void SendByZModem(std::span<TQueuedFile> files) {

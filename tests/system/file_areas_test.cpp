@@ -43,7 +43,7 @@ TEST(FileAreaCall, UploadsListsAndDownloadsUpToTheDailyLimit) {
   jo.Answer("to abort)");
   jo.Transfer("rz");
   EXPECT_TRUE(system.Read("one.bin") == one);
-  jo.Answer("", "dtwo.bin\r\rm");
+  jo.Answer("min left", "dtwo.bin\r\rm");  // what comes before the prompt is taken for the end of the transfer
   jo.Answer("to abort)");
   jo.Transfer("rx -c copy");
   EXPECT_TRUE(system.Read("copy") == two);

@@ -56,6 +56,17 @@ TEST_F(Uploads, ZModemAddsOnlyWhatIsNewAndLeavesTheRestOfTheAreaRecordAlone) {
   EXPECT_TRUE(area.Read("OPEN") && area.Display == "Edited" && area.ActiveFiles == 6);
 }
 
+// The sender's own words after the file, which the comment editor would otherwise take as typed and saved.
+TEST_F(Uploads, TakeNothingThatTheSenderSendsAfterTheFileAsTyped) {
+  System.Write("far/note.txt", "12345");
+  const std::string sender = "sx note.txt && printf 'Sent by YModem\\r/save\\r'";
+  WithProgram("note.txt\rm", "sh -c " + ShellQuote(sender), [](TLibrary &library) { library.Upload(); });
+  TFileBase base("");
+  ASSERT_TRUE(base.First());
+  EXPECT_EQ(base.Name, "NOTE.TXT");
+  EXPECT_THAT(std::vector(base.Description.begin(), base.Description.end()), Each(IsEmpty()));
+}
+
 TEST_F(Uploads, ToAUserBecomeTagsButNeverTheirReplies) {
   TUser bob;
   bob.Name = "Bob";

@@ -172,9 +172,10 @@ std::vector<TReceivedFile> ReceiveFiles(const TSessionContext &caller, Protocol 
       if (file->Outcome == Arrival::Stored) files.push_back(std::move(*file));
     }
   } else if ((protocol == Protocol::XModem || protocol == Protocol::XModem1K) && IsPlainFileName(name)) {
-    const std::string path = JoinPath(AdjustPath(directory), name);
+    const std::string path = FreeVariant(JoinPath(AdjustPath(directory), name));
     const auto info = transfer.ReceiveXModem(path) ? FileInfo(path) : std::nullopt;
-    if (info) files.push_back({.Path = path, .Size = static_cast<uint32_t>(info->Size)});
+    if (info)
+      files.push_back({.Path = path, .Size = static_cast<uint32_t>(info->Size), .AnnouncedName = std::string(name)});
   }
   return files;
 }

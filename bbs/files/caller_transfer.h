@@ -45,8 +45,9 @@ void SendFiles(const TSessionContext &caller, const TProtocolChoice &protocol, s
 
 // "To start uploading `subject`, type:", the rows and one question. XModem is offered for a single file only.
 Protocol AskUploadProtocol(const TSessionContext &caller, std::string_view subject, bool singleFile);
-// Gives the files that are new in `directory`. XModem creates `name` there, which must be a plain name that is free;
-// ZModem takes the sender's names in lower case, and skips those that `accept` rejects.
+// Gives the files that are new in `directory`; none replaces a file there. XModem creates `name` there, which must be
+// a plain name, or a variant of it when it is taken; ZModem takes the sender's names in lower case, skips those that
+// `accept` rejects, and makes variants of those that are taken.
 std::vector<TReceivedFile> ReceiveFiles(const TSessionContext &caller, Protocol protocol, std::string_view directory,
                                         std::string_view name, const NameFilter &accept = {});
 

@@ -26,8 +26,10 @@ struct TUploadTarget {
   const char *HelpFile;
   std::string Directory;
   NameFilter Reserved;  // names that are not to be had, although no such file lies in the directory
+  // Whether the caller may learn what the directory holds. Where not, a file whose name is taken there gets another.
+  bool Listed = true;
 
-  bool Taken(std::string_view name) const { return FindNoCase(Directory, name) || Reserved(name); }
+  bool Taken(std::string_view name) const { return (Listed && FindNoCase(Directory, name)) || Reserved(name); }
 };
 
 // The name of one file, or "*". Empty when the caller is done.
@@ -64,6 +66,8 @@ std::optional<std::vector<TReceivedFile>> TakeUpload(const TSessionContext &call
   caller.Embedded->Printf("\n");
   return files;
 }
+
+std::string ShownName(const TReceivedFile &file) { return SafeFileName(file.AnnouncedName, LongestFileName); }
 
 void SayCannotUpload(TEmbedded &terminal, std::string_view where) {
   terminal.Printf("\n" YELLOW "   *** Sorry, you can't upload files to this %s! ***\n" PAUSE PAUSE, where);
@@ -144,10 +148,12 @@ void TLibrary::UploadUser(std::string_view name) {
                              .SingleFileRow = "Upload a file",
                              .HelpFile = "USRUPLD",
                              .Directory = HomeDirectoryOf(*Cfg, recipient),
-                             .Reserved = reserved};
+                             .Reserved = reserved,
+                             .Listed = false};
   while (const auto files = TakeUpload(*this, target)) {
+    // Under the name that it came with, which tells nothing of the recipient's other files.
     for (const TReceivedFile &file : *files)
-      Embedded->Printf("\n" YELLOW "Now adding %s to %s.\n", FileNameOf(file.Path), typed);
+      Embedded->Printf("\n" YELLOW "Now adding %s to %s.\n", ShownName(file), typed);
     if (files->empty() || TagForRecipient(*this, recipient.Name, *files)) continue;
     Log->Write("!Can't tag the files for %s", recipient.Name);
     SayCannotUpload(*Embedded, "User");

@@ -16,9 +16,11 @@ size_t LongestName(std::string_view directory) { return 127 - std::min<size_t>(d
 
 bool IsTaken(std::string_view path) { return FileInfo(path, Links::DontFollow).has_value(); }
 
-// x.pkt gives x.pk0 to x.pk9, and then x-1.pkt and so on: mail processing knows all of these for what they are.
+}  // namespace
+
 std::string FreeVariant(std::string_view path) {
   std::string variant(path);
+  if (!IsTaken(variant)) return variant;
   for (char digit = IsDigit(path.back()) ? char(path.back() + 1) : '0'; digit <= '9'; ++digit) {
     variant.back() = digit;
     if (!IsTaken(variant)) return variant;
@@ -28,8 +30,6 @@ std::string FreeVariant(std::string_view path) {
     if (!IsTaken(variant)) return variant;
   }
 }
-
-}  // namespace
 
 TAnnouncement::TAnnouncement(std::string_view text) {
   const std::string_view path = text.substr(0, text.find('\0'));

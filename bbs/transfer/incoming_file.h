@@ -27,6 +27,10 @@ struct TAnnouncement {
   time_t Time = 0;
 };
 
+// The path itself when nothing lies there; else the first of x.pk0 to x.pk9, then x-1.pkt and so on, that is free.
+// Mail processing knows all of these for what they are.
+std::string FreeVariant(std::string_view path);
+
 enum class Arrival {
   Stored,        // a new file
   AlreadyThere,  // a file of that name, size and time was there before

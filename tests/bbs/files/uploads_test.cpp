@@ -1,4 +1,5 @@
 #include "tests/bbs/files/library_fixture.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -78,15 +79,39 @@ TEST_F(Uploads, ToAUserBecomeTagsButNeverTheirReplies) {
   for (const std::string name : {"board.rep", "BOARD.NEW", "x.mo0", "filelist.bbs", "had.txt", "gift.txt"})
     System.Write("far/" + name, "12345");
   WithProgram("bob real\r*\rz", "sz *", [](TLibrary &library) { library.UploadUser(); });
-  EXPECT_THAT(System.List(home), ElementsAre("gift.txt", "had.txt"));
+  EXPECT_THAT(System.List(home), ElementsAre("gift.txt", "had.tx0", "had.txt"));
   EXPECT_EQ(System.Read(home + "had.txt"), "his");
-  ASSERT_TRUE(bob.GetData("Bob") && bob.FileTag.FileCount == 1);
+  ASSERT_TRUE(bob.GetData("Bob") && bob.FileTag.FileCount == 2);
   EXPECT_TRUE(bob.FileTag.Area == "PERSONAL" && bob.FileTag.Complete == home + "gift.txt" && bob.FileTag.DeleteAfter);
 
   WithProgram("note\rm", "sx gift.txt", [](TLibrary &library) { library.UploadUser("Ann Miller"); });
   EXPECT_THAT(Tags(), ElementsAre("PERSONAL/NOTE"));
   Typing("").UploadUser("Nobody");
   EXPECT_THAT(Text(), HasSubstr("to this User!"));
+}
+
+// A caller learns nothing of the names in another user's directory, and changes none of its files.
+TEST_F(Uploads, ToAUserAreAnsweredAlikeWhetherOrNotTheNameIsTaken) {
+  TUser bob;
+  bob.Name = "Bob";
+  ASSERT_TRUE(bob.Add());
+  const std::string home = HomeDirectoryOf(Cfg, bob);
+  System.Write(home + "HAD.TXT", "his");
+  std::string answers[2];
+  for (const std::string name : {"had.txt", "new.txt"}) {
+    Typing(name + "\r\r").UploadUser("Bob");
+    std::string &text = answers[name == "new.txt"] = TakeText();
+    for (const std::string &spelling : {name, ::ToUpper(name)}) {
+      for (size_t at = 0; (at = text.find(spelling)) != text.npos;) text.replace(at, name.size(), "NAME");
+    }
+  }
+  EXPECT_EQ(answers[0], answers[1]);
+  EXPECT_THAT(answers[0], Not(HasSubstr("exists")));
+
+  System.Write("far/gift.txt", "12345");
+  WithProgram("had.txt\rm", "sx gift.txt", [](TLibrary &library) { library.UploadUser("Bob"); });
+  EXPECT_EQ(System.Read(home + "HAD.TXT"), "his");
+  EXPECT_THAT(System.Read(home + "HAD.TX0"), StartsWith("12345"));
 }
 
 TEST_F(Uploads, ToAUserWhoIsOnlineKeepTheirTagWhenTheyTagFilesThemselves) {

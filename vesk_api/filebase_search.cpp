@@ -42,7 +42,7 @@ void TFileBase::BuildResults(Order order, const TSelect &select) {
   }
 
   std::ranges::stable_sort(found, [order](const TResult &a, const TResult &b) {
-    return order == Order::ByName ? a.Name.View() < b.Name.View() : a.Rank > b.Rank;
+    return order == Order::ByName ? LessNoCase(a.Name, b.Name) : a.Rank > b.Rank;
   });
   Results.emplace();
   for (const TResult &result : found) Results->push_back(result.Slot);

@@ -91,7 +91,7 @@ TEST_F(Fbutil, UpdateDropsOnlyWhatIsGoneAndAddsOnlyWhatFits) {
               HasSubstr(" +-- UTIL            About UTIL                       Total:     3 Added:     1\r\n"
                         " ! Skipped files/util/a-name-of-thirty-two-letters.txt"));
   EXPECT_THAT(Run("-U"), HasSubstr("Added:     0"));
-  EXPECT_THAT(Entries(), ElementsAre("MIXED.ZIP 0/Kept", "WAITING.ZIP 0/Kept", "new.txt 0/Description missing"));
+  EXPECT_THAT(Entries(), ElementsAre("MIXED.ZIP 0/Kept", "new.txt 0/Description missing", "WAITING.ZIP 0/Kept"));
   EXPECT_EQ(StoredCount(), 3U);
   TFileBase base("./");
   ASSERT_TRUE(base.Read("new.txt"));
@@ -122,9 +122,8 @@ TEST_F(Fbutil, ImportsAListAndAgreesWithItsOwnExport) {
         "bare\r\nabsent.zip Gone\r\n >with it\r\n../../file.dat Stolen\r\n"
         "two words (3) Blank (in) it\n+plus Sign\na-long-file-name.tar.gz " +
             std::string(200, 'x') + "\n >More");
-  const std::vector<std::string> expected{"+plus 0/Sign", "MIXED.ZIP 12/First/Second/Third",
-                                          "a-long-file-name.tar.gz 0/" + std::string(79, 'x') + "/More", "bare 0",
-                                          "two words 3/Blank (in) it"};
+  const std::vector<std::string> expected{"+plus 0/Sign", "a-long-file-name.tar.gz 0/" + std::string(79, 'x') + "/More",
+                                          "bare 0", "MIXED.ZIP 12/First/Second/Third", "two words 3/Blank (in) it"};
   Run("-I");
   EXPECT_EQ(Entries(), expected);
   EXPECT_EQ(StoredCount(), 5U);
@@ -134,7 +133,7 @@ TEST_F(Fbutil, ImportsAListAndAgreesWithItsOwnExport) {
     Run("-I");
     EXPECT_EQ(Entries(), expected) << layout;
   }
-  EXPECT_THAT(Read("files/util/files.bbs"), HasSubstr("\nMIXED.ZIP    ( 12) First\n  +Second\n  +Third\na-long"));
+  EXPECT_THAT(Read("files/util/files.bbs"), HasSubstr("\nMIXED.ZIP    ( 12) First\n  +Second\n  +Third\ntwo words"));
 }
 
 TEST_F(Fbutil, AnImportThatCannotBeWrittenLeavesTheOldBase) {

@@ -101,7 +101,7 @@ TEST_F(FileCatalogue, SearchesAndSortsLeaveOutUnlistedEntriesAndKeepIndexOrderAm
   EXPECT_TRUE(Base.Previous() && Base.Name == "A.ARJ");
 
   Base.SearchFile("*.Zip");
-  EXPECT_THAT(Names(Base), ElementsAre("B.ZIP", "a.zip"));
+  EXPECT_THAT(Names(Base), ElementsAre("a.zip", "B.ZIP"));
   Base.SearchKeyword("GAME");
   EXPECT_THAT(Names(Base), ElementsAre("a.zip"));
   Base.SearchText("game");
@@ -111,12 +111,12 @@ TEST_F(FileCatalogue, SearchesAndSortsLeaveOutUnlistedEntriesAndKeepIndexOrderAm
   Base.SortByDownload();
   EXPECT_THAT(Names(Base), ElementsAre("a.zip", "B.ZIP", "A.ARJ"));
   Base.SortByName();
-  EXPECT_THAT(Names(Base), ElementsAre("A.ARJ", "B.ZIP", "a.zip"));
+  EXPECT_THAT(Names(Base), ElementsAre("A.ARJ", "a.zip", "B.ZIP"));
 
   ASSERT_TRUE(Base.Previous() && Base.Previous());
   EXPECT_FALSE(Base.Previous());
   ASSERT_TRUE(Base.Next() && Base.Delete());
-  EXPECT_THAT(Names(Base), ElementsAre("a.zip", "A.ARJ", "C.ZIP"));
+  EXPECT_THAT(Names(Base), ElementsAre("B.ZIP", "A.ARJ", "C.ZIP"));
 }
 
 TEST_F(FileCatalogue, LinesAddAndCountDownloadsSideBySide) {

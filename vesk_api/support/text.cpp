@@ -31,6 +31,11 @@ std::string Capitalized(std::string_view text, std::string_view separators) {
 
 bool EqualsNoCase(std::string_view a, std::string_view b) { return std::ranges::equal(a, b, SameLetter); }
 
+bool LessNoCase(std::string_view a, std::string_view b) {
+  const auto key = [](char c) { return static_cast<unsigned char>(AsciiUpper(c)); };
+  return std::ranges::lexicographical_compare(a, b, {}, key, key);
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }

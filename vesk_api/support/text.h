@@ -26,6 +26,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 bool ContainsNoCase(std::string_view text, std::string_view part);
+// Whether `a` comes before `b` in an order that does not tell the cases of letters apart.
+bool LessNoCase(std::string_view a, std::string_view b);
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != text.npos; }
 inline bool Contains(std::string_view text, char c) { return text.find(c) != text.npos; }
 

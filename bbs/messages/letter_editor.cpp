@@ -125,12 +125,15 @@ std::optional<bool> TLetterEditor::EditExternally() {
 void TLetterEditor::DisplayScreen() {
   const uint32_t position = NextPosition();
   ShowTitleRow(*Embedded, AreaName);
-  Embedded->Printf(TText::MessageFlags, Format(Language->Text(TText::MessageNumber), position, position), "");
-  Embedded->Printf(TText::MessageFrom, From, Address, MessageDate(Date, *Language));
-  Embedded->Printf(TText::MessageTo, To, ToAddress, "");
-  Embedded->Printf(TText::MessageSubject, Subject);
-  Embedded->Printf(CYAN_ON_BLUE RULE "%c " YELLOW_ON_BLUE "Press Control-N for help " CYAN_ON_BLUE DASH CYAN,
-                   RuleBeforeHint);
+  Embedded->PrintfAt(HeaderFlagsRow, 1, TText::MessageFlags,
+                     Format(Language->Text(TText::MessageNumber), position, position), "");
+  Embedded->PrintfAt(HeaderFromRow, 1, TText::MessageFrom, From, Address, MessageDate(Date, *Language));
+  Embedded->PrintfAt(HeaderToRow, 1, TText::MessageTo, To, ToAddress, "");
+  Embedded->PrintfAt(HeaderSubjectRow, 1, TText::MessageSubject, Subject);
+  Embedded->PrintfAt(HeaderRuleRow, 1,
+                     CYAN_ON_BLUE RULE "%c " YELLOW_ON_BLUE "Press Control-N for help " CYAN_ON_BLUE DASH CYAN,
+                     RuleBeforeHint);
+  Embedded->MoveCursor(HeaderRuleRow + 1, 1);
 }
 
 void TLetterEditor::QuoteText() {

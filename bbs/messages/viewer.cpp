@@ -147,11 +147,15 @@ std::string TMessageViewer::NumberText() {
 void TMessageViewer::ShowFullHeader(std::string_view title) {
   const TMessageHeader header = ShownHeader(Msg, Place);
   ShowTitleRow(*Embedded, title);
-  Embedded->Printf(TText::MessageFlags, NumberText(), FlagWords());
-  Embedded->Printf(TText::MessageFrom, header.From, header.FromAddress, MessageDate(header.Written, *Language));
-  Embedded->Printf(TText::MessageTo, header.To, header.ToAddress, MessageDate(header.Arrived, *Language));
-  Embedded->Printf(NamesFiles(header) ? TText::MessageFile : TText::MessageSubject, header.Subject);
-  Embedded->Printf(CYAN_ON_BLUE RULE "%c", ScreenColumns);
+  Embedded->PrintfAt(HeaderFlagsRow, 1, TText::MessageFlags, NumberText(), FlagWords());
+  Embedded->PrintfAt(HeaderFromRow, 1, TText::MessageFrom, header.From, header.FromAddress,
+                     MessageDate(header.Written, *Language));
+  Embedded->PrintfAt(HeaderToRow, 1, TText::MessageTo, header.To, header.ToAddress,
+                     MessageDate(header.Arrived, *Language));
+  Embedded->PrintfAt(HeaderSubjectRow, 1, NamesFiles(header) ? TText::MessageFile : TText::MessageSubject,
+                     header.Subject);
+  Embedded->PrintfAt(HeaderRuleRow, 1, CYAN_ON_BLUE RULE "%c", ScreenColumns);
+  Embedded->MoveCursor(HeaderRuleRow + 1, 1);
 }
 
 void TMessageViewer::ShowPlainHeader(const TMessageHeader &header) {

@@ -11,7 +11,10 @@
 
 // The width at which a message is read for display.
 inline constexpr int DisplayWidth = 79;
-inline constexpr int FullHeaderRows = 6;
+// The rows of the full-screen header after its title. Each is placed where it belongs: some are as wide as the screen
+// of 80 columns, so that a wider terminal, or one that wraps only at the next character, would run on from them.
+enum FullHeaderRow : int { HeaderFlagsRow = 2, HeaderFromRow, HeaderToRow, HeaderSubjectRow, HeaderRuleRow };
+inline constexpr int FullHeaderRows = HeaderRuleRow;
 
 inline constexpr char NotAvailableText[] = "\n" WHITE "That message isn't available.\n";
 inline constexpr char RefusedReadingText[] = LIGHT_MAGENTA "Sorry, you can't read that message.\n" PAUSE PAUSE;

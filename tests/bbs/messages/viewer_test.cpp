@@ -5,6 +5,9 @@
 #include "mailstore/factory.h"
 #include "tests/support/messages.h"
 #include "tests/support/test_caller.h"
+#include "tests/support/tmux.h"
+#include "vesk_api/support/shell.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -48,6 +51,25 @@ TEST_F(MessageViewer, TurnsPagesBelowTheFullHeader) {
   EXPECT_EQ(screen.Attribute(8, 2), 0x02);
   EXPECT_EQ(screen.Row(10), "");
   EXPECT_THAT(Text(), Not(HasSubstr("hidden")));
+}
+
+// Some rows are as wide as the screen of 80 columns; a terminal that is wider must not run on from them.
+TEST_F(MessageViewer, TheFullHeaderLooksTheSameOnAWiderTerminal) {
+  User.FullReader = 1;
+  Embedded.More = false;
+  Show({"The text"});
+  const std::string drawn = System.Write("drawn", Output());
+  std::vector<std::string> screens;
+  for (const int columns : {80, 120}) {
+    const TTmux terminal(Format("cat %s; exec sleep 600", ShellQuote(drawn)), columns);
+    ASSERT_TRUE(terminal.Shows("The text"));
+    screens.push_back(terminal.Screen());
+  }
+  EXPECT_EQ(screens[1], screens[0]);
+  const std::vector<std::string_view> rows = SplitLines(screens[1]);
+  ASSERT_GE(rows.size(), 7u);
+  EXPECT_THAT(std::vector(rows.begin() + 2, rows.begin() + 7),
+              ElementsAre(StartsWith("   From: Ann Sender"), StartsWith("     To: "), "Subject: Hello", _, "The text"));
 }
 
 }  // namespace

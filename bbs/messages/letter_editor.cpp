@@ -127,8 +127,8 @@ void TLetterEditor::DisplayScreen() {
   ShowTitleRow(*Embedded, AreaName);
   Embedded->PrintfAt(HeaderFlagsRow, 1, TText::MessageFlags,
                      Format(Language->Text(TText::MessageNumber), position, position), "");
-  Embedded->PrintfAt(HeaderFromRow, 1, TText::MessageFrom, From, Address, MessageDate(Date, *Language));
-  Embedded->PrintfAt(HeaderToRow, 1, TText::MessageTo, To, ToAddress, "");
+  Embedded->PrintfAt(HeaderFromRow, 1, TText::MessageFrom, From, ShownAddress(Address), MessageDate(Date, *Language));
+  Embedded->PrintfAt(HeaderToRow, 1, TText::MessageTo, To, ShownAddress(ToAddress), "");
   Embedded->PrintfAt(HeaderSubjectRow, 1, TText::MessageSubject, Subject);
   Embedded->PrintfAt(HeaderRuleRow, 1,
                      CYAN_ON_BLUE RULE "%c " YELLOW_ON_BLUE "Press Control-N for help " CYAN_ON_BLUE DASH CYAN,

@@ -128,7 +128,8 @@ bool TMailEditor::Reply(TMailStore &base, uint32_t number, ViewedIn place) {
   ChooseKindOfReply();
 
   ShowField("From", From);
-  ShowField("To", Format("%s (%s)", original->From, original->FromAddress));
+  const std::string_view address = ShownAddress(original->FromAddress);
+  ShowField("To", address.empty() ? original->From.Str() : Format("%s (%s)", original->From, address));
   ShowField("Subject", Subject);
   return !Embedded->AbortSession() && Edit();
 }

@@ -1,11 +1,13 @@
 #include "bbs/messages/viewer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "bbs/messages/privacy.h"
 #include "bbs/session/embedded.h"
 #include "mailstore/address_line.h"
 #include "mailstore/compose.h"
+#include "vesk_api/address.h"
 #include "vesk_api/language.h"
 #include "vesk_api/support/text.h"
 #include "vesk_api/user.h"
@@ -84,6 +86,13 @@ TMessageHeader ShownHeader(const TMailStore &base, ViewedIn place) {
   return header;
 }
 
+std::string_view ShownAddress(std::string_view address) {
+  constexpr std::string_view ZeroPoint = ".0";
+  if (!std::ranges::all_of(address, [](char c) { return IsDigit(c) || Contains(":/.", c); })) return address;
+  if (AddressKey(ParseAddress(address)) == 0) return {};
+  return address.ends_with(ZeroPoint) ? address.substr(0, address.size() - ZeroPoint.size()) : address;
+}
+
 void ShowTitleRow(TEmbedded &terminal, std::string_view title) {
   title = title.substr(0, TitleAndRule - 1);
   terminal.Printf(TText::MessageHdr, title, TitleAndRule - title.size());
@@ -148,9 +157,9 @@ void TMessageViewer::ShowFullHeader(std::string_view title) {
   const TMessageHeader header = ShownHeader(Msg, Place);
   ShowTitleRow(*Embedded, title);
   Embedded->PrintfAt(HeaderFlagsRow, 1, TText::MessageFlags, NumberText(), FlagWords());
-  Embedded->PrintfAt(HeaderFromRow, 1, TText::MessageFrom, header.From, header.FromAddress,
+  Embedded->PrintfAt(HeaderFromRow, 1, TText::MessageFrom, header.From, ShownAddress(header.FromAddress),
                      MessageDate(header.Written, *Language));
-  Embedded->PrintfAt(HeaderToRow, 1, TText::MessageTo, header.To, header.ToAddress,
+  Embedded->PrintfAt(HeaderToRow, 1, TText::MessageTo, header.To, ShownAddress(header.ToAddress),
                      MessageDate(header.Arrived, *Language));
   Embedded->PrintfAt(HeaderSubjectRow, 1, NamesFiles(header) ? TText::MessageFile : TText::MessageSubject,
                      header.Subject);

@@ -32,6 +32,10 @@ std::string MessageDate(const MDATE &date, const TLanguage &language);
 // writer chose those: they serve for display and for addressing a reply, and never decide who may see the message.
 TMessageHeader ShownHeader(const TMailStore &base, ViewedIn place);
 
+// An address as the caller reads it: none for the zero address of a message written here, and a FidoNet address
+// without the point 0 that some bases give every address.
+std::string_view ShownAddress(std::string_view address);
+
 // Clears the screen and draws the first row of a full-screen header.
 void ShowTitleRow(TEmbedded &terminal, std::string_view title);
 

@@ -108,17 +108,25 @@ TEST_F(Mailbox, RepliesByTheWayTheMailCame) {
     std::string FirstLine, FromAddress, To;
     uint32_t Queued;
     TTextLines Text;
+    std::string Shown;  // as the reply's header names the addressee
   } cases[] = {
-      {"\001X", "", "Bob Reader", 0, {"BR>Text"}},
-      {"\001X", "2:100/1", "Bob Reader", 0, {"BR>Text"}},
-      {"\001From: Joe <Joe@example.org>", "2:100/1", "Joe@example.org", 0, {"J>Text"}},
-      {"\001From: Joe <" + longAddress + ">", "", longAddress.substr(0, 35), 0, {"To: " + longAddress, "", "J>Text"}},
-      {"\001X", "2:250/3", "Bob Reader", 1, {"BR>Text"}},
+      {"\001X", "", "Bob Reader", 0, {"BR>Text"}, "Bob Reader"},
+      {"\001X", "0:0/0.0", "Bob Reader", 0, {"BR>Text"}, "Bob Reader"},
+      {"\001X", "2:100/1", "Bob Reader", 0, {"BR>Text"}, "Bob Reader (2:100/1)"},
+      {"\001From: Joe <Joe@example.org>", "2:100/1", "Joe@example.org", 0, {"J>Text"}, "Joe (Joe@example.org)"},
+      {"\001From: Joe <" + longAddress + ">",
+       "",
+       longAddress.substr(0, 35),
+       0,
+       {"To: " + longAddress, "", "J>Text"},
+       "Joe (" + longAddress + ")"},
+      {"\001X", "2:250/3.0", "Bob Reader", 1, {"BR>Text"}, "Bob Reader (2:250/3)"},
   };
   for (const auto &c : cases) {
     Deliver("Bob Reader", "Ann Miller", "Hi", {c.FirstLine, "Text"}, c.FromAddress);
     Type("R/ok\rQ1\r9\rSN");
     Mail.ReadMessages(false);
+    EXPECT_THAT(TakeText(), HasSubstr("     To: " + c.Shown + "\n"));
     const auto reply = Newest();
     reply->Text.RemoveIf(IsKludge);
     EXPECT_EQ(reply->To, c.To);

@@ -28,6 +28,19 @@ TEST_F(MessageViewer, BuildsDates) {
   EXPECT_EQ(BuildDate("%B %C %E%A", {1, 200, 2005, 12}, Language), " 1 Jan 12pm");
 }
 
+TEST(ShownAddress, IsNoneForTheZeroAddressAndLeavesOutAZeroPoint) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"0:0/0", ""},
+      {"0:0/0.0", ""},
+      {"2:250/10.0", "2:250/10"},
+      {"2:250/10.5", "2:250/10.5"},
+      {"2:250/10", "2:250/10"},
+      {"ann@0.0", "ann@0.0"},
+      {"", ""},
+  };
+  for (const auto &[address, shown] : cases) EXPECT_EQ(ShownAddress(address), shown) << address;
+}
+
 TEST_F(MessageViewer, ShowsCodesAsTextAndLeavesThemOnAScreenWithoutPauses) {
   Embedded.More = false;
   Show({"\017Ctouch hacked", "C:\\new\\x41 %s [cls]"}, "\\n\017Ctouch hacked");

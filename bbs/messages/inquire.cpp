@@ -107,7 +107,7 @@ bool TInquire::Enter(size_t index) {
 
 void TInquire::ShowProgress(bool onNewLine) {
   Embedded->Printf(onNewLine ? "\n" : "\r");
-  Embedded->Printf(LIGHT_GREEN "Searching area %s ...                ", Areas.Key);
+  Embedded->Printf(LIGHT_GREEN "Searching area %s ...                ", Area().Key);
   Embedded->UnbufferBytes();
 }
 

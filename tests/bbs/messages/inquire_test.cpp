@@ -42,6 +42,7 @@ TEST_F(Inquire, WalksTheMatchesOfTheRangeInBothDirections) {
       {"AR\r", ""},
   };
   for (const auto &[keys, seen] : cases) EXPECT_EQ(Seen(Search(InquireKind::Text, keys)), seen) << keys;
+  EXPECT_THAT(Search(InquireKind::Text, "\r\rneedle\r\r\rX"), HasSubstr("Searching area A ..."));
   EXPECT_EQ(Reader.MsgData.Key, "A");
   EXPECT_EQ(LastReadIn(User, "A"), 0u);
 }

@@ -74,7 +74,17 @@ TTextLines StampedFor(const MESSAGE &area, const TConfig &config, const TTextLin
   if (!area.EchoMail) return text;
   const std::string address = AreaAddress(area, config);
   TTextLines stamped{MsgIdKludge(address, config.SystemPath), PidKludge()};
-  for (const std::string &line : text) stamped.Add(line);
+  // One empty line comes before the tear line, however many end the text.
+  size_t lines = 0;
+  size_t written = 0;
+  for (const std::string &line : text) {
+    lines++;
+    if (!Trim(line).empty()) written = lines;
+  }
+  for (const std::string &line : text) {
+    if (written-- == 0) break;
+    stamped.Add(line);
+  }
   stamped.Add("");
   stamped.Add(TearLine());
   stamped.Add(OriginLine(GetOrigin(area, config), address));

@@ -37,6 +37,6 @@ std::string GetOrigin(const MESSAGE &area, const TConfig &config);
 // The area's own address, else the system's main one.
 std::string AreaAddress(const MESSAGE &area, const TConfig &config);
 
-// The text as it is stored in that area: in an echomail area between a fresh MSGID and the PID, and an empty line,
-// the tear line and the origin line; in any other as it is.
+// The text as it is stored in that area: in an echomail area between a fresh MSGID and the PID, and, without the
+// blank lines that end it, an empty line, the tear line and the origin line; in any other as it is.
 TTextLines StampedFor(const MESSAGE &area, const TConfig &config, const TTextLines &text);

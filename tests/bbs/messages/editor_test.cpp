@@ -88,6 +88,8 @@ TEST_F(MessageEditor, StoresLocalMessagesAsTypedAndStampsEchomail) {
   EXPECT_THAT(Newest(), ElementsAre(MatchesRegex("\001MSGID: 21:1/5 [0-9a-f]{8}"), "\001PID: ZuzoVAD/LINUX", "Text", "",
                                     "--- ZuzoVAD v2.99.37", " * Origin: Home (21:1/5)"));
   EXPECT_THAT(Text(), HasSubstr("<<< CONFIRMED: MESSAGE #2 WRITTEN TO DISK >>>"));
+  Write("All\rHi\rText\r\r \r/save\r");
+  EXPECT_THAT(Newest(), ElementsAre(_, _, "Text", "", StartsWith("--- "), StartsWith(" * Origin: ")));
 }
 
 TEST_F(MessageEditor, StoresNothingWithoutAnAddresseeOrOnceThrownAway) {

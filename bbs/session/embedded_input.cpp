@@ -92,11 +92,10 @@ int TEmbedded::ReadSequence() {
   return CursorKey(last == '~' ? parameters.substr(0, parameters.find(';')) + last : std::string{last});
 }
 
-// A cursor key means nothing in a line, and the rest of its sequence must not be taken for typed text.
+// A cursor key or any other sequence means nothing in a line: it is read whole, so that none of it is taken for typed
+// text and nothing but Enter ends the line.
 void TEmbedded::ReadLine(std::string &line, size_t length, unsigned flags) {
-  for (int key = 0; (key = Getch()) != 0;) {
-    while (key == Escape) key = ReadSequence();
-    if (key == '\r' || key == 0) return;
+  for (int key = 0; (key = ReadKey()) != 0 && key != '\r';) {
     if ((key == '\b' || key == Delete) && !line.empty()) {
       BufferBytes(EraseCharacter);
       line.pop_back();

@@ -79,6 +79,9 @@ TEST_F(CallerTerminal, EditsLines) {
       {"x", InputHotKey | InputNumber, "x", "x\n"},
       {"\x1B[Aa\x1B[1;5Cb\x1BOD\x1B[3~\x1B\x1B[Bc\r", 0, "abc", "abc\n"},
       {"\x1B[B7", InputHotKey, "7", "7\n"},
+      {"a\x1B[2~b\x1B[5~c\x1BOPd\x1B[31me\r", 0, "abcde", "abcde\n"},
+      {"\x1B[6~\x1BOSy", InputHotKey, "y", "y\n"},
+      {"\0Hp\x1B[3;5~w\r"sv, InputPassword, "pw", "**\n"},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(Type(c.Keys).Embedded.Input(5, c.Flags), c.Line);

@@ -68,8 +68,11 @@ TMessageHeader ShownHeader(const TMailStore &base, ViewedIn place) {
   TMessageHeader header = base.Header();
   bool fromSeen = false;
   bool toSeen = false;
+  // A message written here has the board's address in its header. An origin line in its text can only have been
+  // typed by its writer (older versions stored those), and says nothing about where it comes from.
+  const bool originCounts = place != ViewedIn::Mailbox && !base.Local;
   for (const std::string_view line : base.Text) {
-    if (place != ViewedIn::Mailbox && line.starts_with(OriginMark)) {
+    if (originCounts && line.starts_with(OriginMark)) {
       header.ToAddress.clear();
       header.FromAddress = AddressInOrigin(line);
       break;
@@ -113,11 +116,8 @@ void TMessageViewer::Display(std::string_view title) {
   Embedded->UnbufferBytes();
   SetReceived(*this, Msg, Msg.Id, true);
 
-  // Without a pause, clearing would take the text away unread.
-  if (Embedded->More && (count > headerRows || count == MoreNonStop)) {
-    Embedded->MoreQuestion(MoreFullPage);
-    ClearBody(count, headerRows);
-  }
+  // The last page stays on the screen: the prompt that follows is written below it.
+  if (Embedded->More && (count > headerRows || count == MoreNonStop)) Embedded->MoreQuestion(MoreFullPage);
 }
 
 void TMessageViewer::DisplayText() {

@@ -85,4 +85,20 @@ TEST_F(MessageViewer, TheFullHeaderLooksTheSameOnAWiderTerminal) {
               ElementsAre(StartsWith("   From: Ann Sender"), StartsWith("     To: "), "Subject: Hello", _, "The text"));
 }
 
+TEST_F(MessageViewer, LeavesTheLastPageOnTheScreenAfterItsPause) {
+  Type("\r");
+  Show({"Only line"});
+  EXPECT_THAT(Output(), HasSubstr("More ["));
+  EXPECT_THAT(Screen().Text(), HasSubstr("\nOnly line\n"));
+}
+
+TEST_F(MessageViewer, GivesAMessageWrittenHereTheAddressOfItsHeader) {
+  for (const bool local : {false, true}) {
+    ComposeMessage(*Base, "Hello", {"Hi", " * Origin: Somewhere else (1:2/3)"});
+    Base->Local = local;
+    ASSERT_TRUE(Base->Add() && Base->Read(Base->Highest(), DisplayWidth));
+    EXPECT_EQ(ShownHeader(*Base, ViewedIn::Area).FromAddress, local ? "2:100/2" : "1:2/3");
+  }
+}
+
 }  // namespace

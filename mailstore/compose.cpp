@@ -35,6 +35,13 @@ std::string_view AddressInOrigin(std::string_view line) {
   return line.substr(line.find_last_of(" (") + 1);
 }
 
+bool IsNetworkLine(std::string_view line) {
+  return line.starts_with(MsgIdPrefix) || line.starts_with("\001PATH:") || StartsWithNoCase(line, SeenByMark) ||
+         line.starts_with(OriginMark);
+}
+
+void DropNetworkLines(TTextLines &text) { text.RemoveIf(IsNetworkLine); }
+
 TTextLines QuoteLines(const TTextLines &lines, std::string_view prefix, bool withControlLines) {
   TTextLines quoted;
   for (const std::string &line : lines) {

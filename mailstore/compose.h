@@ -19,6 +19,12 @@ inline constexpr char ShownKludgeMark = '@';
 inline bool IsControlLine(std::string_view line) { return IsKludge(line) || line.starts_with(SeenByMark); }
 inline bool IsTearOrOrigin(std::string_view line) { return line.starts_with("---") || line.starts_with(" * Origin"); }
 
+// A message is known to the network by these: where it comes from and where it has been. Only the system that sends
+// it on may write them; in what a writer hands in they are text of no standing.
+bool IsNetworkLine(std::string_view line);
+// Leaves out every such line, wherever it stands. Readers, gateways and tossers then see only the system's own.
+void DropNetworkLines(TTextLines &text);
+
 // The last word of an origin line, without its parentheses. Points into the line.
 std::string_view AddressInOrigin(std::string_view line);
 

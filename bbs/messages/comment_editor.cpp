@@ -43,6 +43,7 @@ void TCommentEditor::Menu() {
     Embedded->Printf(Options);
     if (!Obey(Embedded->InputKey(InputHotKey))) return;
   }
+  Save();
 }
 
 // False when the comment is saved or thrown away.

@@ -12,6 +12,7 @@ class TCommentEditor : public TEditor {
 
   // True when the caller wants Menu.
   [[nodiscard]] bool Write();
+  // Until the comment is saved or thrown away; a hang-up saves it as it stands.
   void Menu();
   void Save();
 

@@ -65,6 +65,8 @@ bool TEditor::InputText() {
   do {
     Embedded->Printf("%3u: ", number);
     std::string line = GetString();
+    // A line is cut short by a hang-up; one that was not begun is no line of the text.
+    if (Embedded->AbortFlag && line.empty()) break;
     if (EqualsNoCase(line, "/OK")) return !Embedded->AbortFlag;
     if (EqualsNoCase(line, "/SAVE")) return false;
     if (line == "/?") {

@@ -30,7 +30,8 @@ class TEditor : public TSessionContext {
   void RetypeLine();
   void DeleteLine();
 
-  // True when the caller saved. Otherwise Text is empty.
+  // True when the caller saved, or when the session aborted: the text is then kept as it stands, as in the line
+  // editor. Otherwise Text is empty.
   bool FullScreen();
   // Hands Text to the program in ExternalTextFile, which the caller of this has locked. True when it came back changed;
   // its control characters are then blanks.

@@ -96,7 +96,7 @@ class TFullScreenEditor {
 
   void ObeyPlainKey(int key) {
     switch (key) {
-      case 0: State = Quit; break;
+      case 0: State = Saved; break;  // the session is gone
       case Ctrl('Z'): State = Saved; break;
       case Ctrl('N'): Help("^N"); break;
       case Ctrl('L'): DrawHeader(); break;

@@ -1,5 +1,6 @@
 #include "bbs/messages/letter_editor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "bbs/messages/privacy.h"
@@ -59,6 +60,18 @@ TMessageHeader TLetterEditor::NewHeader() const {
   return header;
 }
 
+TTextLines TLetterEditor::WrittenText() const {
+  TTextLines lines = Text;
+  DropNetworkLines(lines);
+  return lines;
+}
+
+bool TLetterEditor::Store() {
+  const TTextLines lines = WrittenText();
+  if (std::ranges::all_of(lines, [](std::string_view line) { return Trim(line).empty(); })) return Abort();
+  return !Save();
+}
+
 std::optional<TMessageHeader> TLetterEditor::LoadOriginal(TMailStore &base, uint32_t number, int width,
                                                           ViewedIn place) {
   // Unwrapped at first, or a long origin line would lose the address at its end.
@@ -96,15 +109,15 @@ bool TLetterEditor::Modify(const TMailStore &original) {
   CopyText(original);
   To = original.To;
   Subject = original.Subject;
-  return StartText("message") || !Save();
+  return StartText("message") || Store();
 }
 
 // True when Menu must follow.
 bool TLetterEditor::Edit() {
-  if (!FullScreenMode) return StartText("message") || !Save();
+  if (!FullScreenMode) return StartText("message") || Store();
   const std::optional<bool> external = EditExternally();
   const bool written = external ? *external : FullScreen();
-  return written ? !Save() : Abort();
+  return written ? Store() : Abort();
 }
 
 // Nothing when there is no such editor, or it cannot be had: all lines share its two files, so one at a time uses it.
@@ -161,6 +174,7 @@ void TLetterEditor::Menu() {
     ShowMenu();
     if (!Obey(Embedded->InputKey(InputHotKey))) return;
   }
+  std::ignore = Store();
 }
 
 void TLetterEditor::ShowMenu() {
@@ -173,9 +187,9 @@ void TLetterEditor::ShowMenu() {
 // False when the message is stored or thrown away.
 bool TLetterEditor::Obey(char key) {
   switch (key) {
-    case 'S': return !Save();
-    case 'C': return AppendText() || !Save();
-    case 'I': return InsertLines() || !Save();
+    case 'S': return Store();
+    case 'C': return AppendText() || Store();
+    case 'I': return InsertLines() || Store();
     case 'A':
       if (!ConfirmThrowAway("message")) break;
       Log->Write(":Message aborted");

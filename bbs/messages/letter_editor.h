@@ -25,10 +25,12 @@ class TLetterEditor : public TEditor {
   MDATE Date = MDATE::Now();
   uint32_t Number = 0;  // of the new message, once it is stored
 
-  // Until the message is stored or thrown away, or the session aborts.
+  // Until the message is stored or thrown away. When the session aborts, the text is stored as it stands.
   void Menu();
   // Tells the caller and the log how it went. Text stays as it was typed.
   [[nodiscard]] virtual bool Save() = 0;
+  // Saves the text unless nothing was typed in it; true when Menu must follow, since it could not be stored.
+  [[nodiscard]] bool Store();
   virtual bool InputTo() = 0;
   virtual void InputSubject() = 0;
   void QuoteText();
@@ -53,6 +55,8 @@ class TLetterEditor : public TEditor {
   bool Abort();
   bool ReportNotStored(std::string_view where);
   TMessageHeader NewHeader() const;
+  // The text as it is stored: the caller's own words, without a line that would speak for the network.
+  TTextLines WrittenText() const;
   void CopyText(const TMailStore &original);
 
   TTextLines Quotable;  // the message being answered, as it is quoted

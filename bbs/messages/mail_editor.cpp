@@ -187,7 +187,7 @@ bool TMailEditor::Save() {
   TMessageHeader header = NewHeader();
   header.Private = true;
   TTextLines lines = AddressMail(header);
-  for (const std::string &line : Text) lines.Add(line);
+  for (const std::string &line : WrittenText()) lines.Add(line);
   mailbox->Header() = header;
   // Netmail leaves from the netmail area; the Internet gateway must not send this copy too.
   mailbox->Sent = Kind == MailKind::FidoNet;

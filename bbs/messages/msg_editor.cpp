@@ -75,14 +75,14 @@ void TMsgEditor::Forward() {
   Subject = Format("%s (Fwd)", Msg.Subject);
   Text = {Format(" * Originally for %s", Msg.To), Format(" * Forwarded by %s", From), ""};
   CopyText(Msg);
-  if (!Save()) Menu();
+  if (Store()) Menu();
 }
 
 bool TMsgEditor::Save() {
   Msg.New();
   Msg.Header() = NewHeader();
   Msg.FromAddress = Msg.ToAddress = Address;
-  if (!Msg.Add(StampedFor(Area, *Cfg, Text))) return ReportNotStored(Format("area %s", Area.Key));
+  if (!Msg.Add(StampedFor(Area, *Cfg, WrittenText()))) return ReportNotStored(Format("area %s", Area.Key));
 
   Number = Msg.Highest();
   const uint32_t position = Msg.UidToMsgn(Number);

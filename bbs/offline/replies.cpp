@@ -33,12 +33,6 @@ void DropSenderKludges(TTextLines &text) {
   text.RemoveIf(NamesASender);
 }
 
-// An echomail message is known to the network by these, so only the system that sends it on may write them.
-bool IsNetworkLine(std::string_view line) {
-  return line.starts_with(MsgIdPrefix) || line.starts_with("\001PATH:") || StartsWithNoCase(line, SeenByMark) ||
-         line.starts_with(OriginMark);
-}
-
 // Steps back from the cursor over what cannot be part of a message's ending; null when nothing else is left.
 const std::string *SkipBackToText(TTextLines &text, const std::string *line) {
   while (line && (Trim(*line).empty() || IsControlLine(*line))) line = text.Previous();
@@ -145,7 +139,7 @@ void TOffline::StoreReply(const TMessageHeader &reply, TTextLines text) {
   if (!Base) return Refuse(Format("Forum %s takes no offline replies", Areas.Key));
 
   DropSenderKludges(text);
-  if (Areas.EchoMail && !PacketFormat.FromNode) text.RemoveIf(IsNetworkLine);
+  if (!PacketFormat.FromNode) DropNetworkLines(text);
   AddKludges(text, Areas);
   Base->New();
   Base->Header() = ReplyHeader(reply);

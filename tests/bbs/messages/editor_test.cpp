@@ -92,6 +92,13 @@ TEST_F(MessageEditor, StoresLocalMessagesAsTypedAndStampsEchomail) {
   EXPECT_THAT(Newest(), ElementsAre(_, _, "Text", "", StartsWith("--- "), StartsWith(" * Origin: ")));
 }
 
+TEST_F(MessageEditor, StoresNoTypedLineThatWouldSpeakForTheNetwork) {
+  Area.EchoMail = 1;
+  Write("All\rHi\r * Origin: Elsewhere (1:2/3)\rSEEN-BY: 9/9 250/20\rSeen-by: 1/1\r--- mine\rText\r/save\r");
+  EXPECT_THAT(Newest(), ElementsAre(StartsWith("\001MSGID: 2:100/1 "), "\001PID: ZuzoVAD/LINUX", "--- mine", "Text", "",
+                                    "--- ZuzoVAD v2.99.37", " * Origin: ZuzoVAD Test System (2:100/1)"));
+}
+
 TEST_F(MessageEditor, StoresNothingWithoutAnAddresseeOrOnceThrownAway) {
   for (const char *keys : {"\r", "All\rHi", "All\rHi\rText\r/ok\rAY"}) Write(keys);
   EXPECT_EQ(Base->Number(), 0);
@@ -159,8 +166,42 @@ TEST_F(MessageEditor, FullScreenKeys) {
     EXPECT_THAT(Newest(), ElementsAre(line, ""));
   }
   Write("All\rHi\rtext\x0BQ");
-  Write("All\rHi\rthe carrier drops");
   EXPECT_EQ(Base->Number(), std::size(cases));
+}
+
+// The keys end where the caller hangs up.
+TEST_F(MessageEditor, AHangUpStoresWhatWasTypedAndATextWithNothingTypedIsNoMessage) {
+  const struct {
+    bool FullScreen;
+    std::string Keys;
+    std::vector<std::string> Stored;  // empty for nothing
+  } cases[] = {
+      {false, "All\rHi\r", {}},
+      {false, "All\rHi\r\r \r", {}},
+      {false, "All\rHi\r/save\r", {}},
+      {false, "All\rHi\r \r/ok\rS", {}},
+      {false, "All\rHi\rhalf a li", {"half a li"}},
+      {false, "All\rHi\rone\r", {"one"}},
+      {false, "All\rHi\rone\r/ok\r", {"one"}},
+      {false, "All\rHi\rone\r/ok\rL", {"one"}},
+      {false, "All\rHi\rone\r/ok\rA", {"one"}},
+      {false, "All\rHi\rone\r/ok\rE1\r", {"one"}},
+      {false, "All\rHi\rone\r/ok\rCtwo", {"one", "two"}},
+      {true, "All\rHi\r", {}},
+      {true, "All\rHi\rtyped", {"typed", ""}},
+      {true, "All\rHi\rtyped\x0B", {"typed", ""}},
+  };
+  for (const auto &[fullScreen, keys, stored] : cases) {
+    User.FullEditor = fullScreen;
+    const uint32_t before = Base->Highest();
+    Write(keys);
+    if (stored.empty()) {
+      EXPECT_EQ(Base->Highest(), before) << keys;
+    } else {
+      EXPECT_THAT(Newest(), ElementsAreArray(stored)) << keys;
+    }
+  }
+  EXPECT_THAT(Text(), HasSubstr("Message aborted!"));
 }
 
 TEST_F(MessageEditor, FullScreenComesBackAfterHelp) {

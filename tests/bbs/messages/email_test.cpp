@@ -81,7 +81,7 @@ TEST_F(Mailbox, CompletesAnAddressBeforeLookingItUp) {
   nodes.Address = "2:250/100";
   nodes.SystemName = "Far";
   ASSERT_TRUE(nodes.Add());
-  Type("Bob\r250/9\r\r250/100\r\rHi\r/save\r");
+  Type("Bob\r250/9\r\r250/100\r\rHi\rText\r/save\r");
   Mail.Write(MailKind::FidoNet);
   EXPECT_THAT(Text(), AllOf(HasSubstr("The node 250/9 was not found"), HasSubstr("2:250/100, Far")));
   EXPECT_THAT(Newest(SpecialBase::NetMail)->ToAddress.Str(), StartsWith("2:250/100"));
@@ -158,7 +158,7 @@ TEST_F(Mailbox, TheReadingLoopStaysOnTheMessageShown) {
 }
 
 TEST_F(Mailbox, ShowsNobodyElsesMailByAnyRoute) {
-  Type("Areafix\r1:2/3\rYSecret\rSecret\r/save\ra@b.c\rSecret\r/save\r");
+  Type("Areafix\r1:2/3\rYSecret\rSecret\r/save\ra@b.c\rSecret\rSecret\r/save\r");
   User.Name = User.RealName = "Bob";
   Mail.Write(MailKind::FidoNet);
   Mail.Write(MailKind::Internet);

@@ -123,6 +123,11 @@ TEST_F(OfflineReplies, AReaderCannotSpeakForTheNetwork) {
     EXPECT_THAT(LinesOf(*base, base->Highest()),
                 ElementsAre(StartsWith("\001MSGID: 2:100/1 "), Pid, "Hi", "", Tear, Origin));
   }
+  // Where nothing is sent on, a forged origin would still give a reply the wrong way.
+  EXPECT_THAT(Upload({{"offline.upl", UplStart + BlueWaveReply("LOCAL", "a.txt")}, {"a.txt", forged}}),
+              HasSubstr("CONFIRMED"));
+  const auto base = Open("LOCAL");
+  EXPECT_THAT(LinesOf(*base, base->Highest()), ElementsAre("Hi"));
 }
 
 TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {

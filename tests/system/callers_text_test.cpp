@@ -39,9 +39,9 @@ TEST_F(CallersText, NoKeySequenceEndsAnAnswerOrALineAndNoneOfItIsTyped) {
   UseLineEditor(jo);
   const std::pair<const char *, const char *> dialogue[] = {
       {"min left", "mw"},
-      {"To:", "Bob\x1B[2~ Baker\r"},            // Insert
-      {"Subject:", "Sub\x1B[5~ject\x1B[6~\r"},  // PgUp, PgDn
-      {"1:", "Line\x1BOP one\x1B[31m\r"},       // F1, a colour
+      {"To:", "Bob\x1B[2~ Baker\r"},              // Insert
+      {"Subject:", "Sub\x1B[5~ject\x1B[6~\r"},    // PgUp, PgDn
+      {"1:", "\x1B[2JLine\x1BOP one\x1B[31m\r"},  // F1, a colour
       {"2:", "\x1B[2J/SAVE\r"},
       {"WRITTEN", ""},
   };

@@ -38,6 +38,7 @@ TEST_F(CommentEditor, WrapsAndEditsLines) {
       {"1\r2\r/ok\rI1\rmid\r/save\r", {"1", "mid", "2"}},
       {"old\r/ok\rNnew\r/ok\rX\rHAmore\r/save\r", {"new", "more"}},
       {"gone\r/ok\rXY", {}},
+      {"kept at a hang-up\r/ok\r", {"kept at a hang-up"}},
   };
   for (const auto &[keys, lines] : cases) EXPECT_THAT(Describe(keys), ElementsAreArray(lines)) << keys;
   EXPECT_THAT(Describe("new\r/save\r", {"old"}), ElementsAre("old", "new"));

@@ -12,7 +12,6 @@ std::string HomeDirectoryOf(const CONFIG &config, const USER &user) {
 }
 
 bool IsNamedForPacket(const CONFIG &config, std::string_view name, std::string_view extension) {
-  constexpr size_t DosNameLength = 8;
   const std::string id = config.PacketName.Str();
   return EqualsNoCase(name, std::string(id).append(extension)) ||
          EqualsNoCase(name, id.substr(0, DosNameLength).append(extension));

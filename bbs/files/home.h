@@ -22,6 +22,9 @@ std::string HomeDirectoryOf(const CONFIG &config, const USER &user);
 
 inline constexpr std::string_view ReplyExtensions[] = {".rep", ".new"};
 
+// The longest base name of a file in a DOS archive, to which readers cut the packet identifier.
+inline constexpr size_t DosNameLength = 8;
+
 // Whether the name is the offline packets' identifier, whole or cut to eight characters, and that extension.
 bool IsNamedForPacket(const CONFIG &config, std::string_view name, std::string_view extension);
 // Whether a file of that name in a home directory can be taken for its owner's offline replies: the identifier with one

@@ -5,27 +5,10 @@
 #include "vesk_api/support/format.h"
 #include "vesk_api/user.h"
 
-struct [[gnu::packed]] BWUPL {
-  TFixedText<36> From;
-  TFixedText<36> To;
-  TFixedText<72> Subject;
-  uint8_t Unused1[8];
-  uint16_t Attributes;
-  uint16_t Unused2;
-  uint32_t Written;  // seconds since 1970
-  uint32_t Unused3;
-  TFixedText<13> TextFile;
-  TFixedText<21> Area;
-  uint8_t Unused4[122];
-};
-static_assert(sizeof(BWUPL) == 320);
-
 namespace {
 
-constexpr size_t ReplyHeaderSize = 256;
-constexpr uint16_t ReplyPrivate = 0x0002;
-
 enum AreaFlags : uint16_t { AreaTagged = 0x01, AreaTakesReplies = 0x20, AreaPublicOnly = 0x40 };
+enum MessageFlags : uint16_t { MessagePrivate = 0x01 };
 
 struct [[gnu::packed]] BWAREA {
   TFixedText<6> Number;
@@ -48,12 +31,12 @@ struct [[gnu::packed]] BWFTI {
   TFixedText<36> From;
   TFixedText<36> To;
   TFixedText<72> Subject;
-  TPaddedText<20> Date;
+  TFixedText<20> Date;  // DD Mon YY  HH:MM:SS
   uint16_t Number = 0;
   uint32_t Unused1 = 0;
   uint32_t TextOffset = 0;
   uint32_t TextLength = 0;
-  uint16_t Unused2 = 0;
+  uint16_t Flags = 0;
   uint16_t Zone = 0;
   uint16_t Net = 0;
   uint16_t Node = 0;
@@ -83,19 +66,6 @@ struct [[gnu::packed]] BWINF {
 };
 static_assert(sizeof(BWINF) == 1230);
 
-// CR, LF or CR LF ends a line.
-TTextLines ReplyLines(std::string_view text) {
-  TTextLines lines;
-  while (!text.empty()) {
-    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
-    lines.Add(std::string(line));
-    text.remove_prefix(line.size());
-    if (text.starts_with('\r')) text.remove_prefix(1);
-    if (text.starts_with('\n')) text.remove_prefix(1);
-  }
-  return lines;
-}
-
 }  // namespace
 
 std::string TBlueWave::InfoHeader() const {
@@ -106,7 +76,7 @@ std::string TBlueWave::InfoHeader() const {
   header.Address = {main.Zone, main.Net, main.Node, main.Point};
   header.Sysop = Cfg->Sysop.View();
   header.SystemName = Cfg->SystemName.View();
-  header.Id = Id;
+  header.Id = FileId();
   return std::string(BytesOf(header));
 }
 
@@ -123,13 +93,13 @@ void TBlueWave::BeginPacket() {
     area.Number = std::to_string(number);
     area.Key = Areas.Key.View();
     area.Title = Areas.Display.View();
-    area.Flags = AreaTakesReplies | AreaPublicOnly | (tagged ? AreaTagged : 0);
+    area.Flags = AreaTakesReplies | (Areas.EchoMail ? AreaPublicOnly : 0) | (tagged ? AreaTagged : 0);
     Info += BytesOf(area);
   }
 
   Mix.clear();
-  Headers.emplace(WorkPath + Id + ".fti");
-  Texts.emplace(WorkPath + Id + ".dat");
+  Headers.emplace(WorkPath + FileId() + ".fti");
+  Texts.emplace(WorkPath + FileId() + ".dat");
 }
 
 std::vector<TOffline::TConference> TBlueWave::Conferences() { return Tagged; }
@@ -147,8 +117,9 @@ bool TBlueWave::WriteMessage() {
   header.From = Base->From.View();
   header.To = Base->To.View();
   header.Subject = Base->Subject;
-  header.Date = Format("%2d %.3s %2d %2d:%02d:%02d", written.Day, Language->Month(written.Month), written.Year,
-                       written.Hour, written.Minute, written.Second);
+  header.Date = Format("%02d %.3s %02d  %02d:%02d:%02d", written.Day, Language->Month(written.Month),
+                       written.Year % 100, written.Hour, written.Minute, written.Second);
+  if (Base->Private) header.Flags = MessagePrivate;
   header.Number = Base->UidToMsgn(Base->Id);
   header.TextOffset = Texts->Size();
   header.TextLength = text.size();
@@ -171,37 +142,6 @@ bool TBlueWave::EndArea() {
 }
 
 bool TBlueWave::EndPacket() {
-  return Headers->Commit() && Texts->Commit() && AppendToFile(WorkPath + Id + ".INF", Info) &&
-         AppendToFile(WorkPath + Id + ".mix", Mix);
-}
-
-bool TBlueWave::FetchReply() {
-  const std::vector<std::string> names = ReplyFilesNamed(".upl");
-  const auto file = ReadSoleReplyFile(names);
-  if (!file) return !names.empty();
-
-  size_t offset = ReplyHeaderSize;
-  for (; offset + sizeof(BWUPL) <= file->size(); offset += sizeof(BWUPL)) {
-    TakeReply(RecordFrom<BWUPL>(std::string_view(*file).substr(offset)));
-  }
-  if (offset != file->size()) Refuse(Format("%s is cut short", names[0]));
-  return true;
-}
-
-void TBlueWave::TakeReply(const BWUPL &record) {
-  if (!ChooseReplyArea(record.Area, record.Area)) return;
-  const auto name = IsPlainFileName(record.TextFile) ? FindNoCase(WorkPath, record.TextFile) : std::nullopt;
-  if (!name) return Refuse(Format("The text of your reply \"%s\" is missing", record.Subject));
-  const auto text = ReadReplyFile(*name);
-  // Or it could serve any number of replies, and pass for a reply file of another format.
-  RemoveFile(WorkPath + *name);
-  if (!text) return;
-
-  TMessageHeader reply;
-  reply.Private = record.Attributes & ReplyPrivate;
-  reply.From = record.From.View();
-  reply.To = record.To.View();
-  reply.Subject = record.Subject;
-  reply.Written = MDATE::FromUnixTime(record.Written);
-  StoreReply(reply, ReplyLines(*text));
+  return Headers->Commit() && Texts->Commit() && AppendToFile(WorkPath + FileId() + ".INF", Info) &&
+         AppendToFile(WorkPath + FileId() + ".mix", Mix);
 }

@@ -5,10 +5,13 @@
 //   <Id>.fti   the headers of the messages, each with the place of its text in
 //   <Id>.dat   the texts, each behind one blank
 //   <Id>.UPL   the headers of the replies, each naming a file with its text
+//   <Id>.OLC   the areas that the caller wants in the next packet, when the reader changed them
 //
-// An area's number is its place in the area file.
+// <Id> is the packet name cut to the eight characters that the .INF file has room for. An area's number is its place
+// in the area file. Echomail areas take public messages only, the others private ones too.
 #pragma once
 
+#include "bbs/files/home.h"
 #include "bbs/offline/offline.h"
 
 struct BWUPL;
@@ -21,7 +24,8 @@ class TBlueWave : public TOffline {
   bool FetchReply() override;
 
  private:
-  std::string PacketName() const override { return Id + std::string(TodaysExtension()); }
+  std::string FileId() const { return Id.substr(0, DosNameLength); }
+  std::string PacketName() const override { return FileId() + std::string(TodaysExtension()); }
   std::vector<TConference> Conferences() override;
   void BeginPacket() override;
   bool BeginArea() override;
@@ -30,7 +34,11 @@ class TBlueWave : public TOffline {
   bool EndPacket() override;
 
   std::string InfoHeader() const;
+  // bluewave_replies.cpp
   void TakeReply(const BWUPL &record);
+  bool AnswersPrivate(uint32_t number);
+  bool TakeAreaChanges();
+  void ApplyAreaChanges(std::string_view file);
 
   std::vector<TConference> Tagged;
   std::string Info;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bbs/offline/stored_replies.h"
 #include "bbs/session/context.h"
 #include "mailstore/mailstore.h"
 #include "vesk_api/msgdata.h"
@@ -86,6 +87,7 @@ class TOffline : public TSessionContext {
   TMsgData Areas;
   std::unique_ptr<TMailStore> Base;
   uint16_t AreaNumber = 0;
+  unsigned StoredBefore = 0;  // replies of the upload in hand that an earlier one stored
 
   TOffline(const TSessionContext &context, const TFormat &format);
 
@@ -105,6 +107,8 @@ class TOffline : public TSessionContext {
   std::vector<std::string> TaggedKeys() const;
   // Loads the area, and tells whether it is on offer to the caller.
   bool ReadOffered(std::string_view key);
+  // Of the loaded area; none for a newsgroup, which lies on its server.
+  void OpenBase();
   // The loaded message without its kludges and SEEN-BY lines.
   std::string VisibleText(std::string_view lineEnd) const;
   static std::string_view TodaysExtension();
@@ -120,9 +124,12 @@ class TOffline : public TSessionContext {
   // Of those files, refuses all when there are two: either may hold the replies.
   std::optional<std::string> ReadSoleReplyFile(std::span<const std::string> names);
   // Makes the area with that key the one for StoreReply, or refuses the reply under the `label` that it came with.
-  bool ChooseReplyArea(std::string_view key, std::string_view label);
-  // Of the header it takes names, subject, Written, Private, and the addresses where it has them.
+  bool ChooseReplyArea(std::string_view key, std::string_view label, std::string_view subject);
+  // Of the header it takes names, subject, Written, Private, and the addresses where it has them. A reply that an
+  // earlier upload stored is counted in StoredBefore and not stored again.
   void StoreReply(const TMessageHeader &reply, TTextLines text);
+  // Whether an upload has stored that reply in the area with that key.
+  bool WasStored(std::string_view key, const TMessageHeader &reply, const TTextLines &text) const;
   // Tells the caller and the log why something was not stored, and has the upload kept.
   void Refuse(std::string_view reason);
 
@@ -134,7 +141,6 @@ class TOffline : public TSessionContext {
 
   // offline.cpp
   bool EmptyWorkPath();
-  void OpenBase();
   bool IsSelected(uint32_t oldestDate) const;
   void CountMessage();
   void PrescanArea();
@@ -158,7 +164,9 @@ class TOffline : public TSessionContext {
   void KeepAsBad(const std::string &archive);
 
   // replies.cpp
-  bool MayStore();
+  bool MayStore(std::string_view subject);
+  std::string SenderOf(const TMessageHeader &reply) const;
+  uint64_t DigestOf(std::string_view key, const TMessageHeader &reply, const TTextLines &text) const;
   TMessageHeader ReplyHeader(const TMessageHeader &reply) const;
 
   TFormat PacketFormat;
@@ -166,10 +174,11 @@ class TOffline : public TSessionContext {
   uint32_t BarTotal = 0;
   uint32_t BarShown = 0;
   bool Refused = false;  // something of the upload in hand
+  TStoredReplies *Stored = nullptr;  // while an upload runs
 };
 
 // Whether the caller may tag the area and take its messages away.
 bool IsOnOffer(const USER &user, const MESSAGE &area);
 bool IsTagged(TUser &user, std::string_view key);
-// The name, beside the home directory, that is locked while its replies are taken.
-std::string ReplyLockName(std::string_view homePath);
+// The file beside the home directory that records the replies stored, and is locked while they are taken.
+std::string RepliesFileOf(std::string_view homePath);

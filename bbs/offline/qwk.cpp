@@ -61,9 +61,6 @@ constexpr std::string_view ControlName = "VeskQWK";
 constexpr std::string_view Notice = "Produced by ZuzoVAD, the bulletin-board system and FidoNet mailer on Linux";
 static_assert(Notice.size() == 74);
 
-// In the home directory: the keys of the last packet's conferences, one to a line. No upload can have such a name.
-constexpr char ConferenceList[] = ".qwk-conferences";
-
 std::string InBlocks(std::string bytes) {
   bytes.resize((bytes.size() + BlockSize - 1) / BlockSize * BlockSize, ' ');
   return bytes;
@@ -121,11 +118,20 @@ std::string_view TQWK::StripSpaces(std::string_view field) {
   return field.substr(0, std::max<size_t>(TrimRight(field, " ").size(), 1));
 }
 
-// A tag whose area is gone keeps its number.
+std::vector<std::string> TQWK::KeysByPlace() {
+  std::vector<std::string> keys;
+  for (bool more = Areas.First(); more; more = Areas.Next()) keys.push_back(Areas.Key.Str());
+  return keys;
+}
+
+// In the order of the tags, each numbered by its area's place; a tag whose area is gone has none.
 std::vector<TOffline::TConference> TQWK::Conferences() {
+  const std::vector<std::string> places = KeysByPlace();
   std::vector<TConference> conferences;
-  for (const std::string &key : TaggedKeys())
-    conferences.push_back({static_cast<uint16_t>(conferences.size() + 1), key});
+  for (const std::string &key : TaggedKeys()) {
+    const auto place = std::ranges::find_if(places, [&](const std::string &area) { return EqualsNoCase(area, key); });
+    if (place != places.end()) conferences.push_back({static_cast<uint16_t>(place - places.begin() + 1), *place});
+  }
   return conferences;
 }
 
@@ -176,19 +182,10 @@ std::string TQWK::ControlFile() {
 }
 
 void TQWK::Delivered() {
-  std::string keys;
-  for (const std::string &key : TaggedKeys()) keys += key + '\n';
-  if (ReplaceFile(HomePath + ConferenceList, keys)) return;
-  // An older list would send replies astray.
-  RemoveFile(HomePath + ConferenceList);
-  Log->Write("!Can't write %s%s", HomePath, ConferenceList);
-}
-
-std::vector<std::string> TQWK::KeysOfLastPacket() const {
-  const auto list = ReadFile(HomePath + ConferenceList);
-  if (!list) return TaggedKeys();
-  const std::vector<std::string_view> keys = SplitLines(*list);
-  return {keys.begin(), keys.end()};
+  std::vector<TQwkConferences::TConference> given;
+  for (const auto &[number, key] : Conferences()) given.push_back({number, key});
+  TQwkConferences record(HomePath);
+  if (!record.Record(given)) Log->Write("!Can't write the conferences of %s in %s", User->Name, HomePath);
 }
 
 bool TQWK::FetchReply() {
@@ -196,7 +193,8 @@ bool TQWK::FetchReply() {
   const auto file = ReadSoleReplyFile(names);
   if (!file) return !names.empty();
 
-  const std::vector<std::string> keys = KeysOfLastPacket();
+  Numbering.emplace(HomePath);
+  Places = KeysByPlace();
   bool whole = file->size() >= BlockSize;
   std::string_view rest = whole ? std::string_view(*file).substr(BlockSize) : "";
   while (whole && !TrimLeft(rest, Padding).empty()) {
@@ -204,31 +202,60 @@ bool TQWK::FetchReply() {
     const size_t size = std::max<int64_t>(LeadingNumber(header.Blocks.View()), 1) * BlockSize;
     whole = size <= rest.size();
     if (!whole) break;
-    TakeReply(header, rest.substr(BlockSize, size - BlockSize), keys);
+    TakeReply(header, rest.substr(BlockSize, size - BlockSize));
     rest.remove_prefix(size);
   }
   if (!whole) Refuse(Format("%s is cut short", names[0]));
 
+  for (const uint16_t number : std::exchange(Unplaced, {})) {
+    if (!Numbering->Settle(number)) Log->Write("!Can't write the conferences of %s in %s", User->Name, HomePath);
+  }
   for (const TRequest &request : std::exchange(Requests, {})) Obey(request);
   return true;
 }
 
-void TQWK::TakeReply(const QWKHEADER &header, std::string_view text, std::span<const std::string> keys) {
-  const auto conference = static_cast<size_t>(LeadingNumber(header.Number.View()));
-  const std::string key = conference >= 1 && conference <= keys.size() ? keys[conference - 1] : "";
-  if (EqualsNoCase(header.To.View(), ControlName) && !key.empty()) {
-    Requests.push_back({key, ToUpper(Trim(header.Subject.View()))});
-    return;
-  }
-  if (!ChooseReplyArea(key, header.Number.View())) return;
+// The areas that the number has stood for in the caller's packets or, when none, the one at its place now.
+std::vector<std::string> TQWK::KeysOf(int64_t number) const {
+  if (number < 1 || number > UINT16_MAX) return {};
+  std::vector<std::string> keys = Numbering->KeysOf(static_cast<uint16_t>(number));
+  if (keys.empty() && static_cast<size_t>(number) <= Places.size()) keys.push_back(Places[number - 1]);
+  return keys;
+}
 
+void TQWK::TakeReply(const QWKHEADER &header, std::string_view text) {
   TMessageHeader reply;
   reply.Private = header.Status == PrivateUnread || header.Status == PrivateReceived;
   reply.From = header.From.View();
   reply.To = header.To.View();
   reply.Subject = header.Subject.View();
   reply.Written = WrittenDate(header);
-  StoreReply(reply, ReplyLines(text));
+  TTextLines lines = ReplyLines(text);
+
+  const int64_t number = LeadingNumber(header.Number.View());
+  const std::vector<std::string> keys = KeysOf(number);
+  if (keys.size() > 1) return RefuseUnplaced(static_cast<uint16_t>(number), keys, reply, lines);
+  const std::string key = keys.empty() ? "" : keys.front();
+  if (EqualsNoCase(header.To.View(), ControlName) && !key.empty()) {
+    Requests.push_back({key, ToUpper(Trim(header.Subject.View()))});
+    return;
+  }
+  if (!ChooseReplyArea(key, header.Number.View(), reply.Subject)) return;
+  StoreReply(reply, std::move(lines));
+}
+
+// The packet that the reply was written in cannot be told. Once the caller has been told, the number stands for the
+// area that it stood for last.
+void TQWK::RefuseUnplaced(uint16_t number, std::span<const std::string> keys, const TMessageHeader &reply,
+                          const TTextLines &text) {
+  const auto stored = [&](const std::string &key) { return WasStored(key, reply, text); };
+  if (std::ranges::any_of(keys, stored)) {
+    StoredBefore++;
+    return;
+  }
+  Unplaced.push_back(number);
+  Refuse(Format("Forum %u has stood for %s and for %s in your packets, so your reply \"%s\" is not stored. From now "
+                "on it stands for %s: upload the reply again if it is for %s, or write it in %s",
+                number, keys[1], keys[0], ReplaceControls(reply.Subject, ' '), keys[0], keys[0], keys[1]));
 }
 
 void TQWK::Obey(const TRequest &request) {

@@ -5,9 +5,12 @@
 //   CONTROL.DAT    the system, the caller and the conferences
 //   DOOR.ID        where a reader sends its ADD and DROP requests
 //   <Id>.MSG       the replies, as MESSAGES.DAT but with the conference in place of the message number
+//
+// A conference's number is its area's place in the area file, as in Blue Wave packets.
 #pragma once
 
 #include "bbs/offline/offline.h"
+#include "bbs/offline/qwk_conferences.h"
 
 struct QWKHEADER;
 
@@ -37,12 +40,18 @@ class TQWK : public TOffline {
   void Delivered() override;
 
   std::string ControlFile();
-  std::vector<std::string> KeysOfLastPacket() const;
-  void TakeReply(const QWKHEADER &header, std::string_view text, std::span<const std::string> keys);
+  std::vector<std::string> KeysByPlace();
+  std::vector<std::string> KeysOf(int64_t number) const;
+  void TakeReply(const QWKHEADER &header, std::string_view text);
+  void RefuseUnplaced(uint16_t number, std::span<const std::string> keys, const TMessageHeader &reply,
+                      const TTextLines &text);
   void Obey(const TRequest &request);
 
   std::optional<TScratchFile> Messages;
   std::string Index;
   std::string PersonalIndex;
   std::vector<TRequest> Requests;
+  std::optional<TQwkConferences> Numbering;  // of the replies in hand
+  std::vector<std::string> Places;           // the keys of the areas, in the order of the area file
+  std::vector<uint16_t> Unplaced;
 };

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "bbs/files/home.h"
-#include "bbs/messages/privacy.h"
 #include "bbs/offline/offline.h"
 #include "bbs/session/embedded.h"
 #include "mailstore/compose.h"
@@ -18,6 +17,15 @@ namespace {
 
 // A small archive can unpack to more than the memory holds.
 constexpr uint64_t LargestReplyFile = 16 << 20;
+// Of text, counting a byte for each line end: echomail goes through systems that cut or drop longer messages, and a
+// local message is read on the same screens.
+constexpr size_t LongestReply = 32 * 1024;
+
+size_t SizeOf(const TTextLines &text) {
+  size_t size = 0;
+  for (const std::string &line : text) size += line.size() + 1;
+  return size;
+}
 
 // Readers and gateways believe these kludges before the header.
 bool NamesASender(std::string_view line) {
@@ -98,30 +106,47 @@ void TOffline::Refuse(std::string_view reason) {
   Embedded->Printf("\n" LIGHT_MAGENTA "%s\n", reason);
 }
 
-bool TOffline::ChooseReplyArea(std::string_view key, std::string_view label) {
+bool TOffline::ChooseReplyArea(std::string_view key, std::string_view label, std::string_view subject) {
   if (!EqualsNoCase(key, Areas.Key)) Base.reset();
   if (key.empty() || !Areas.Read(key)) {
-    Refuse(Format("Unknown Forum %s, Skipping", label));
+    Refuse(Format("Unknown Forum %s, Skipping your reply \"%s\"", label, ReplaceControls(subject, ' ')));
     return false;
   }
   Log->Write(":Message Area: %s - %s", Areas.Key, Areas.Display);
   return true;
 }
 
-bool TOffline::MayStore() {
+bool TOffline::MayStore(std::string_view subject) {
   if (MayWrite(*User, Areas)) return true;
   Refused = true;
   const bool byLevel = User->Level < Areas.Level || User->Level < Areas.WriteLevel;
   Log->Write("!User can't write messages (%s)", byLevel ? "level" : "flags");
-  Embedded->Printf(LIGHT_MAGENTA "Sorry, you can't write messages in this Conference.\n" PAUSE PAUSE);
+  Embedded->Printf(LIGHT_MAGENTA "Sorry, you can't write messages in this Conference (%s): your reply \"%s\" is not "
+                                 "stored.\n" PAUSE PAUSE,
+                   Areas.Key, subject);
   return false;
+}
+
+// The caller's name as the user file has it, whatever letter case the reader gave it.
+std::string TOffline::SenderOf(const TMessageHeader &reply) const {
+  const bool byRealName = !EqualsNoCase(reply.From, User->Name) && EqualsNoCase(reply.From, User->RealName);
+  return byRealName ? User->RealName.Str() : User->Name.Str();
+}
+
+uint64_t TOffline::DigestOf(std::string_view key, const TMessageHeader &reply, const TTextLines &text) const {
+  return TStoredReplies::Digest(key, SenderOf(reply), ReplaceControls(reply.To, ' '),
+                                ReplaceControls(reply.Subject, ' '), text);
+}
+
+bool TOffline::WasStored(std::string_view key, const TMessageHeader &reply, const TTextLines &text) const {
+  return Stored && Stored->Has(DigestOf(key, reply, text));
 }
 
 TMessageHeader TOffline::ReplyHeader(const TMessageHeader &reply) const {
   TMessageHeader header;
   header.Local = true;
   header.Private = reply.Private;
-  header.From = IsWrittenBy(*this, reply) ? reply.From.View() : User->Name.View();
+  header.From = SenderOf(reply);
   header.To = ReplaceControls(reply.To, ' ');
   header.Subject = ReplaceControls(reply.Subject, ' ');
   header.Written = reply.Written;
@@ -133,17 +158,35 @@ TMessageHeader TOffline::ReplyHeader(const TMessageHeader &reply) const {
   return header;
 }
 
+// A reply is known by what the reader wrote, before anything here changed it.
 void TOffline::StoreReply(const TMessageHeader &reply, TTextLines text) {
-  if (!MayStore()) return;
+  const std::string subject = ReplaceControls(reply.Subject, ' ');
+  if (!MayStore(subject)) return;
+  if (reply.Private && Areas.EchoMail) {
+    return Refuse(Format("Your reply \"%s\" is private, and %s is an echomail area, whose messages anyone can read: "
+                         "it is not stored",
+                         subject, Areas.Key));
+  }
+  if (SizeOf(text) > LongestReply) {
+    return Refuse(Format("Your reply \"%s\" in %s is longer than %lu bytes: it is not stored", subject, Areas.Key,
+                         LongestReply));
+  }
+  const uint64_t digest = DigestOf(Areas.Key, reply, text);
+  if (Stored && Stored->Has(digest)) {
+    StoredBefore++;
+    Log->Write(":Reply \"%s\" in %s was stored before", subject, Areas.Key);
+    return;
+  }
   if (!Base) OpenBase();
-  if (!Base) return Refuse(Format("Forum %s takes no offline replies", Areas.Key));
+  if (!Base) return Refuse(Format("Forum %s takes no offline replies: your reply \"%s\"", Areas.Key, subject));
 
   DropSenderKludges(text);
   if (!PacketFormat.FromNode) DropNetworkLines(text);
   AddKludges(text, Areas);
   Base->New();
   Base->Header() = ReplyHeader(reply);
-  if (!Base->Add(text)) return Refuse(Format("Your reply could not be stored in %s", Areas.Key));
+  if (!Base->Add(text)) return Refuse(Format("Your reply \"%s\" could not be stored in %s", subject, Areas.Key));
+  if (Stored && !Stored->Add(digest)) Log->Write("!Can't write %s", Stored->Path());
 
   const uint32_t number = Base->Highest();
   const uint32_t position = Base->UidToMsgn(number);

@@ -34,12 +34,12 @@ std::optional<std::string> NameGivenTwice(std::string_view directory) {
 
 }  // namespace
 
-std::string ReplyLockName(std::string_view homePath) { return std::string(TrimRight(homePath, "/")) + ".replies"; }
+std::string RepliesFileOf(std::string_view homePath) { return std::string(TrimRight(homePath, "/")) + ".replies"; }
 
 // The caller may be on another line too, where the same waiting archive would be imported a second time, or the same
 // file received into. Nobody waits for this lock, so it may be held while the caller is asked.
 void TOffline::Upload(std::span<TOffline *const> formats) {
-  const TFileLock lock(ReplyLockName(HomePath), TFileLock::Wait::No);
+  const TFileLock lock(RepliesFileOf(HomePath), TFileLock::Wait::No);
   if (!lock) {
     Log->Write("!Replies of %s are being taken on another line", User->Name);
     Embedded->Printf("\n" LIGHT_MAGENTA
@@ -47,6 +47,8 @@ void TOffline::Upload(std::span<TOffline *const> formats) {
     return;
   }
   if (!EmptyWorkPath()) return;
+  TStoredReplies stored(RepliesFileOf(HomePath));
+  for (TOffline *format : formats) format->Stored = &stored;
   std::vector<std::string> archives = WaitingReplies();
   if (archives.empty()) archives = ReceiveReplies();
   Embedded->Printf("\n" PAUSE);
@@ -54,6 +56,7 @@ void TOffline::Upload(std::span<TOffline *const> formats) {
   // One at a time, since the members of two archives may have the same names.
   for (const std::string &archive : archives) Import(archive, formats);
   RemoveTree(WorkPath);
+  for (TOffline *format : formats) format->Stored = nullptr;
 }
 
 std::vector<std::string> TOffline::WaitingReplies() const {
@@ -78,13 +81,21 @@ void TOffline::Import(const std::string &archive, std::span<TOffline *const> for
 
   bool found = false;
   bool whole = true;
+  unsigned storedBefore = 0;
   for (TOffline *format : formats) {
     format->Refused = false;
+    format->StoredBefore = 0;
     found |= format->FetchReply();
     format->Base.reset();
     whole &= !format->Refused;
+    storedBefore += format->StoredBefore;
   }
   if (!found) Refuse(Format("No replies found in %s", FileNameOf(archive)));
+  if (storedBefore != 0) {
+    Log->Write(":%u replies of %s were stored before", storedBefore, FileNameOf(archive));
+    Embedded->Printf("\n" YELLOW "%u of your replies had been stored before, and were not stored again.\n",
+                     storedBefore);
+  }
 
   if (found && whole) {
     RemoveFile(archive);

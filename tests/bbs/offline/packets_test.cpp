@@ -71,14 +71,14 @@ TEST_F(OfflinePackets, QwkHasItsLayoutAndNothingLeftOver) {
   EXPECT_EQ(packet["003.NDX"], "\0\0\0\x83\0"s);
   EXPECT_EQ(packet["PERSONAL.NDX"], packet["003.NDX"]);
   EXPECT_EQ(packet["CONTROL.DAT"],
-            "The Board\n \n \nSam Sysop\n00000,offline\n01-05-1998,12:00:00\nANN MILLER\n \n0\n2\n2\n"
-            "1\nONE\n2\nGONE\n3\nTHREE\nWELCOME\nNEWS\nGOODBYE\n");
+            "The Board\n \n \nSam Sysop\n00000,offline\n01-05-1998,12:00:00\nANN MILLER\n \n0\n2\n1\n"
+            "1\nONE\n3\nTHREE\nWELCOME\nNEWS\nGOODBYE\n");
   EXPECT_THAT(System.List("temp"), IsEmpty());
 }
 
 TEST_F(OfflinePackets, BlueWaveNumbersAreasByTheirPlaceAndListsThoseOnOffer) {
   AddArea("HIGH", [](MESSAGE &area) { area.Level = 99; });
-  AddArea("THREE");
+  AddArea("THREE", [](MESSAGE &area) { area.EchoMail = 1; });
   AddArea("ONLINE", [](MESSAGE &area) { area.Offline = 0; });
   AddArea("FIVE");
   for (const char *key : {"ONE", "HIGH", "ONLINE", "FIVE"}) Post(key, WithControlLines);
@@ -94,14 +94,15 @@ TEST_F(OfflinePackets, BlueWaveNumbersAreasByTheirPlaceAndListsThoseOnOffer) {
   EXPECT_EQ(packet["offline.INF"], Padded("\3", 76) + Padded("Ann Miller", 43) + Padded("Ann Miller", 65) +
                                        Padded(address, 8) + Padded("Sam Sysop", 43) + Padded("The Board", 740) + "\1" +
                                        Le16(1230) + Le16(80) + Le16(14) + Le16(186) + Padded("\1", 3) +
-                                       Padded("offline", 243) + area("1", "ONE", 0x61) + area("3", "THREE", 0x61) +
-                                       area("5", "FIVE", 0x60));
+                                       Padded("offline", 243) + area("1", "ONE", 0x21) + area("3", "THREE", 0x61) +
+                                       area("5", "FIVE", 0x20));
   EXPECT_EQ(packet["offline.mix"],
             Padded("1", 6) + Le16(1) + Le16(0) + Le32(0) + Padded("3", 6) + Le16(1) + Le16(1) + Le32(186));
   EXPECT_EQ(packet["offline.fti"].substr(0, 186), Padded("Ann Sender", 36) + Padded("Bob Reader", 36) +
-                                                      Padded("Hello", 72) + "24 Mar 1997 10:20:30" + Padded("\1", 6) +
-                                                      Le32(0) + Le32(10) + Le16(0) + address);
+                                                      Padded("Hello", 72) + Padded("24 Mar 97  10:20:30", 20) +
+                                                      Padded("\1", 6) + Le32(0) + Le32(10) + Le16(0) + address);
   EXPECT_EQ(Le32At(packet["offline.fti"], 186 + 170), 10U);
+  EXPECT_EQ(Le16At(packet["offline.fti"], 186 + 178), 1U);  // private
   EXPECT_EQ(packet["offline.dat"].substr(0, 12), " First\r\n\r\n a");
 }
 

@@ -15,9 +15,10 @@ using testing::ElementsAre;
 
 class OfflinePeer : public testing::Test, public TOfflineCaller {
  protected:
+  // A private message in a local area, where its answer may be private too.
   OfflinePeer() {
-    AddArea("ECHO", [](MESSAGE &area) { area.EchoMail = 1, area.EchoTag = "ECHO"; });
-    Post("ECHO", [](TMailStore &message) {
+    AddArea("LOCAL");
+    Post("LOCAL", [](TMailStore &message) {
       message.To = "Ann Miller";
       message.Subject = "Question";
       message.Private = true;
@@ -33,7 +34,7 @@ class OfflinePeer : public testing::Test, public TOfflineCaller {
     const TTmux reader(Format("HOME=%s EDITOR=%s mm %s", System.Path(), editor, System.Path(packet)));
     ASSERT_TRUE(reader.Follows({
         {"Edit .mmailrc now?", "n Enter"},
-        {"ECHO", "Enter"},
+        {"LOCAL", "Enter"},
         {"Question", "Enter"},
         {"Anyone there?", "r"},
         {"Reply goes to", "Enter"},
@@ -51,11 +52,13 @@ class OfflinePeer : public testing::Test, public TOfflineCaller {
     ASSERT_TRUE(RenameFile("mmail/up/" + replies, Home + replies));
   }
 
+  // Privately, as its question was.
   void ExpectTheAnswer() {
     const std::string screen = Choose(UploadReplies);
-    const auto base = Open("ECHO");
+    const auto base = Open("LOCAL");
     ASSERT_THAT(SubjectsIn(*base), ElementsAre("Question", "Re: Question")) << screen;
     EXPECT_THAT(LinesOf(*base, 2), Contains("Yes, here."));
+    EXPECT_TRUE(base->ReadHeader(2) && base->Private);
   }
 };
 
@@ -63,13 +66,13 @@ TEST_F(OfflinePeer, MultiMailAnswersAQwkPacket) {
   Choose(QwkDownload, TagIt);
   ASSERT_NO_FATAL_FAILURE(AnswerInMultiMail("offline.QWK"));
   ExpectTheAnswer();
-  const auto base = Open("ECHO");
-  EXPECT_TRUE(base->ReadHeader(2) && base->Private);
 }
 
-TEST_F(OfflinePeer, MultiMailAnswersABlueWavePacket) {
+// The .INF file has room for eight characters of the name, which the reader looks for in the names of the files.
+TEST_F(OfflinePeer, MultiMailAnswersABlueWavePacketWithALongName) {
+  Cfg.PacketName = "LongPacketName";
   Choose(BlueWaveDownload, TagIt);
-  ASSERT_NO_FATAL_FAILURE(AnswerInMultiMail("offline.mo0"));
+  ASSERT_NO_FATAL_FAILURE(AnswerInMultiMail("LongPack.mo0"));
   ExpectTheAnswer();
 }
 
@@ -78,6 +81,9 @@ TEST_F(OfflinePeer, CrashMailTossesAPointPacketAndAnswersIt) {
   point.Configure("AKA 2:100/1");  // the packet is addressed from us to us
   point.AddNode("2:100/1");
   point.AddArea("ECHO", "JAM", "point-echo", "2:100/1");
+  AddArea("ECHO", [](MESSAGE &area) { area.EchoMail = 1, area.EchoTag = "ECHO"; });
+  Post("ECHO", [](TMailStore &message) { message.Subject = "Question"; });
+  Choose(UntagAreas, "local\r");
   Choose(PointDownload, TagIt);
   ASSERT_TRUE(RenameFile(Home + "27E219CD.mo0", point.Inbound() + "27E219CD.mo0"));
   ASSERT_TRUE(point.Toss()) << point.Log();

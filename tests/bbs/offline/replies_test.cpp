@@ -66,7 +66,7 @@ TEST_F(OfflineReplies, QwkRepliesAreStoredAsTheCallersOwn) {
 
   base = Open("ECHO");
   EXPECT_THAT(LinesOf(*base, 1), ElementsAre(StartsWith("\001MSGID: 2:100/1 "), Pid, "Text", "", Tear, Origin));
-  EXPECT_EQ(base->From, "ANN MILLER");
+  EXPECT_EQ(base->From, "Ann Miller");  // as the user file has it
   EXPECT_THAT(base->FromAddress.Str(), StartsWith("2:100/1"));
   EXPECT_FALSE(base->Private);
   ChangeArea("ECHO", [](MESSAGE &area) { EXPECT_EQ(+area.ActiveMsgs, 1U); });
@@ -157,7 +157,7 @@ TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
       {{{"offline.upl", UplStart + "x"}}, "cut short", 0},
       {point("Netmail\r"), "Netmail to All", 1},
       {point("AREA:ECHO\r"), "Unknown Forum ECHO", 1},
-      {point("AREA:LOCAL\r", "\2"), "damaged", 2},
+      {point("AREA:LOCAL\rOther\r", "\2"), "damaged", 2},
       {{{"a.pkt", "junk"}}, "not a mail packet", 0},
       {{{"readme.txt", "junk"}}, "No replies found", 0},
       {{{"OFFLINE.MSG", QwkReplyStart + good}, {"offline.msg", QwkReplyStart + good}},
@@ -165,6 +165,7 @@ TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
        0},
   };
   for (const auto &[members, reason, stored] : cases) {
+    RemoveFile(RepliesFileOf(Home));  // else the good reply is known after the first case
     const uint32_t before = Open("LOCAL")->Number();
     const size_t kept = System.List(Home).size();
     EXPECT_THAT(Upload(members), HasSubstr(reason));
@@ -187,7 +188,7 @@ TEST_F(OfflineReplies, OfTwoReplyFilesNeitherIsTakenAndTheUploadIsKept) {
 TEST_F(OfflineReplies, RepliesThatAreBeingTakenOnAnotherLineAreLeftToIt) {
   PutInHome("offline.rep", {{"offline.msg", QwkReplyStart + TQwkReply{}.Bytes()}});
   TProcess otherLine([&] {
-    const TFileLock lock(ReplyLockName(Home), TFileLock::Wait::No);
+    const TFileLock lock(RepliesFileOf(Home), TFileLock::Wait::No);
     if (lock) System.Write("held", "");
     return lock && WaitUntil([&] { return System.Exists("released"); });
   });
@@ -224,10 +225,12 @@ TEST_F(OfflineReplies, ALinkInTheArchiveLeadsNowhere) {
 }
 
 TEST_F(OfflineReplies, OnlyTheBundlesOfThisUploadAreUnpackedAndTheirNamesAreData) {
-  const TMembers bundle{{"1.pkt", PointPacket("AREA:LOCAL\r")}};
-  for (const char *name : {"x;touch hacked;.mo0", "b.TU1", "c.money"}) PutInHome(name, bundle);
+  const auto bundle = [](std::string_view name) {
+    return TMembers{{"1.pkt", PointPacket(Format("AREA:LOCAL\r%s\r", name))}};
+  };
+  for (const char *name : {"x;touch hacked;.mo0", "b.TU1", "c.money"}) PutInHome(name, bundle(name));
   ASSERT_TRUE(RenameFile(Home, "up"));
-  PutInHome("offline.mo0", bundle);
+  PutInHome("offline.mo0", bundle("waiting"));
 
   // The menu is read off the line first: the sender would take it for noise.
   TPeerProgram sender(R"(sh -c 'printf "Z\r"; sed -un "/upload option/q"; exec sz *')", "up");

@@ -59,10 +59,11 @@ TAreaChanges ParseAreaChanges(std::string_view file) {
       if (!EqualsNoCase(section, GlobalSection)) changes.Subscribed.emplace_back(section);
       continue;
     }
-    std::string_view value = line;
-    const std::string_view key = Trim(TakeWord(value, "="));
+    const size_t equals = line.find('=');
+    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view value = equals == line.npos ? "" : Trim(line.substr(equals + 1));
     if (!EqualsNoCase(section, GlobalSection) || !EqualsNoCase(key, AreaChangesKey)) continue;
-    changes.Changed = std::ranges::any_of(TrueValues, [&](std::string_view yes) { return EqualsNoCase(Trim(value), yes); });
+    changes.Changed = std::ranges::any_of(TrueValues, [&](std::string_view yes) { return EqualsNoCase(value, yes); });
   }
   return changes;
 }

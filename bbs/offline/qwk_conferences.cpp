@@ -1,6 +1,7 @@
 #include "bbs/offline/qwk_conferences.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "bbs/offline/stored_replies.h"
 #include "vesk_api/support/clock.h"
@@ -17,7 +18,7 @@ constexpr std::string_view RecordName = ".qwk-conferences";
 TQwkConferences::TQwkConferences(std::string_view homePath) : File(std::string(homePath) + std::string(RecordName)) {
   const auto bytes = ReadFile(File);
   if (!bytes) return;
-  const time_t written = FileInfo(File).value_or(TFileInfo{}).Modified;
+  const time_t written = std::min(FileInfo(File).value_or(TFileInfo{}).Modified, Now());
   uint16_t older = 0;
   for (const std::string_view line : SplitLines(*bytes)) {
     std::string_view key = Trim(line);
@@ -33,14 +34,12 @@ TQwkConferences::TQwkConferences(std::string_view homePath) : File(std::string(h
   }
 }
 
+// The entries lie in the order in which they were given out.
 std::vector<std::string> TQwkConferences::KeysOf(uint16_t number) const {
-  std::vector<TConference> found;
-  std::ranges::copy_if(Entries, std::back_inserter(found), [&](const TConference &entry) { return entry.Number == number; });
-  std::ranges::stable_sort(found, std::ranges::greater{}, &TConference::GivenOut);
   std::vector<std::string> keys;
-  for (const TConference &entry : found) {
+  for (const TConference &entry : Entries | std::views::reverse) {
     const auto same = [&](const std::string &key) { return EqualsNoCase(key, entry.Key); };
-    if (std::ranges::none_of(keys, same)) keys.push_back(entry.Key);
+    if (entry.Number == number && std::ranges::none_of(keys, same)) keys.push_back(entry.Key);
   }
   return keys;
 }

@@ -3,9 +3,9 @@
 //
 // A conference's number is its area's place in the area file, so it stays the same from packet to packet while the
 // sysop does not reorder the areas. The record, ".qwk-conferences" in the caller's home directory, has a line
-// "<number> <key> <time given out>" for each conference of the packets of the last KeptDays. A line that is a key
-// alone was written by an older version, which numbered the tagged areas from 1 and kept the last packet's only: the
-// n-th such line is number n, given out when the file was written.
+// "<number> <key> <time given out>" for each conference of the packets of the last KeptDays, in the order given out.
+// A line that is a key alone was written by an older version, which numbered the tagged areas from 1 and kept the last
+// packet's only: the n-th such line is number n, given out before any line of ours.
 #pragma once
 
 #include <cstdint>

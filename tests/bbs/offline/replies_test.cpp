@@ -17,15 +17,17 @@ using namespace std::string_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 
 constexpr char Pid[] = "\001PID: ZuzoVAD/LINUX";
 constexpr char Tear[] = "--- ZuzoVAD v2.99.37";
 constexpr char Origin[] = " * Origin: The Board (2:100/1)";
 
-std::string BlueWaveReply(std::string_view area, std::string_view file, uint16_t attributes = 0) {
-  return Padded("Someone Else", 36) + Padded("Bob", 36) + Padded("Wave", 80) + Le32(attributes) +
-         Le32(MDATE{2, 1, 1998, 8, 9, 10}.UnixTime()) + Le32(0) + Padded(file, 13) + Padded(area, 143);
+std::string BlueWaveReply(std::string_view area, std::string_view file, uint16_t attributes = 0, uint32_t replyTo = 0,
+                          std::string_view subject = "Wave") {
+  return Padded("Someone Else", 36) + Padded("Bob", 36) + Padded(subject, 80) + Le32(attributes) +
+         Le32(MDATE{2, 1, 1998, 8, 9, 10}.UnixTime()) + Le32(replyTo) + Padded(file, 13) + Padded(area, 143);
 }
 
 const std::string UplStart(256, '\0');
@@ -72,7 +74,7 @@ TEST_F(OfflineReplies, QwkRepliesAreStoredAsTheCallersOwn) {
   ChangeArea("ECHO", [](MESSAGE &area) { EXPECT_EQ(+area.ActiveMsgs, 1U); });
 }
 
-TEST_F(OfflineReplies, QwkConferencesAreThoseOfTheLastPacketAndRequestsAreNotPosted) {
+TEST_F(OfflineReplies, QwkRequestsChangeTagsAndAreNotPosted) {
   Post("ECHO");
   Choose(QwkDownload, TagIt);
   Choose(UntagAreas, "local\r");
@@ -82,6 +84,104 @@ TEST_F(OfflineReplies, QwkConferencesAreThoseOfTheLastPacketAndRequestsAreNotPos
   EXPECT_THAT(SubjectsIn(*Open("LOCAL")), IsEmpty());
   EXPECT_TRUE(IsTagged(User, "LOCAL"));
   EXPECT_FALSE(IsTagged(User, "ECHO"));
+}
+
+// The board once said nothing of what it took as replies, so every reply of a packet that came again was stored again.
+TEST_F(OfflineReplies, AReplyIsStoredOnceHoweverOftenItComes) {
+  AddArea("HIGH", [](MESSAGE &area) { area.WriteLevel = 99; });
+  const std::string first = TQwkReply{.Subject = "First"}.Bytes();
+  const TMembers refused{{"offline.msg", QwkReplyStart + first + TQwkReply{.Conference = 3, .Subject = "Second"}.Bytes()}};
+  const TMembers mended{{"offline.msg", QwkReplyStart + first + TQwkReply{.Subject = "Second"}.Bytes()}};
+  const TMembers elsewhere{{"offline.msg", QwkReplyStart + TQwkReply{.Conference = 2, .Subject = "First"}.Bytes()}};
+  const TMembers wave{{"offline.upl", UplStart + BlueWaveReply("LOCAL", "a.txt")}, {"a.txt", "Hi"}};
+  const TMembers point{{"1.pkt", PointPacket("AREA:LOCAL\rFrom a point\r")}};
+  const struct {
+    const TMembers &Members;
+    const char *Told;
+    std::vector<std::string> Local;
+  } uploads[] = {
+      {refused, "can't write messages", {"First"}},
+      {refused, "1 of your replies had been stored before", {"First"}},
+      {mended, "1 of your replies had been stored before", {"First", "Second"}},
+      {mended, "2 of your replies had been stored before", {"First", "Second"}},
+      {elsewhere, "CONFIRMED", {"First", "Second"}},
+      {wave, "CONFIRMED", {"First", "Second", "Wave"}},
+      {wave, "1 of your replies had been stored before", {"First", "Second", "Wave"}},
+      {point, "CONFIRMED", {"First", "Second", "Wave", "Hello"}},
+      {point, "1 of your replies had been stored before", {"First", "Second", "Wave", "Hello"}},
+  };
+  for (const auto &[members, told, local] : uploads) {
+    EXPECT_THAT(Upload(members), HasSubstr(told));
+    EXPECT_EQ(SubjectsIn(*Open("LOCAL")), local) << told;
+  }
+  EXPECT_THAT(SubjectsIn(*Open("ECHO")), ElementsAre("First"));
+  EXPECT_THAT(SubjectsIn(*Open("HIGH")), IsEmpty());
+}
+
+// Conference numbers once followed the tags of the last packet, so a reply written in an older one could go astray.
+TEST_F(OfflineReplies, AQwkConferenceStandsForOneAreaFromPacketToPacket) {
+  AddArea("THIRD");
+  for (const char *key : {"LOCAL", "ECHO", "THIRD"}) Post(key);
+  Choose(QwkDownload, TagIt);
+  Take("offline.QWK");
+  Choose(UntagAreas, "local\r");
+  Post("THIRD");
+  Choose(QwkDownload, TagIt);
+  Take("offline.QWK");
+
+  EXPECT_THAT(Upload({{"offline.msg", QwkReplyStart + TQwkReply{.Subject = "For LOCAL"}.Bytes() +
+                                          TQwkReply{.Conference = 3, .Subject = "For THIRD"}.Bytes()}}),
+              Not(HasSubstr("Unknown")));
+  EXPECT_THAT(SubjectsIn(*Open("LOCAL")), ElementsAre("Hello", "For LOCAL"));
+  EXPECT_THAT(SubjectsIn(*Open("THIRD")), ElementsAre("Hello", "Hello", "For THIRD"));
+}
+
+// An older version numbered the tagged areas from 1 and noted the last packet's in the same file.
+TEST_F(OfflineReplies, WhatAnOlderVersionNumberedHoldsUntilItCannotBeToldFromOurs) {
+  AddArea("THIRD");
+  System.Write(Home + ".qwk-conferences", "THIRD\nLOCAL\n");
+  Upload({{"offline.msg", QwkReplyStart + TQwkReply{.Subject = "Old"}.Bytes()}});
+  EXPECT_THAT(SubjectsIn(*Open("THIRD")), ElementsAre("Old"));
+
+  Post("LOCAL");
+  Choose(QwkDownload, TagIt);  // where LOCAL is 1
+  Take("offline.QWK");
+  const TMembers which{{"offline.msg", QwkReplyStart + TQwkReply{.Subject = "Which"}.Bytes()}};
+  EXPECT_THAT(Upload(which), HasSubstr("Forum 1 has stood for THIRD and for LOCAL in your packets, so your reply "
+                                       "\"Which\" is not stored"));
+  EXPECT_THAT(SubjectsIn(*Open("LOCAL")), ElementsAre("Hello"));
+  EXPECT_THAT(Upload(which), HasSubstr("CONFIRMED"));
+  EXPECT_THAT(SubjectsIn(*Open("LOCAL")), ElementsAre("Hello", "Which"));
+  EXPECT_THAT(SubjectsIn(*Open("THIRD")), ElementsAre("Old"));
+}
+
+// A reader took every area for one of public messages, and answered a private one in public, quoting it.
+TEST_F(OfflineReplies, ABlueWaveAnswerToAPrivateMessageIsPrivate) {
+  Post("LOCAL", [](TMailStore &message) { message.Private = true; });
+  Post("LOCAL");
+  Upload({{"offline.upl", UplStart + BlueWaveReply("LOCAL", "a.txt", 0, 1, "To private") +
+                              BlueWaveReply("LOCAL", "b.txt", 0, 2, "To public")},
+          {"a.txt", "Hi"},
+          {"b.txt", "Hi"}});
+  const auto base = Open("LOCAL");
+  EXPECT_THAT(SubjectsIn(*base), ElementsAre("Hello", "Hello", "To private", "To public"));
+  EXPECT_TRUE(base->ReadHeader(3) && base->Private);
+  EXPECT_TRUE(base->ReadHeader(4) && !base->Private);
+}
+
+// The file as MultiMail writes it when LOCAL is dropped and THIRD added. These changes were once passed over.
+TEST_F(OfflineReplies, BlueWaveAreaChangesChangeTheTags) {
+  AddArea("THIRD");
+  Choose(UntagAreas, "third\r");
+  const std::string changes =
+      "[Global Mail Host Configuration]\r\nAreaChanges = ON\r\n\r\n[ECHO]\r\nScan = ALL\r\n\r\n[THIRD]\r\nScan = "
+      "ALL\r\n\r\n";
+  const std::string screen = Upload({{"OFFLINE.UPL", UplStart}, {"OFFLINE.OLC", changes}});
+  EXPECT_THAT(screen, HasSubstr("Area LOCAL untagged."));
+  EXPECT_THAT(screen, HasSubstr("Area THIRD tagged."));
+  EXPECT_FALSE(IsTagged(User, "LOCAL"));
+  EXPECT_TRUE(IsTagged(User, "ECHO") && IsTagged(User, "THIRD"));
+  EXPECT_THAT(System.List(Home), IsEmpty());
 }
 
 TEST_F(OfflineReplies, BlueWaveLinesStayWhole) {
@@ -147,8 +247,14 @@ TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
     const char *Reason;
     uint32_t Stored;
   } cases[] = {
-      {qwk(9), "Unknown Forum 9, Skipping", 1},
-      {qwk(3), "you can't write messages", 1},
+      {qwk(9), "Unknown Forum 9, Skipping your reply \"Reply\"", 1},
+      {qwk(3), "you can't write messages in this Conference (HIGH): your reply \"Reply\" is not stored", 1},
+      {{{"offline.msg", QwkReplyStart + TQwkReply{.Conference = 2, .Status = '*'}.Bytes() + good}},
+       "\"Reply\" is private, and ECHO is an echomail area",
+       1},
+      {{{"offline.msg", QwkReplyStart + TQwkReply{.Text = std::string(40000, 'x')}.Bytes() + good}},
+       "\"Reply\" in LOCAL is longer than 32768 bytes",
+       1},
       {qwk(4), "takes no offline replies", 1},
       {qwk(5), "could not be stored in BROKEN", 1},
       {{{"offline.msg", QwkReplyStart + good + good.substr(0, 200)}}, "cut short", 1},
@@ -160,6 +266,9 @@ TEST_F(OfflineReplies, TheCallerIsToldWhatWasNotStoredAndTheUploadIsKept) {
       {point("AREA:LOCAL\rOther\r", "\2"), "damaged", 2},
       {{{"a.pkt", "junk"}}, "not a mail packet", 0},
       {{{"readme.txt", "junk"}}, "No replies found", 0},
+      {{{"offline.olc", "[Global Mail Host Configuration]\r\nAreaChanges = ON\r\n\r\n[NONE]\r\n"}},
+       "Forum NONE cannot be added to your packets",
+       0},
       {{{"OFFLINE.MSG", QwkReplyStart + good}, {"offline.msg", QwkReplyStart + good}},
        "two files named offline.msg",
        0},

@@ -121,7 +121,8 @@ void TBlueWave::ApplyAreaChanges(std::string_view file) {
   const TAreaChanges changes = ParseAreaChanges(file);
   if (!changes.Changed) return;
   const auto listed = [&](std::string_view key) {
-    return std::ranges::any_of(changes.Subscribed, [&](const std::string &wanted) { return EqualsNoCase(wanted, key); });
+    return std::ranges::any_of(changes.Subscribed,
+                               [&](const std::string &wanted) { return EqualsNoCase(wanted, key); });
   };
   for (const std::string &key : changes.Subscribed) {
     if (!ReadOffered(key)) Refuse(Format("Forum %s cannot be added to your packets", key));

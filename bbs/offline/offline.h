@@ -1,7 +1,8 @@
 // Offline mail: what all packet formats share. One object serves one menu command.
 //
 // A message counts as read only once its packet has been sent or tagged. An upload is deleted only once every reply in
-// it is stored; otherwise the caller is told why not, and it stays in the home directory as *.bad.
+// it is stored, by it or by an earlier upload; otherwise the caller is told why not, and it stays in the home directory
+// as *.bad.
 #pragma once
 
 #include <cstdint>
@@ -173,7 +174,7 @@ class TOffline : public TSessionContext {
   std::vector<TPackedArea> Packed;
   uint32_t BarTotal = 0;
   uint32_t BarShown = 0;
-  bool Refused = false;  // something of the upload in hand
+  bool Refused = false;              // something of the upload in hand
   TStoredReplies *Stored = nullptr;  // while an upload runs
 };
 

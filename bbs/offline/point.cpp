@@ -79,7 +79,8 @@ void TPoint::TakeReply(PACKET &packet) {
     return Refuse(Format("Netmail to %s cannot be sent in a reply packet", packet.To));
   }
   const std::string tag(Trim(std::string_view(*first).substr(AreaPrefix.size())));
-  if (ReplyTag.empty() || !EqualsNoCase(tag, ReplyTag)) ReplyTag = ChooseReplyArea(KeyOfTag(tag), tag, packet.Subject) ? tag : "";
+  if (ReplyTag.empty() || !EqualsNoCase(tag, ReplyTag))
+    ReplyTag = ChooseReplyArea(KeyOfTag(tag), tag, packet.Subject) ? tag : "";
   if (ReplyTag.empty()) return;
 
   packet.Text.Remove();

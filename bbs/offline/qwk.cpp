@@ -253,9 +253,10 @@ void TQWK::RefuseUnplaced(uint16_t number, std::span<const std::string> keys, co
     return;
   }
   Unplaced.push_back(number);
-  Refuse(Format("Forum %u has stood for %s and for %s in your packets, so your reply \"%s\" is not stored. From now "
-                "on it stands for %s: upload the reply again if it is for %s, or write it in %s",
-                number, keys[1], keys[0], ReplaceControls(reply.Subject, ' '), keys[0], keys[0], keys[1]));
+  Refuse(
+      Format("Forum %u has stood for %s and for %s in your packets, so your reply \"%s\" is not stored. From now "
+             "on it stands for %s: upload the reply again if it is for %s, or write it in %s",
+             number, keys[1], keys[0], ReplaceControls(reply.Subject, ' '), keys[0], keys[0], keys[1]));
 }
 
 void TQWK::Obey(const TRequest &request) {

@@ -121,8 +121,9 @@ bool TOffline::MayStore(std::string_view subject) {
   Refused = true;
   const bool byLevel = User->Level < Areas.Level || User->Level < Areas.WriteLevel;
   Log->Write("!User can't write messages (%s)", byLevel ? "level" : "flags");
-  Embedded->Printf(LIGHT_MAGENTA "Sorry, you can't write messages in this Conference (%s): your reply \"%s\" is not "
-                                 "stored.\n" PAUSE PAUSE,
+  Embedded->Printf(LIGHT_MAGENTA
+                   "Sorry, you can't write messages in this Conference (%s): your reply \"%s\" is not "
+                   "stored.\n" PAUSE PAUSE,
                    Areas.Key, subject);
   return false;
 }
@@ -163,13 +164,14 @@ void TOffline::StoreReply(const TMessageHeader &reply, TTextLines text) {
   const std::string subject = ReplaceControls(reply.Subject, ' ');
   if (!MayStore(subject)) return;
   if (reply.Private && Areas.EchoMail) {
-    return Refuse(Format("Your reply \"%s\" is private, and %s is an echomail area, whose messages anyone can read: "
-                         "it is not stored",
-                         subject, Areas.Key));
+    return Refuse(
+        Format("Your reply \"%s\" is private, and %s is an echomail area, whose messages anyone can read: "
+               "it is not stored",
+               subject, Areas.Key));
   }
   if (SizeOf(text) > LongestReply) {
-    return Refuse(Format("Your reply \"%s\" in %s is longer than %lu bytes: it is not stored", subject, Areas.Key,
-                         LongestReply));
+    return Refuse(
+        Format("Your reply \"%s\" in %s is longer than %lu bytes: it is not stored", subject, Areas.Key, LongestReply));
   }
   const uint64_t digest = DigestOf(Areas.Key, reply, text);
   if (Stored && Stored->Has(digest)) {

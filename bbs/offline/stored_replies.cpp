@@ -59,6 +59,7 @@ bool TStoredReplies::Add(uint64_t digest) {
   if (Entries.size() > MostKept) Entries.erase(Entries.begin(), Entries.end() - MostKept);
 
   std::string text;
-  for (const TEntry &entry : Entries) text += Format("%016llx %lld\n", entry.Digest, static_cast<long long>(entry.Stored));
+  for (const TEntry &entry : Entries)
+    text += Format("%016llx %lld\n", entry.Digest, static_cast<long long>(entry.Stored));
   return ReplaceFile(File, text);
 }

@@ -2,8 +2,8 @@
 // none of its replies a second time.
 //
 // The record is a text file beside the caller's home directory, with one line "<digest> <time stored>" for each reply,
-// oldest first; the digest is 16 hexadecimal digits. It is read and replaced only while the caller's replies are locked,
-// and it forgets what is older than KeptDays or beyond MostKept entries.
+// oldest first; the digest is 16 hexadecimal digits. It is read and replaced only while the caller's replies are
+// locked, and it forgets what is older than KeptDays or beyond MostKept entries.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "mailstore/factory.h"
 #include "tests/support/archiver.h"
 #include "tests/support/messages.h"
+#include "tests/support/packet_bytes.h"
 #include "tests/support/process.h"
 
 std::string TQwkReply::Bytes() const {
@@ -15,6 +16,16 @@ std::string TQwkReply::Bytes() const {
   return Format("%c%-7d01-15-0309:41%-25s%-25s%-25s%20s%-6d\xE1     ", Status, Conference, To, From, Subject, "",
                 blocks + 1) +
          Padded(Text, blocks * 128, ' ');
+}
+
+std::string BlueWaveReply(std::string_view area, std::string_view file, uint16_t attributes, uint32_t replyTo,
+                          std::string_view subject) {
+  return Padded("Someone Else", 36) + Padded("Bob", 36) + Padded(subject, 80) + Le32(attributes) +
+         Le32(MDATE{2, 1, 1998, 8, 9, 10}.UnixTime()) + Le32(replyTo) + Padded(file, 13) + Padded(area, 143);
+}
+
+std::string PointPacket(std::string text) {
+  return PacketHeaderBytes("2:100/1.5", "2:100/1") + TPackedMessage{.Text = std::move(text)}.Bytes() + PacketEnd;
 }
 
 TOfflineCaller::TOfflineCaller() {

@@ -28,6 +28,14 @@ struct TQwkReply {
 };
 inline const std::string QwkReplyStart = Padded("OFFLINE", 128, ' ');
 
+// A record of a Blue Wave .UPL file, from "Someone Else" to "Bob", which follows the file's header UplStart.
+std::string BlueWaveReply(std::string_view area, std::string_view file, uint16_t attributes = 0, uint32_t replyTo = 0,
+                          std::string_view subject = "Wave");
+inline const std::string UplStart(256, '\0');
+
+// A packet from the point 2:100/1.5 that holds one message of this text.
+std::string PointPacket(std::string text);
+
 // The system is 2:100/1, and it is Monday, 5 January 1998.
 class TOfflineCaller : public TTestCaller {
  public:

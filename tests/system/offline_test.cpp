@@ -43,15 +43,15 @@ class OfflineCall : public testing::Test {
     Jo->Transfer(Format("env -C %s sh -c 'exec %s'", ShellQuote(System.MakeDirectory(directory)), command));
   }
 
-  void BeginDownload(char key) {
+  void BeginDownload(char key, int found = 2) {
     Jo->Answer("min left", {&key, 1});
-    Jo->Answer("Total messages found: 2", "yZIP\rZ");
+    Jo->Answer(Format("Total messages found: %d", found), "yZIP\rZ");
     Jo->Answer("Beginning ZMODEM");
   }
 
   // Gives the packet's path.
-  std::string Download(char key, std::string_view directory = "down/") {
-    BeginDownload(key);
+  std::string Download(char key, std::string_view directory = "down/", int found = 2) {
+    BeginDownload(key, found);
     RunOnLine("rz", directory);
     Jo->Answer("Press [Enter]", "\r");
     return System.Path(directory) + System.List(directory).at(0);
@@ -83,11 +83,29 @@ class OfflineCall : public testing::Test {
     return reader;
   }
 
-  void ExpectAnswer(bool isPrivate) const {
+  // Once, in its own area, and private as the question was.
+  void ExpectAnswer() const {
     const auto general = Open("general");
     EXPECT_THAT(SubjectsIn(*general), ElementsAre("Secret", "Re: Secret"));
     EXPECT_THAT(LinesOf(*general, 2), Contains("My answer"));
-    EXPECT_EQ(general->Private, isPrivate);
+    EXPECT_TRUE(general->Private);
+    EXPECT_THAT(SubjectsIn(*Open("test")), Contains(testing::StartsWith("Re:")).Times(0));
+  }
+
+  // The reader keeps the reply packet after it has gone, so it is easily sent twice. And a caller who tags other areas
+  // before sending it must find the replies where they were written.
+  void UploadAgainAndAfterARetag(char key, std::string_view retag) {
+    Upload("jo/mmail/up");
+    EXPECT_TRUE(Station.Logs("1 replies of offline"));
+    ExpectAnswer();
+
+    ASSERT_TRUE(AddMessage(*Open("test"), "Later", {"Another one"}));
+    Jo->Answer("min left", Format("t%s\r\r", retag));
+    Download(key, "later/", 1);
+    Upload("jo/mmail/up");
+    EXPECT_TRUE(Station.Logs("1 replies of offline", 2));
+    ExpectAnswer();
+    EXPECT_THAT(SubjectsIn(*Open("test")), ElementsAre("Echoed", "Later"));
   }
 };
 
@@ -104,17 +122,21 @@ TEST_F(OfflineCall, QwkWithMultiMail) {
   ASSERT_TRUE(WaitUntil([] { return Shell("unzip -p jo/mmail/up/offline.rep | grep -aq DROP").Status == 0; }));
 
   Upload("jo/mmail/up");
-  ExpectAnswer(true);
+  ExpectAnswer();
   EXPECT_THAT(SubjectsIn(*Open("test")), ElementsAre("Echoed"));
   Jo->Answer("min left", "k");
   EXPECT_TRUE(Station.Logs(":OLR Prescan: 1 Areas, 1 Messages"));
+  Jo->Answer("download these messages", "n");
+  Jo->Answer("Press [Enter]", "\r");
+  UploadAgainAndAfterARetag('k', "general test");  // GENERAL is no longer the first of the tags
 }
 
 TEST_F(OfflineCall, BlueWaveWithMultiMail) {
-  const auto reader = ReplyInMultiMail(Download('b'), "Enter");
+  const auto reader = ReplyInMultiMail(Download('b'), "Enter Enter");  // the second makes it private
   ASSERT_TRUE(WaitUntil([] { return Shell("unzip -t jo/mmail/up/offline.new").Status == 0; }));
   Upload("jo/mmail/up");
-  ExpectAnswer(false);  // the packet tells the reader that its areas take public messages only
+  ExpectAnswer();
+  UploadAgainAndAfterARetag('b', "general");
 }
 
 TEST_F(OfflineCall, PointWithCrashMail) {

@@ -23,20 +23,7 @@ using testing::StartsWith;
 constexpr char Pid[] = "\001PID: ZuzoVAD/LINUX";
 constexpr char Tear[] = "--- ZuzoVAD v2.99.37";
 constexpr char Origin[] = " * Origin: The Board (2:100/1)";
-
-std::string BlueWaveReply(std::string_view area, std::string_view file, uint16_t attributes = 0, uint32_t replyTo = 0,
-                          std::string_view subject = "Wave") {
-  return Padded("Someone Else", 36) + Padded("Bob", 36) + Padded(subject, 80) + Le32(attributes) +
-         Le32(MDATE{2, 1, 1998, 8, 9, 10}.UnixTime()) + Le32(replyTo) + Padded(file, 13) + Padded(area, 143);
-}
-
-const std::string UplStart(256, '\0');
 const std::string PointStart = PacketHeaderBytes("2:100/1.5", "2:100/1");
-
-// A packet from the point that holds one message of this text.
-std::string PointPacket(std::string text) {
-  return PointStart + TPackedMessage{.Text = std::move(text)}.Bytes() + PacketEnd;
-}
 
 class OfflineReplies : public testing::Test, public TOfflineCaller {
  protected:
@@ -86,76 +73,7 @@ TEST_F(OfflineReplies, QwkRequestsChangeTagsAndAreNotPosted) {
   EXPECT_FALSE(IsTagged(User, "ECHO"));
 }
 
-// The board once said nothing of what it took as replies, so every reply of a packet that came again was stored again.
-TEST_F(OfflineReplies, AReplyIsStoredOnceHoweverOftenItComes) {
-  AddArea("HIGH", [](MESSAGE &area) { area.WriteLevel = 99; });
-  const std::string first = TQwkReply{.Subject = "First"}.Bytes();
-  const TMembers refused{{"offline.msg", QwkReplyStart + first + TQwkReply{.Conference = 3, .Subject = "Second"}.Bytes()}};
-  const TMembers mended{{"offline.msg", QwkReplyStart + first + TQwkReply{.Subject = "Second"}.Bytes()}};
-  const TMembers elsewhere{{"offline.msg", QwkReplyStart + TQwkReply{.Conference = 2, .Subject = "First"}.Bytes()}};
-  const TMembers wave{{"offline.upl", UplStart + BlueWaveReply("LOCAL", "a.txt")}, {"a.txt", "Hi"}};
-  const TMembers point{{"1.pkt", PointPacket("AREA:LOCAL\rFrom a point\r")}};
-  const struct {
-    const TMembers &Members;
-    const char *Told;
-    std::vector<std::string> Local;
-  } uploads[] = {
-      {refused, "can't write messages", {"First"}},
-      {refused, "1 of your replies had been stored before", {"First"}},
-      {mended, "1 of your replies had been stored before", {"First", "Second"}},
-      {mended, "2 of your replies had been stored before", {"First", "Second"}},
-      {elsewhere, "CONFIRMED", {"First", "Second"}},
-      {wave, "CONFIRMED", {"First", "Second", "Wave"}},
-      {wave, "1 of your replies had been stored before", {"First", "Second", "Wave"}},
-      {point, "CONFIRMED", {"First", "Second", "Wave", "Hello"}},
-      {point, "1 of your replies had been stored before", {"First", "Second", "Wave", "Hello"}},
-  };
-  for (const auto &[members, told, local] : uploads) {
-    EXPECT_THAT(Upload(members), HasSubstr(told));
-    EXPECT_EQ(SubjectsIn(*Open("LOCAL")), local) << told;
-  }
-  EXPECT_THAT(SubjectsIn(*Open("ECHO")), ElementsAre("First"));
-  EXPECT_THAT(SubjectsIn(*Open("HIGH")), IsEmpty());
-}
-
-// Conference numbers once followed the tags of the last packet, so a reply written in an older one could go astray.
-TEST_F(OfflineReplies, AQwkConferenceStandsForOneAreaFromPacketToPacket) {
-  AddArea("THIRD");
-  for (const char *key : {"LOCAL", "ECHO", "THIRD"}) Post(key);
-  Choose(QwkDownload, TagIt);
-  Take("offline.QWK");
-  Choose(UntagAreas, "local\r");
-  Post("THIRD");
-  Choose(QwkDownload, TagIt);
-  Take("offline.QWK");
-
-  EXPECT_THAT(Upload({{"offline.msg", QwkReplyStart + TQwkReply{.Subject = "For LOCAL"}.Bytes() +
-                                          TQwkReply{.Conference = 3, .Subject = "For THIRD"}.Bytes()}}),
-              Not(HasSubstr("Unknown")));
-  EXPECT_THAT(SubjectsIn(*Open("LOCAL")), ElementsAre("Hello", "For LOCAL"));
-  EXPECT_THAT(SubjectsIn(*Open("THIRD")), ElementsAre("Hello", "Hello", "For THIRD"));
-}
-
-// An older version numbered the tagged areas from 1 and noted the last packet's in the same file.
-TEST_F(OfflineReplies, WhatAnOlderVersionNumberedHoldsUntilItCannotBeToldFromOurs) {
-  AddArea("THIRD");
-  System.Write(Home + ".qwk-conferences", "THIRD\nLOCAL\n");
-  Upload({{"offline.msg", QwkReplyStart + TQwkReply{.Subject = "Old"}.Bytes()}});
-  EXPECT_THAT(SubjectsIn(*Open("THIRD")), ElementsAre("Old"));
-
-  Post("LOCAL");
-  Choose(QwkDownload, TagIt);  // where LOCAL is 1
-  Take("offline.QWK");
-  const TMembers which{{"offline.msg", QwkReplyStart + TQwkReply{.Subject = "Which"}.Bytes()}};
-  EXPECT_THAT(Upload(which), HasSubstr("Forum 1 has stood for THIRD and for LOCAL in your packets, so your reply "
-                                       "\"Which\" is not stored"));
-  EXPECT_THAT(SubjectsIn(*Open("LOCAL")), ElementsAre("Hello"));
-  EXPECT_THAT(Upload(which), HasSubstr("CONFIRMED"));
-  EXPECT_THAT(SubjectsIn(*Open("LOCAL")), ElementsAre("Hello", "Which"));
-  EXPECT_THAT(SubjectsIn(*Open("THIRD")), ElementsAre("Old"));
-}
-
-// A reader took every area for one of public messages, and answered a private one in public, quoting it.
+// Whatever the reader says: its answer quotes the private message.
 TEST_F(OfflineReplies, ABlueWaveAnswerToAPrivateMessageIsPrivate) {
   Post("LOCAL", [](TMailStore &message) { message.Private = true; });
   Post("LOCAL");
@@ -169,7 +87,7 @@ TEST_F(OfflineReplies, ABlueWaveAnswerToAPrivateMessageIsPrivate) {
   EXPECT_TRUE(base->ReadHeader(4) && !base->Private);
 }
 
-// The file as MultiMail writes it when LOCAL is dropped and THIRD added. These changes were once passed over.
+// The file as MultiMail writes it when LOCAL is dropped and THIRD added.
 TEST_F(OfflineReplies, BlueWaveAreaChangesChangeTheTags) {
   AddArea("THIRD");
   Choose(UntagAreas, "third\r");

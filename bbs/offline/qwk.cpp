@@ -214,12 +214,13 @@ bool TQWK::FetchReply() {
   return true;
 }
 
-// The areas that the number has stood for in the caller's packets or, when none, the one at its place now.
+// The areas that the number has stood for in the caller's packets. A reader writes only in the conferences of a
+// packet, so a number that none of them had stands for nothing; without a record, it is the area at its place now.
 std::vector<std::string> TQWK::KeysOf(int64_t number) const {
   if (number < 1 || number > UINT16_MAX) return {};
-  std::vector<std::string> keys = Numbering->KeysOf(static_cast<uint16_t>(number));
-  if (keys.empty() && static_cast<size_t>(number) <= Places.size()) keys.push_back(Places[number - 1]);
-  return keys;
+  if (!Numbering->Empty()) return Numbering->KeysOf(static_cast<uint16_t>(number));
+  if (static_cast<size_t>(number) <= Places.size()) return {Places[number - 1]};
+  return {};
 }
 
 void TQWK::TakeReply(const QWKHEADER &header, std::string_view text) {

@@ -28,6 +28,7 @@ class TQwkConferences {
 
   // The keys that the number has stood for, the latest first.
   std::vector<std::string> KeysOf(uint16_t number) const;
+  bool Empty() const { return Entries.empty(); }
   // Adds the conferences of a packet that has gone out, given out now.
   [[nodiscard]] bool Record(std::span<const TConference> conferences);
   // Keeps only the latest key of the number.

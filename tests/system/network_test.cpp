@@ -147,7 +147,9 @@ class Network : public testing::Test {
     caller.Transfer("rz");
     EXPECT_THAT(Shell("unzip -p offline.* MESSAGES.DAT").Output, HasSubstr("Is anyone out there?"));
 
-    System.Write("OFFLINE.MSG", QwkReplyStart + TQwkReply{.To = "Jo Bloggs", .Subject = "Answer"}.Bytes());
+    // TEST is the second area.
+    const TQwkReply answer{.Conference = 2, .To = "Jo Bloggs", .Subject = "Answer"};
+    System.Write("OFFLINE.MSG", QwkReplyStart + answer.Bytes());
     ASSERT_EQ(Shell("zip -q OFFLINE.REP OFFLINE.MSG").Status, 0);
     caller.Answer("Press [Enter]", "\ru");
     caller.Answer("upload option", "z");

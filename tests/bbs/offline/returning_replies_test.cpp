@@ -11,7 +11,6 @@ using enum MenuCommand;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
-using testing::Not;
 
 class ReturningReplies : public testing::Test, public TOfflineCaller {
  protected:
@@ -57,7 +56,9 @@ TEST_F(ReturningReplies, AReplyIsStoredOnceHoweverOftenItComes) {
 // The reply to LOCAL was written in the first packet, before LOCAL was untagged.
 TEST_F(ReturningReplies, AQwkConferenceStandsForOneAreaFromPacketToPacket) {
   AddArea("THIRD");
-  for (const char *key : {"LOCAL", "ECHO", "THIRD"}) Post(key);
+  AddArea("FOURTH");
+  Choose(UntagAreas, "fourth\r");
+  for (const char *key : {"LOCAL", "ECHO", "THIRD", "FOURTH"}) Post(key);
   Choose(QwkDownload, TagIt);
   Take("offline.QWK");
   Choose(UntagAreas, "local\r");
@@ -66,10 +67,12 @@ TEST_F(ReturningReplies, AQwkConferenceStandsForOneAreaFromPacketToPacket) {
   Take("offline.QWK");
 
   EXPECT_THAT(Upload({{"offline.msg", QwkReplyStart + TQwkReply{.Subject = "For LOCAL"}.Bytes() +
-                                          TQwkReply{.Conference = 3, .Subject = "For THIRD"}.Bytes()}}),
-              Not(HasSubstr("Unknown")));
+                                          TQwkReply{.Conference = 3, .Subject = "For THIRD"}.Bytes() +
+                                          TQwkReply{.Conference = 4, .Subject = "Nowhere"}.Bytes()}}),
+              HasSubstr("Unknown Forum 4, Skipping your reply \"Nowhere\""));  // no packet had it
   EXPECT_THAT(SubjectsIn(*Open("LOCAL")), ElementsAre("Hello", "For LOCAL"));
   EXPECT_THAT(SubjectsIn(*Open("THIRD")), ElementsAre("Hello", "Hello", "For THIRD"));
+  EXPECT_THAT(SubjectsIn(*Open("FOURTH")), ElementsAre("Hello"));
 }
 
 // An older version numbered the tagged areas from 1 and noted the last packet's in the same file.

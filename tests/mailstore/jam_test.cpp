@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "mailstore/packet.h"
+#include "mailstore/packet_format.h"
 #include "tests/support/crashmail.h"
 #include "tests/support/fakes.h"
 #include "tests/support/messages.h"
@@ -237,7 +238,8 @@ TEST_F(JamWithCrashMail, SendsOnWhatWeStored) {
   ASSERT_EQ(Peer.Run("RESCAN TEST RESCANNODE 2:100/2").Status, 0) << Peer.Log();
 
   ASSERT_THAT(Peer.WaitingMail(), testing::SizeIs(1));
-  EXPECT_FALSE(::Contains(System.Read(Peer.WaitingMail()[0]), '\n'));
+  // The packet's header holds the hour as a binary number, which is a line feed from 10:00 to 10:59.
+  EXPECT_FALSE(::Contains(System.Read(Peer.WaitingMail()[0]).substr(sizeof(PKTHDR)), '\n'));
   PACKET packet;
   ASSERT_TRUE(packet.OpenToRead(Peer.WaitingMail()[0], true) && packet.Read(1, Unwrapped));
   EXPECT_EQ(packet.Written, PeerDate);

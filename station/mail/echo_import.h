@@ -27,13 +27,15 @@ class TEchoImport {
 
   // Ends a run of messages with one tag, and logs it.
   void CloseArea();
-  // Whether every message since the last Commit is in its base, or in the packets of a pass-through area's links.
+  // Whether every message since the last Commit is in its base, or in the packets of a pass-through area's links, and
+  // its tag in echotoss.log. False, before anything is flushed, when the tags cannot be written.
   [[nodiscard]] bool Commit();
   // Leaves the area records and echotoss.log up to date.
   void Finish();
 
  private:
   void OpenArea(const TMailStore &message, const std::optional<ADDR> &sender);
+  void ListTag();
   // Why the sender may not post in the open area; null when he may.
   const char *Refusal(const ADDR &sender) const;
   void RebuildTrail(TMailStore &message, const ADDR &sender);
@@ -58,4 +60,5 @@ class TEchoImport {
   // Since the last Commit.
   std::set<TEchoArea *> Filled;
   std::set<std::string> Failures;
+  bool TagsUnsaved = false;
 };

@@ -1,5 +1,6 @@
 #include "station/mail/echo_import.h"
 
+#include "station/mail/toss_mark.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -75,6 +76,7 @@ bool TEchoImport::StoreInArea(TMailStore &message, uint32_t position) {
   message.Text.First();
   message.Text.Remove();
   Filled.insert(Area);
+  if (Resuming && Area->Base.HeldLately(message, TossBatch)) return true;
 
   bool stored = Area->Base.Add(message);
   if (stored && Area->Record.Storage == StoragePassthrough) {
@@ -93,6 +95,7 @@ bool TEchoImport::StoreInArea(TMailStore &message, uint32_t position) {
 void TEchoImport::StoreAside(TTossBase &base, SpecialBase which, const TMailStore &message, uint32_t position,
                              const char *reason) {
   if (!base.Store()) base.Open(OpenMailStore(which, *Run.Cfg));
+  if (Resuming && base.HeldLately(message, TossBatch)) return;
   const bool keepsNoDupes = which == SpecialBase::Dupes && !base.Store();
   if (base.Add(message) || keepsNoDupes) {
     Show(position, reason, base);

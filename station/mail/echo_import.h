@@ -25,6 +25,10 @@ class TEchoImport {
   // For a message of the bad-message base: no checks are made. False when it has no area, and was left alone.
   bool ImportAgain(TMailStore &message, uint32_t position);
 
+  // While on, a message that its base held before this run is taken as stored: it comes from a packet whose toss was
+  // cut short.
+  void Resume(bool on) { Resuming = on; }
+
   // Ends a run of messages with one tag, and logs it.
   void CloseArea();
   // Whether every message since the last Commit is in its base, or in the packets of a pass-through area's links, and
@@ -61,4 +65,5 @@ class TEchoImport {
   std::set<TEchoArea *> Filled;
   std::set<std::string> Failures;
   bool TagsUnsaved = false;
+  bool Resuming = false;
 };

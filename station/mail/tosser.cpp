@@ -96,7 +96,11 @@ void TTosser::Resume(const std::string &path) {
     return;
   }
   Run.Note(":Finishing %s from message %lu", path, found->Stored + 1);
+  EchoMail.Resume(true);
+  NetMail.Resume(true);
   if (!Toss(path, name, mark, found->Stored)) Run.Note(":Left %s", path);
+  EchoMail.Resume(false);
+  NetMail.Resume(false);
 }
 
 // The packet is the only copy of its mail, so it goes only once every message is stored. The first `stored` are.

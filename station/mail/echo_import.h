@@ -7,6 +7,7 @@
 #include "mailstore/dupes.h"
 #include "station/mail/echo_areas.h"
 #include "station/mail/forwarder.h"
+#include "station/mail/toss_mark.h"
 #include "vesk_api/echotoss.h"
 
 inline bool IsEchoMail(const TMailStore &message) {
@@ -27,7 +28,10 @@ class TEchoImport {
 
   // While on, a message that its base held before this run is taken as stored: it comes from a packet whose toss was
   // cut short.
-  void Resume(bool on) { Resuming = on; }
+  void Resume(bool on) {
+    Resuming = on;
+    Forwarder.LookBack(on ? 2 * TossBatch : 0);
+  }
 
   // Ends a run of messages with one tag, and logs it.
   void CloseArea();

@@ -11,10 +11,17 @@ TScanner::TScanner(TMailRun &run)
 
 namespace {
 
-// While it is there a scan is on, or was killed: the next one sees every area, as the tags it took are gone.
+// While it is there a scan is on, or was cut short: the next one sees every area, as the tags it took are gone, and
+// passes over the copies that are in the packets already.
 constexpr std::string_view ScanningMarker = "scanning";
 
+std::string ScanningMarkerPath(const TConfig &config) {
+  return Format("%s%s%s", config.SystemPath, HousekeepingPrefix, ScanningMarker);
+}
+
 }  // namespace
+
+bool ScanWasCutShort(const TConfig &config) { return FileExists(ScanningMarkerPath(config)); }
 
 void TScanner::Export() {
   Run.ClearList();
@@ -22,8 +29,9 @@ void TScanner::Export() {
   Run.Note("#Scanning messages");
   Run.SentCount = 0;
 
-  const std::string marker = Format("%s%s%s", Run.Cfg->SystemPath, HousekeepingPrefix, ScanningMarker);
+  const std::string marker = ScanningMarkerPath(*Run.Cfg);
   const bool cutShort = FileExists(marker);
+  if (cutShort) Forwarder.LookBack(2 * ScanBatch);
   if (TFile file; !file.Open(marker, FileMode::Create)) Run.Note("!Cannot write %s", marker);
   if (TEchotoss tags(Run.Cfg->SystemPath); tags.Take() && tags.First() && !cutShort) {
     do {
@@ -34,7 +42,7 @@ void TScanner::Export() {
       if (IsEcho(Area)) ScanArea();
     }
   }
-  RemoveFile(marker);
+  if (!WriteFailed) RemoveFile(marker);
 
   Run.Note(Run.SentCount == 0 ? "+No ECHOmail messages forwarded" : "+%lu ECHOmail message(s) forwarded",
            Run.SentCount);
@@ -103,7 +111,9 @@ uint32_t TScanner::SendAbove(uint32_t mark, TMailStore &base, const TLinks &link
 
 bool TScanner::Written() {
   if (!Dupes.Save()) Run.Note("!Cannot save the duplicate database");
-  return Forwarder.Flush();
+  if (Forwarder.Flush()) return true;
+  WriteFailed = true;
+  return false;
 }
 
 std::optional<size_t> TScanner::Send(uint32_t number, TMailStore &base, const TLinks &links) {

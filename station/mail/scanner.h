@@ -7,6 +7,10 @@
 // After so many messages of an area the mark moves: a kill sends no more than these again.
 inline constexpr uint32_t ScanBatch = 100;
 
+// The next scan sees every area, and passes over the copies that are in the pending packets already. Until then those
+// packets must stay where it can see them.
+bool ScanWasCutShort(const TConfig &config);
+
 class TScanner {
  public:
   explicit TScanner(TMailRun &run);
@@ -29,4 +33,5 @@ class TScanner {
   TEchoLink EchoLink;
   TDupes Dupes;
   TEchoForwarder Forwarder;
+  bool WriteFailed = false;
 };

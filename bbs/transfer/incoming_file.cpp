@@ -1,5 +1,6 @@
 #include "bbs/transfer/incoming_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,13 +37,15 @@ TAnnouncement::TAnnouncement(std::string_view text) {
   Name = path.substr(path.find_last_of("/\\:") + 1);
   std::string_view details = text.substr(std::min(path.size() + 1, text.size()));
   details = details.substr(0, details.find('\0'));
-  Size = LeadingNumber(TakeWord(details));  // a negative one becomes too large
+  const std::string_view size = TakeWord(details);
+  SizeGiven = !size.empty() && IsDigit(size.front());
+  Size = LeadingNumber(size);  // a negative one becomes too large
   Time = std::max<int64_t>(LeadingNumber(TakeWord(details), 8), 0);
 }
 
 TIncomingFile::~TIncomingFile() {
   if (!Unfinished) return;
-  if (Length == 0 || Time == 0) {
+  if (Length == 0 || Time == 0 || RunOver) {
     RemoveFile(File.Path());
   } else {
     SetFileTime(File.Path(), Time);
@@ -52,6 +55,7 @@ TIncomingFile::~TIncomingFile() {
 Arrival TIncomingFile::Open(std::string_view directory, const TAnnouncement &announced) {
   Destination = Wanted = JoinPath(AdjustPath(directory), ToLower(SafeFileName(announced.Name, LongestName(directory))));
   Time = announced.Time;
+  Limit = announced.SizeGiven ? announced.Size : LargestTransfer;
   if (Accept && (announced.Name.empty() || announced.Name.starts_with('.'))) {
     Log.Write("!Refused %s", Wanted);
     return Arrival::Refused;
@@ -87,7 +91,9 @@ bool TIncomingFile::AvoidTakenName() {
 }
 
 bool TIncomingFile::OpenUnfinished(uint64_t size) {
-  std::string path = Format("%s%s/%s.%x.%x", DirectoryOf(Wanted), UnfinishedDirectory, FileNameOf(Wanted), size, Time);
+  const std::string unfinished = Format("%s%s", DirectoryOf(Wanted), UnfinishedDirectory);
+  Prune(unfinished);
+  std::string path = Format("%s/%s.%x.%x", unfinished, FileNameOf(Wanted), size, Time);
   if (!Claim.emplace(path, TFileLock::Wait::No)) path += Format(".%d", getpid());
   if (!File.Open(path, FileMode::Create, Links::DontFollow)) return Fail("create");
   Unfinished = true;
@@ -97,7 +103,12 @@ bool TIncomingFile::OpenUnfinished(uint64_t size) {
 }
 
 bool TIncomingFile::Append(std::string_view bytes) {
-  if (bytes.size() > LargestTransfer - Length || !File.Extend(Length, bytes)) return Fail("write");
+  if (bytes.size() > std::min<uint64_t>(Limit, LargestTransfer) - Length) {
+    Log.Write("!%s runs past its announced size", Destination);
+    RunOver = true;
+    return false;
+  }
+  if (!File.Extend(Length, bytes)) return Fail("write");
   Length += bytes.size();
   return true;
 }
@@ -120,4 +131,25 @@ bool TIncomingFile::Finish() {
 bool TIncomingFile::Fail(std::string_view action) const {
   Log.Write("!Can't %s %s", action, Destination);
   return false;
+}
+
+void TIncomingFile::Prune(const std::string &unfinished) {
+  struct TKept {
+    std::string Path;
+    std::pair<time_t, long> Changed;
+  };
+  std::vector<TKept> kept;
+  for (const std::string &name : ListDirectory(unfinished)) {
+    const std::string path = JoinPath(unfinished, name);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      kept.push_back({path, {info.st_ctim.tv_sec, info.st_ctim.tv_nsec}});
+  }
+  std::ranges::sort(kept, std::ranges::greater{}, &TKept::Changed);
+  // Measured by the system's clock, which is the one that stamps the files.
+  const time_t oldest = time(nullptr) - UnfinishedKeptSeconds;
+  for (size_t i = 0; i < kept.size(); i++) {
+    if (i < UnfinishedKept && kept[i].Changed.first >= oldest) continue;
+    if (const TFileLock claim(kept[i].Path, TFileLock::Wait::No); claim) RemoveFile(kept[i].Path);
+  }
 }

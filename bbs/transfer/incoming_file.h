@@ -17,6 +17,9 @@
 #include "vesk_api/support/lock.h"
 
 inline constexpr std::string_view UnfinishedDirectory = ".vesk-unfinished";
+// What an unfinished directory keeps for resuming: files touched in the last two weeks, and the newest of them only.
+inline constexpr time_t UnfinishedKeptSeconds = 14 * 24 * 60 * 60;
+inline constexpr size_t UnfinishedKept = 20;
 
 // What a sender says of a file. What it leaves out is 0.
 struct TAnnouncement {
@@ -24,6 +27,7 @@ struct TAnnouncement {
 
   std::string Name;  // its last component, not yet made safe
   uint64_t Size = 0;
+  bool SizeGiven = false;
   time_t Time = 0;
 };
 
@@ -42,7 +46,8 @@ enum class Arrival {
 // announced without a name or with a leading dot is refused unasked.
 using NameFilter = std::function<bool(std::string_view name)>;
 
-// Every failure is logged. An unfinished file is kept for resuming, if it has a time to be known by.
+// Every failure is logged. An unfinished file is kept for resuming, if it has a time to be known by; a file that runs
+// past the size announced is refused and removed.
 class TIncomingFile {
  public:
   explicit TIncomingFile(TLog &log, NameFilter accept = {}) : Log(log), Accept(std::move(accept)) {}
@@ -63,6 +68,8 @@ class TIncomingFile {
   bool Accepts(std::string_view path) const;
   bool AvoidTakenName();
   bool OpenUnfinished(uint64_t size);
+  // Removes the unfinished files that are too old or too many, but for those that other lines are receiving.
+  static void Prune(const std::string &unfinished);
   bool Fail(std::string_view action) const;
 
   TLog &Log;
@@ -71,7 +78,9 @@ class TIncomingFile {
   std::string Destination;
   time_t Time = 0;
   uint32_t Length = 0;
+  uint64_t Limit = 0;
   std::optional<TFileLock> Claim;  // keeps a second line that is offered the same file out of this one
   TFile File;
   bool Unfinished = false;
+  bool RunOver = false;
 };

@@ -10,6 +10,7 @@
 #include "station/line/call_queue.h"
 #include "station/line/globals.h"
 #include "station/mail/processor.h"
+#include "station/mail/scanner.h"
 #include "station/mail/tic.h"
 #include "vesk_api/config.h"
 #include "vesk_api/support/shell.h"
@@ -58,7 +59,8 @@ class TMailSteps {
     if (Flags & MP_IMPORT_BAD) Processor.ImportBad();
     if (Flags & MP_NEWS) Gate(&TMailProcessor::News);
     if (Flags & MP_MAIL) Gate(&TMailProcessor::Mail);
-    if ((Flags & MP_EXPORT) && (Flags & MP_PACK) && Cfg->SeparateNetMail) Pack();
+    // The pending packets wait for the scan, when it has to finish one that was cut short.
+    if ((Flags & MP_EXPORT) && (Flags & MP_PACK) && Cfg->SeparateNetMail) Pack(!ScanWasCutShort(*Cfg));
     if ((Flags & MP_EXPORT) && !RunInstead(Cfg->ExportCommand)) Processor.Export();
     if (Flags & MP_PACK) Pack();
   }
@@ -96,10 +98,10 @@ class TMailSteps {
                Processor.SentCount, Processor.MessageCount);
   }
 
-  void Pack() {
+  void Pack(bool route = true) {
     if (RunInstead(Cfg->PackCommand)) return;
     Processor.ExportNetMail();
-    Processor.Pack(JoinPath(Cfg->SystemPath, "route.cfg"));
+    if (route) Processor.Pack(JoinPath(Cfg->SystemPath, "route.cfg"));
   }
 
   uint16_t Flags;

@@ -1,5 +1,6 @@
 #include "station/mail/echo_import.h"
 
+#include "station/mail/toss_mark.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -17,7 +18,7 @@ TEchoImport::TEchoImport(TMailRun &run)
 
 void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const ADDR &sender) {
   if (TossCount == 0 || !EqualsNoCase(TagOf(message), AreaTag)) OpenArea(message, sender);
-  TossCount++;
+  if (TossCount++ == 0) ListTag();
   RebuildTrail(message, sender);
 
   if (const char *refusal = Refusal(sender)) {
@@ -34,7 +35,7 @@ void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const A
 bool TEchoImport::ImportAgain(TMailStore &message, uint32_t position) {
   if (TossCount == 0 || !EqualsNoCase(TagOf(message), AreaTag)) OpenArea(message, std::nullopt);
   if (!Area || LocationOf(Area->Record, *Run.Cfg) == LocationOf(SpecialBase::Bad, *Run.Cfg)) return false;
-  TossCount++;
+  if (TossCount++ == 0) ListTag();
   StoreInArea(message, position);
   return true;
 }
@@ -49,7 +50,11 @@ void TEchoImport::OpenArea(const TMailStore &message, const std::optional<ADDR> 
 void TEchoImport::CloseArea() {
   if (TossCount == 0) return;
   Run.Note(":   %-20.20s (Toss=%04d)", AreaTag, std::exchange(TossCount, 0));
-  if (!HasControls(AreaTag)) Echotoss.Add(AreaTag);
+}
+
+// Before any of its messages can reach the base, so that the scanner learns of them whatever stops the toss.
+void TEchoImport::ListTag() {
+  if (!HasControls(AreaTag) && Echotoss.Add(AreaTag)) TagsUnsaved = true;
 }
 
 const char *TEchoImport::Refusal(const ADDR &sender) const {
@@ -71,6 +76,7 @@ bool TEchoImport::StoreInArea(TMailStore &message, uint32_t position) {
   message.Text.First();
   message.Text.Remove();
   Filled.insert(Area);
+  if (Resuming && Area->Base.HeldLately(message, TossBatch)) return true;
 
   bool stored = Area->Base.Add(message);
   if (stored && Area->Record.Storage == StoragePassthrough) {
@@ -89,6 +95,7 @@ bool TEchoImport::StoreInArea(TMailStore &message, uint32_t position) {
 void TEchoImport::StoreAside(TTossBase &base, SpecialBase which, const TMailStore &message, uint32_t position,
                              const char *reason) {
   if (!base.Store()) base.Open(OpenMailStore(which, *Run.Cfg));
+  if (Resuming && base.HeldLately(message, TossBatch)) return;
   const bool keepsNoDupes = which == SpecialBase::Dupes && !base.Store();
   if (base.Add(message) || keepsNoDupes) {
     Show(position, reason, base);
@@ -106,6 +113,11 @@ void TEchoImport::NoteFailure(std::string_view where) {
 }
 
 bool TEchoImport::Commit() {
+  if (TagsUnsaved && !Echotoss.Save()) {
+    Run.Note("!Cannot write echotoss.log");
+    return false;
+  }
+  TagsUnsaved = false;
   const bool forwarded = Forwarder.Flush();
   for (TEchoArea *area : std::exchange(Filled, {})) {
     const bool flushed = area->Base.Flush();

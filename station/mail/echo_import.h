@@ -7,6 +7,7 @@
 #include "mailstore/dupes.h"
 #include "station/mail/echo_areas.h"
 #include "station/mail/forwarder.h"
+#include "station/mail/toss_mark.h"
 #include "vesk_api/echotoss.h"
 
 inline bool IsEchoMail(const TMailStore &message) {
@@ -25,15 +26,24 @@ class TEchoImport {
   // For a message of the bad-message base: no checks are made. False when it has no area, and was left alone.
   bool ImportAgain(TMailStore &message, uint32_t position);
 
+  // While on, a message that its base held before this run is taken as stored: it comes from a packet whose toss was
+  // cut short.
+  void Resume(bool on) {
+    Resuming = on;
+    Forwarder.LookBack(on ? 2 * TossBatch : 0);
+  }
+
   // Ends a run of messages with one tag, and logs it.
   void CloseArea();
-  // Whether every message since the last Commit is in its base, or in the packets of a pass-through area's links.
+  // Whether every message since the last Commit is in its base, or in the packets of a pass-through area's links, and
+  // its tag in echotoss.log. False, before anything is flushed, when the tags cannot be written.
   [[nodiscard]] bool Commit();
   // Leaves the area records and echotoss.log up to date.
   void Finish();
 
  private:
   void OpenArea(const TMailStore &message, const std::optional<ADDR> &sender);
+  void ListTag();
   // Why the sender may not post in the open area; null when he may.
   const char *Refusal(const ADDR &sender) const;
   void RebuildTrail(TMailStore &message, const ADDR &sender);
@@ -58,4 +68,6 @@ class TEchoImport {
   // Since the last Commit.
   std::set<TEchoArea *> Filled;
   std::set<std::string> Failures;
+  bool TagsUnsaved = false;
+  bool Resuming = false;
 };

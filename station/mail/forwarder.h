@@ -18,6 +18,8 @@ class TEchoForwarder {
                                        const TLinks &links);
   // Whether the copies accepted since the last Flush are written. Logs when they are not.
   [[nodiscard]] bool Flush();
+  // As TPendingPackets::LookBack.
+  void LookBack(size_t count) { Pending.LookBack(count); }
 
  private:
   bool Wants(const TLink &link, const TMailStore &message);

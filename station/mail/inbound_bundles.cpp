@@ -62,8 +62,30 @@ bool UnpackAfresh(TPacker &packer, const std::string &bundle, const std::string 
          std::ranges::all_of(masks, [&](std::string_view mask) { return packer.DoUnpack(bundle, scratch, mask); });
 }
 
-// What went wrong; empty when the bundle's packets are in the inbound.
-std::string Extract(TPacker &packer, const std::string &bundle, const std::string &scratch, const TConfig &config) {
+std::string ScratchOf(std::string_view inbound) { return Format("%s%sunpack", inbound, HousekeepingPrefix); }
+
+// Where a bundle goes once all its packets are unpacked: a kill after that finds them there, and not the bundle.
+std::string TakenBundleIn(std::string_view scratch) {
+  return JoinPath(scratch, std::string(HousekeepingPrefix).append("bundle"));
+}
+
+// Moves the packets of a taken bundle into the inbound; false when some are left.
+bool Deliver(const std::string &scratch, std::string_view inbound, const TConfig &config) {
+  std::vector<std::string> packets;
+  FindPackets(scratch, packets);
+  return std::ranges::all_of(packets,
+                             [&](const std::string &packet) { return MoveToInbound(packet, inbound, config); }) &&
+         RemoveTree(scratch);
+}
+
+enum class TUnpacking {
+  Done,     // the packets are in the inbound, or on their way, and the bundle is gone
+  Failed,   // for want of room perhaps
+  Refused,  // for what the bundle is
+};
+
+// What went wrong; empty when the bundle is unpacked.
+std::string Extract(TPacker &packer, const std::string &bundle, const std::string &scratch) {
   if (!RemoveTree(scratch) || !BuildPath(scratch)) return "cannot create " + scratch;
   const std::vector<std::string_view> masks = MasksFor(bundle);
   // Packed data may spell ".PKT" by chance. Not every archiver knows brackets, so they are the second choice.
@@ -71,27 +93,53 @@ std::string Extract(TPacker &packer, const std::string &bundle, const std::strin
       (masks.size() == 1 || !UnpackAfresh(packer, bundle, scratch, {"*.[Pp][Kk]?"}))) {
     return packer.CommandLine;
   }
-
-  std::vector<std::string> packets;
-  FindPackets(scratch, packets);
-  for (const std::string &packet : packets) {
-    if (!MoveToInbound(packet, DirectoryOf(bundle), config)) return "cannot move " + packet;
-  }
-  return packets.empty() ? "no packet in " + bundle : "";
+  return {};
 }
 
-bool Unpack(const TMailRun &run, const std::string &bundle) {
+std::string FailureMarkOf(const std::string &bundle) {
+  return Format("%s%sfailed.%s", DirectoryOf(bundle), HousekeepingPrefix, FileNameOf(bundle));
+}
+
+TUnpacking Unpack(const TMailRun &run, const std::string &bundle) {
   TPacker packer(run.Cfg->SystemPath);
   if (!packer.CheckArc(bundle)) {
     run.Note("!Unrecognized method for %s", FileNameOf(bundle));
-    return false;
+    return TUnpacking::Refused;
   }
   run.Note("#Unpacking %s (%s)", bundle, packer.Display);
-  const std::string scratch = Format("%s%sunpack", DirectoryOf(bundle), HousekeepingPrefix);
-  const std::string error = Extract(packer, bundle, scratch, *run.Cfg);
-  RemoveTree(scratch);
-  if (!error.empty()) run.Note("!Return error: %s", error);
-  return error.empty();
+  const std::string inbound(DirectoryOf(bundle));
+  const std::string scratch = ScratchOf(inbound);
+  if (const std::string error = Extract(packer, bundle, scratch); !error.empty()) {
+    RemoveTree(scratch);
+    run.Note("!Return error: %s", error);
+    return TUnpacking::Failed;
+  }
+  std::vector<std::string> packets;
+  FindPackets(scratch, packets);
+  if (packets.empty()) {
+    RemoveTree(scratch);
+    run.Note("!Return error: no packet in %s", bundle);
+    return TUnpacking::Refused;
+  }
+  if (!RenameToNew(bundle, TakenBundleIn(scratch))) {
+    RemoveTree(scratch);
+    run.Note("!Return error: cannot move %s", bundle);
+    return TUnpacking::Failed;
+  }
+  RemoveFile(FailureMarkOf(bundle));
+  if (!Deliver(scratch, inbound, *run.Cfg)) run.Note("!Cannot move the packets of %s to the inbound", bundle);
+  return TUnpacking::Done;
+}
+
+// A bundle that failed is tried once more in the next run, in case the disk was full, and set aside after that.
+bool FirstFailure(const std::string &bundle) {
+  const std::string mark = FailureMarkOf(bundle);
+  if (FileExists(mark)) {
+    RemoveFile(mark);
+    return false;
+  }
+  TFile file;
+  return file.Open(mark, FileMode::Create);
 }
 
 bool SetAside(const TMailRun &run, const std::string &bundle) {
@@ -116,7 +164,7 @@ bool TInboundBundles::AnyWaiting(std::string_view directory) {
   Directory = directory;
   // Another line may have unpacked some since they were listed.
   while (!Waiting.empty() && !IsRegularFile(Waiting.back())) Waiting.pop_back();
-  if (!Waiting.empty()) return true;
+  if (!Waiting.empty() || HasTakenBundle()) return true;
 
   for (const std::string &name : ListDirectory(Directory)) {
     const std::string path = JoinPath(Directory, name);
@@ -126,17 +174,41 @@ bool TInboundBundles::AnyWaiting(std::string_view directory) {
   return !Waiting.empty();
 }
 
+bool TInboundBundles::HasTakenBundle() const {
+  const std::string scratch = ScratchOf(JoinPath(Directory, ""));
+  return !Stuck.contains(scratch) && IsRegularFile(TakenBundleIn(scratch));
+}
+
 bool TInboundBundles::UnpackNext(const TMailRun &run, std::string_view directory) {
   const TFileLock lock = LockMailProcessing(*run.Cfg);
-  while (AnyWaiting(directory)) {
+  if (!AnyWaiting(directory)) return false;
+  if (lock && HasTakenBundle()) {
+    FinishEarlierUnpacking(run);
+    return true;
+  }
+  while (!Waiting.empty()) {
     const std::string bundle = std::move(Waiting.back());
     Waiting.pop_back();
-    const bool unpacked = lock && Unpack(run, bundle);
-    if (!lock || !(unpacked ? RemoveFile(bundle) : SetAside(run, bundle))) {
+    const TUnpacking result = lock ? Unpack(run, bundle) : TUnpacking::Failed;
+    if (result == TUnpacking::Done) return true;
+    if (lock && result == TUnpacking::Failed && FirstFailure(bundle)) {
+      run.Note(":%s is tried again in the next run", bundle);
+    } else if (lock && SetAside(run, bundle)) {
+      continue;
+    } else {
       run.Note("!Cannot remove %s from the inbound", bundle);
-      Stuck.insert(bundle);
     }
-    if (unpacked) return true;
+    Stuck.insert(bundle);
+    AnyWaiting(directory);
   }
   return false;
+}
+
+// Its packets were unpacked whole, and some may be in the inbound already.
+void TInboundBundles::FinishEarlierUnpacking(const TMailRun &run) {
+  const std::string scratch = ScratchOf(JoinPath(Directory, ""));
+  run.Note("#Unpacking the rest of a bundle in %s", scratch);
+  if (Deliver(scratch, JoinPath(Directory, ""), *run.Cfg)) return;
+  run.Note("!Cannot move the packets of %s", scratch);
+  Stuck.insert(scratch);
 }

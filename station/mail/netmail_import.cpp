@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "mailstore/dupes.h"
 #include "mailstore/factory.h"
 #include "station/mail/addressing.h"
+#include "station/mail/toss_base.h"
+#include "station/mail/toss_mark.h"
 
 bool TNetMailImport::Import(const TMailStore &message, uint32_t position) {
   const bool empty =
@@ -18,8 +21,18 @@ bool TNetMailImport::Import(const TMailStore &message, uint32_t position) {
     if (Run.List) Run.List->Add(Format("%6lu %-32.32s %-12.12s Empty, skipped", position, "NetMail", ""));
     return true;
   }
+  if (HeldLately(message)) return true;
   // It holds a password too, and any caller may take the robot's name.
   return Store(message, position) && (!forUs || request || CopyToUser(message));
+}
+
+// Stored, and copied, by a toss that was cut short.
+bool TNetMailImport::HeldLately(const TMailStore &message) {
+  if (!Resuming) return false;
+  if (!NetMail) NetMail = OpenMailStore(SpecialBase::NetMail, *Run.Cfg);
+  if (!NetMail) return false;
+  if (!Lately) Lately = LastIds(*NetMail, TossBatch);
+  return Lately->contains(TDupes::GetEID(&message));
 }
 
 bool TNetMailImport::Store(const TMailStore &message, uint32_t position) {

@@ -3,6 +3,7 @@
 #include "station/mail/addressing.h"
 #include "vesk_api/packer.h"
 #include "vesk_api/support/clock.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -12,6 +13,12 @@ std::string_view ExtensionOfToday() {
   constexpr int DaysInWeek = std::size(ArcFlags);
   const int daysSinceMonday = (LocalNow().tm_wday + DaysInWeek - 1) % DaysInWeek;
   return ArcFlags[daysSinceMonday];
+}
+
+// What sessions of other lines may make in the outbound meanwhile: flow files, netmail packets and busy flags.
+bool IsSessionFile(std::string_view name) {
+  const std::string extension = ToLower(ExtensionOf(name));
+  return extension.size() == 4 && (extension.ends_with("lo") || extension.ends_with("ut") || extension.ends_with("sy"));
 }
 
 int FirstDigitInUse(const std::string &stem) {
@@ -60,12 +67,25 @@ std::string TOutboundBundle::ClaimDigit(const std::string &stem) {
 bool TOutboundBundle::Add(const std::vector<std::string> &packets) const {
   TPacker packer(Run.Cfg->SystemPath);
   const auto before = FileInfo(BundlePath);
+  const std::vector<std::string> namesBefore = ListDirectory(DirectoryOf(BundlePath));
   // An archiver that reports success and leaves the bundle as it was has stored nothing.
   if (!ChooseCompressor(packer, BundlePath, Address, *Run.Cfg) || !packer.DoPackFiles(BundlePath, packets) ||
       FileInfo(BundlePath) == before) {
     Run.Note("!Return error: %s", packer.CommandLine);
+    RemoveLeftovers(namesBefore, before.has_value());
     return false;
   }
   for (const std::string &packet : packets) RemoveFile(packet);
   return true;
+}
+
+// A failing archiver may leave its scratch file, or a bundle that was not there, and either could be sent.
+void TOutboundBundle::RemoveLeftovers(const std::vector<std::string> &namesBefore, bool bundleWasThere) const {
+  const std::string_view directory = DirectoryOf(BundlePath);
+  for (const std::string &name : ListDirectory(directory)) {
+    const std::string path = JoinPath(directory, name);
+    if (std::ranges::find(namesBefore, name) != namesBefore.end() || IsSessionFile(name)) continue;
+    if (path == BundlePath && bundleWasThere) continue;
+    if (IsRegularFile(path) && RemoveFile(path)) Run.Note(":Removed %s, which the archiver left", path);
+  }
 }

@@ -15,11 +15,12 @@ class TOutboundBundle {
 
   // Empty when no bundle can take mail now, which has been logged.
   const std::string &Path() const { return BundlePath; }
-  // Packs the files and deletes them. A failure is logged and leaves them.
+  // Packs the files and deletes them. A failure is logged and leaves them, and takes away what the archiver left.
   [[nodiscard]] bool Add(const std::vector<std::string> &packets) const;
 
  private:
   std::string ClaimDigit(const std::string &stem);
+  void RemoveLeftovers(const std::vector<std::string> &namesBefore, bool bundleWasThere) const;
 
   const TMailRun &Run;
   ADDR Address;

@@ -1,6 +1,7 @@
 #include "station/mail/pending.h"
 
 #include "common/version.h"
+#include "mailstore/dupes.h"
 #include "station/mail/run.h"
 #include "vesk_api/support/text.h"
 
@@ -69,9 +70,27 @@ PACKET *TPendingPackets::PacketFor(const ADDR &link, const MESSAGE &area) {
 
 bool TPendingPackets::Open(const ADDR &link, const MESSAGE &area) { return PacketFor(link, area) != nullptr; }
 
+bool TPendingPackets::HeldLately(const ADDR &link, const TMailStore &message) {
+  if (LookingBack == 0) return false;
+  const auto [known, first] = Lately.try_emplace(AddressKey(link));
+  if (first) {
+    std::deque<uint32_t> last;
+    PACKET packet;
+    if (packet.OpenToRead(OutboundOf(Cfg).NodeFile(link, PendingExtension))) {
+      for (uint32_t number = 0; packet.Next(number) && packet.Read(number, Unwrapped);) {
+        last.push_back(TDupes::GetEID(&packet));
+        if (last.size() > LookingBack) last.pop_front();
+      }
+    }
+    known->second.insert(last.begin(), last.end());
+  }
+  return known->second.contains(TDupes::GetEID(&message));
+}
+
 bool TPendingPackets::Add(const ADDR &link, const MESSAGE &area, TMailStore &message) {
   PACKET *packet = PacketFor(link, area);
   if (!packet) return false;
+  if (HeldLately(link, message)) return true;
   const auto stored = [](const ADDR &one) { return STOREDADDR{one.Zone, one.Net, one.Node, one.Point}; };
   TEnds{stored(OurAddressIn(area, link.Zone, Cfg)), stored(link)}.Show(message);
   return packet->Add(&message);

@@ -8,8 +8,10 @@
 //   pending.Add(link, area, base);  ...  pending.Flush();
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string_view>
+#include <unordered_set>
 
 #include "mailstore/packet.h"
 #include "station/mail/addressing.h"
@@ -37,12 +39,19 @@ class TPendingPackets {
   // Whether everything accepted since the last Flush is in the files.
   [[nodiscard]] bool Flush();
 
+  // For finishing what a stop cut short: from now on Add passes over a message that is among the last `count` of the
+  // link's packet as this object first found it, where the run that was cut short may have written it.
+  void LookBack(size_t count) { LookingBack = count; }
+
  private:
   PACKET *PacketFor(const ADDR &link, const MESSAGE &area);
+  bool HeldLately(const ADDR &link, const TMailStore &message);
 
   const TConfig &Cfg;
   TFileLock Lock;
   TNodes Nodes;
   std::map<uint64_t, PACKET> Packets;  // by AddressKey
   bool WriteFailed = false;            // in a packet that has been closed since the last Flush
+  size_t LookingBack = 0;
+  std::map<uint64_t, std::unordered_set<uint32_t>> Lately;  // by AddressKey
 };

@@ -4,9 +4,24 @@
 #include "mailstore/fidosdm.h"
 #include "station/mail/echo_service.h"
 #include "vesk_api/echotoss.h"
+#include "vesk_api/support/format.h"
 
 TScanner::TScanner(TMailRun &run)
     : Run(run), Area(run.Cfg->SystemPath), EchoLink(run.Cfg->SystemPath), Dupes(run.Cfg->SystemPath), Forwarder(run) {}
+
+namespace {
+
+// While it is there a scan is on, or was cut short: the next one sees every area, as the tags it took are gone, and
+// passes over the copies that are in the packets already.
+constexpr std::string_view ScanningMarker = "scanning";
+
+std::string ScanningMarkerPath(const TConfig &config) {
+  return Format("%s%s%s", config.SystemPath, HousekeepingPrefix, ScanningMarker);
+}
+
+}  // namespace
+
+bool ScanWasCutShort(const TConfig &config) { return FileExists(ScanningMarkerPath(config)); }
 
 void TScanner::Export() {
   Run.ClearList();
@@ -14,7 +29,11 @@ void TScanner::Export() {
   Run.Note("#Scanning messages");
   Run.SentCount = 0;
 
-  if (TEchotoss tags(Run.Cfg->SystemPath); tags.Take() && tags.First()) {
+  const std::string marker = ScanningMarkerPath(*Run.Cfg);
+  const bool cutShort = FileExists(marker);
+  if (cutShort) Forwarder.LookBack(2 * ScanBatch);
+  if (TFile file; !file.Open(marker, FileMode::Create)) Run.Note("!Cannot write %s", marker);
+  if (TEchotoss tags(Run.Cfg->SystemPath); tags.Take() && tags.First() && !cutShort) {
     do {
       if (Area.ReadEcho(tags.Tag)) ScanArea();
     } while (tags.Next());
@@ -23,6 +42,7 @@ void TScanner::Export() {
       if (IsEcho(Area)) ScanArea();
     }
   }
+  if (!WriteFailed) RemoveFile(marker);
 
   Run.Note(Run.SentCount == 0 ? "+No ECHOmail messages forwarded" : "+%lu ECHOmail message(s) forwarded",
            Run.SentCount);
@@ -47,10 +67,14 @@ void TScanner::ScanArea() {
   if (uint32_t next = mark; base->Next(next)) {
     mark = linked ? SendAbove(mark, *base, LinksOf(EchoLink, *Run.Cfg)) : base->Highest();
   }
-  base->SetHWM(mark);
+  SetMark(*base, mark);
+  base->UnLock();
+}
+
+void TScanner::SetMark(TMailStore &base, uint32_t mark) {
+  base.SetHWM(mark);
   Area.HighWaterMark = mark;
   if (!Area.Update()) Run.Note("!Cannot update area %s", Area.Key);
-  base->UnLock();
 }
 
 uint32_t TScanner::MarkOf(TMailStore &base) const {
@@ -63,22 +87,33 @@ uint32_t TScanner::MarkOf(TMailStore &base) const {
   return highest;
 }
 
+// The mark follows the copies that are written, a batch at a time, so that a kill sends no more than a batch again.
 uint32_t TScanner::SendAbove(uint32_t mark, TMailStore &base, const TLinks &links) {
   const uint32_t total = base.Number();
   uint32_t sentUpTo = mark;
   uint32_t copies = 0;
+  uint32_t batch = 0;
   for (uint32_t number = mark; base.Next(number); sentUpTo = number) {
     Run.ShowProgress(number, total);
     const auto sent = Send(number, base, links);
     if (!sent) break;
     copies += *sent;
+    if (++batch < ScanBatch) continue;
+    if (!Written()) return mark;
+    SetMark(base, mark = number);
+    batch = 0;
   }
-
-  if (!Dupes.Save()) Run.Note("!Cannot save the duplicate database");
-  if (!Forwarder.Flush()) return mark;
   if (copies != 0) Run.Note(":   %-20.20s (Sent=%04lu)", Area.EchoTag, copies);
+  if (!Written()) return mark;
   Run.SentCount += copies;
   return sentUpTo;
+}
+
+bool TScanner::Written() {
+  if (!Dupes.Save()) Run.Note("!Cannot save the duplicate database");
+  if (Forwarder.Flush()) return true;
+  WriteFailed = true;
+  return false;
 }
 
 std::optional<size_t> TScanner::Send(uint32_t number, TMailStore &base, const TLinks &links) {

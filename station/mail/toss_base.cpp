@@ -2,6 +2,19 @@
 
 #include <utility>
 
+#include "mailstore/dupes.h"
+
+std::unordered_set<uint32_t> LastIds(TMailStore &base, size_t count) {
+  std::unordered_set<uint32_t> ids;
+  uint32_t number = base.Highest();
+  if (number == 0 || number == UINT32_MAX) return ids;
+  number++;
+  for (size_t seen = 0; seen < count && base.Previous(number); seen++) {
+    if (base.Read(number, Unwrapped)) ids.insert(TDupes::GetEID(&base));
+  }
+  return ids;
+}
+
 void TTossBase::Open(std::unique_ptr<TMailStore> store) {
   Base = std::move(store);
   if (!Base) return;
@@ -38,4 +51,10 @@ bool TTossBase::Flush() {
 uint32_t TTossBase::LastPosition() {
   if (Base && !Position) Position = Base->UidToMsgn(Base->Highest());
   return Position.value_or(0);
+}
+
+bool TTossBase::HeldLately(const TMailStore &message, size_t count) {
+  if (!Base) return false;
+  if (!Lately) Lately = LastIds(*Base, count);
+  return Lately->contains(TDupes::GetEID(&message));
 }

@@ -3,9 +3,13 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "mailstore/mailstore.h"
+
+// The duplicate keys (TDupes::GetEID) of the last `count` messages of the base.
+std::unordered_set<uint32_t> LastIds(TMailStore &base, size_t count);
 
 class TTossBase {
  public:
@@ -25,9 +29,13 @@ class TTossBase {
   // Of the message added last. Only the first call asks the base, which makes it write and read its index.
   uint32_t LastPosition();
 
+  // Whether the message is among the last `count` that the base held when this was first asked.
+  bool HeldLately(const TMailStore &message, size_t count);
+
  private:
   std::unique_ptr<TMailStore> Base;
   std::optional<uint32_t> Position;
+  std::optional<std::unordered_set<uint32_t>> Lately;
   bool WriteFailed = false;
   uint32_t Unwritten = 0;
 };

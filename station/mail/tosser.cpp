@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::string_view BadPacketStem = "bad_pkt.";
 constexpr uint64_t Kilobyte = 1024;
+// A packet whose toss was cut short twice in a row may be what brings the station down.
+constexpr uint16_t MostTossesCutShort = 2;
+
+std::string BadPacketName(uint64_t number) { return Format("%s%03d", BadPacketStem, number); }
 
 struct TInboundListing {
   struct TPacket {
@@ -18,6 +22,7 @@ struct TInboundListing {
     TFileInfo Info;
   };
   std::vector<TPacket> Packets;  // oldest first
+  std::vector<uint64_t> BadNumbers;
   uint64_t LastBadNumber = 0;
 };
 
@@ -27,13 +32,15 @@ TInboundListing ListInbound(const std::string &inbound) {
     if (IsPacketName(name)) {
       if (const auto info = FileInfo(inbound + name); info && info->Regular) listing.Packets.push_back({name, *info});
     } else if (StartsWithNoCase(name, BadPacketStem)) {
-      const uint64_t number = ParseNumber(name.substr(BadPacketStem.size())).value_or(0);
-      listing.LastBadNumber = std::max(listing.LastBadNumber, number);
+      const auto number = ParseNumber(name.substr(BadPacketStem.size()));
+      if (number && name == BadPacketName(*number)) listing.BadNumbers.push_back(*number);
+      listing.LastBadNumber = std::max<uint64_t>(listing.LastBadNumber, number.value_or(0));
     }
   }
   std::ranges::stable_sort(listing.Packets, {}, [](const TInboundListing::TPacket &packet) {
     return std::tuple(packet.Info.Modified, packet.Info.ModifiedNanoseconds);
   });
+  std::ranges::sort(listing.BadNumbers);
   return listing;
 }
 
@@ -47,17 +54,25 @@ void TTosser::Import(const std::string &inbound) {
   Run.Note("+Import From %s", inbound);
   const time_t start = Now();
 
+  auto [packets, badNumbers, lastBadNumber] = ListInbound(inbound);
+  for (const uint64_t number : badNumbers) Resume(inbound + BadPacketName(number));
+
   // A packet has its bad name while it is tossed, so that one which brings the station down is not met again.
-  auto [packets, lastBadNumber] = ListInbound(inbound);
   for (const auto &[name, info] : packets) {
     std::string path;
     do {
-      path = Format("%s%s%03d", inbound, BadPacketStem, ++lastBadNumber);
+      path = inbound + BadPacketName(++lastBadNumber);
     } while (FileInfo(path, Links::DontFollow));
 
-    if (!RenameToNew(inbound + name, path)) {
+    TTossMark mark(path);
+    if (!mark.Begin()) {
+      Run.Note("!Cannot toss %s%s now", inbound, name);
+      mark.Remove();
+      lastBadNumber--;
+    } else if (!RenameToNew(inbound + name, path)) {
       Run.Note("!Cannot rename %s%s", inbound, name);
-    } else if (Toss(path, name)) {
+      mark.Remove();
+    } else if (Toss(path, name, mark, 0)) {
       lastBadNumber--;
     } else {
       Run.Note(":Renamed %s%s in %s", inbound, name, path);
@@ -69,11 +84,31 @@ void TTosser::Import(const std::string &inbound) {
   Run.Note(" Throughput: %lu kB/sec, %lu mail/sec", Bytes / Kilobyte / elapsed, Run.MessageCount / elapsed);
 }
 
-// The packet is the only copy of its mail, so it goes only once every message is stored.
-bool TTosser::Toss(const std::string &path, std::string_view name) {
+// A packet with a mark was left unfinished by a toss that was killed or met a full disk; the others were refused.
+void TTosser::Resume(const std::string &path) {
+  TTossMark mark(path);
+  const auto found = mark.Resume();
+  if (!found) return;
+  const std::string_view name = FileNameOf(path);
+  if (found->CutShort >= MostTossesCutShort) {
+    Run.Note("!The toss of %s was cut short %d times; it is left as it is", path, found->CutShort);
+    mark.Remove();
+    return;
+  }
+  Run.Note(":Finishing %s from message %lu", path, found->Stored + 1);
+  EchoMail.Resume(true);
+  NetMail.Resume(true);
+  if (!Toss(path, name, mark, found->Stored)) Run.Note(":Left %s", path);
+  EchoMail.Resume(false);
+  NetMail.Resume(false);
+}
+
+// The packet is the only copy of its mail, so it goes only once every message is stored. The first `stored` are.
+bool TTosser::Toss(const std::string &path, std::string_view name, TTossMark &mark, uint32_t stored) {
   PACKET packet;
   if (!packet.OpenToRead(path)) {
     Run.Note("!Cannot open packet %s", name);
+    mark.Remove();
     return false;
   }
   Run.Packets++;
@@ -86,11 +121,21 @@ bool TTosser::Toss(const std::string &path, std::string_view name) {
   const ADDR sender = FullAddress(packet.FromAddress, *Run.Cfg);
   if (!PasswordMatches(packet, sender)) {
     Run.Note("!Invalid Packet Password");
+    mark.Remove();
     return false;
   }
-  const bool stored = StoreMessages(packet, sender);
-  if (packet.Damaged()) Run.Note("!Damaged packet %s", name);
-  return stored && !packet.Damaged() && packet.Kill();
+  if (!StoreMessages(packet, sender, mark, stored)) {
+    mark.Pause();
+    return false;
+  }
+  if (packet.Damaged()) {
+    Run.Note("!Damaged packet %s", name);
+    mark.Remove();
+    return false;
+  }
+  if (!packet.Kill()) return false;
+  mark.Remove();
+  return true;
 }
 
 bool TTosser::PasswordMatches(const PACKET &packet, const ADDR &sender) {
@@ -98,21 +143,32 @@ bool TTosser::PasswordMatches(const PACKET &packet, const ADDR &sender) {
   return Nodes.InPacketPwd.empty() || Nodes.InPacketPwd == packet.Password;
 }
 
-bool TTosser::StoreMessages(PACKET &packet, const ADDR &sender) {
-  bool stored = true;
+// Stops at the first message that cannot be stored. Those that the mark has passed are in their bases.
+bool TTosser::StoreMessages(PACKET &packet, const ADDR &sender, TTossMark &mark, uint32_t stored) {
+  uint32_t read = 0;
   for (uint32_t number = 0; packet.Next(number) && packet.Read(number, Unwrapped);) {
+    if (read++ < stored) continue;
     Run.MessageCount++;
     ClearHopFlags(packet);
     if (IsEchoMail(packet)) {
       EchoMail.ImportEchoMail(packet, number, sender);
+      if (read % TossBatch != 0) continue;
     } else {
       EchoMail.CloseArea();
-      stored = NetMail.Import(packet, number) && stored;
+      // It is in its base at once, and the echomail before it is soon flushed.
+      if (!NetMail.Import(packet, number)) {
+        (void)Commit(mark, read - 1);
+        return false;
+      }
     }
+    if (!Commit(mark, read)) return false;
   }
   EchoMail.CloseArea();
-  return EchoMail.Commit() && stored;
+  return Commit(mark, read);
 }
+
+// The mark passes messages only once they are in their bases, and the duplicate keys that describe them with them.
+bool TTosser::Commit(TTossMark &mark, uint32_t stored) { return EchoMail.Commit() && mark.Advance(stored); }
 
 void TTosser::ImportBad() {
   Run.Note("+Import From %s", Run.Cfg->BadPath);

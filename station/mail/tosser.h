@@ -6,6 +6,7 @@
 
 #include "station/mail/echo_import.h"
 #include "station/mail/netmail_import.h"
+#include "station/mail/toss_mark.h"
 
 // One object does one of the two, once.
 class TTosser {
@@ -17,10 +18,12 @@ class TTosser {
   void ImportBad();
 
  private:
+  void Resume(const std::string &path);
   // True when the packet has been deleted.
-  bool Toss(const std::string &path, std::string_view name);
+  bool Toss(const std::string &path, std::string_view name, TTossMark &mark, uint32_t stored);
   bool PasswordMatches(const PACKET &packet, const ADDR &sender);
-  bool StoreMessages(PACKET &packet, const ADDR &sender);
+  bool StoreMessages(PACKET &packet, const ADDR &sender, TTossMark &mark, uint32_t stored);
+  bool Commit(TTossMark &mark, uint32_t stored);
   void Finish();
 
   TMailRun &Run;

@@ -1,8 +1,9 @@
-// No mail is lost when a program is killed or the disk fills up. Each test tries a few points, spread over the whole
-// run; MISHAP_POINTS in the environment asks for more.
+// No mail is lost or doubled when a program is killed or the disk fills up and the next ordinary run follows. Each test
+// tries a few points, spread over the whole run; MISHAP_POINTS in the environment asks for more.
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <numeric>
 #include <set>
 
 #include "mailstore/packet.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int Killed = 128 + SIGKILL;
 constexpr int Packets = 8;
+// What one mishap may double at most: a batch, as docs/mail.md says. The tosser stores twice only what it cannot see: a
+// Hudson message whose header was written but not its index entry, which the base takes back at the next Add.
+constexpr size_t DoublesAllowed = 100;
 
 // In a packet the areas take turns; then comes one message for *.MSG, which is slow, and one netmail in transit.
 constexpr std::pair<std::string_view, StorageCode> Areas[] = {{"JAM", StorageJam},          {"SQUISH", StorageSquish},
@@ -38,7 +42,7 @@ std::string PacketOfMessages(int first, int count) {
   return InboundPacket(messages);
 }
 
-// Which of the messages have been seen whole.
+// How often each of the messages has been seen whole.
 class TCensus {
  public:
   explicit TCensus(int messages) : Seen(messages) {}
@@ -51,7 +55,7 @@ class TCensus {
       if (!message && base.From == "MailStore") continue;
       ASSERT_TRUE(message && *message < Seen.size()) << base.Subject.View();
       ASSERT_NE(std::ranges::find(base.Text, BodyOf(*message)), base.Text.end()) << "text of " << *message;
-      Seen[*message] = true;
+      Seen[*message]++;
     }
   }
 
@@ -72,13 +76,19 @@ class TCensus {
     return sound;
   }
 
+  // Of these neither loss nor doubling is judged.
   void Excuse(const std::set<uint64_t> &messages) {
-    for (const uint64_t message : messages) Seen[message] = true;
+    for (const uint64_t message : messages) Seen[message] = 1;
   }
-  size_t Missing() const { return std::ranges::count(Seen, false); }
+  size_t Missing() const { return std::ranges::count(Seen, 0); }
+  // The copies beyond the first.
+  size_t Doubled() const {
+    return std::accumulate(Seen.begin(), Seen.end(), size_t{0},
+                           [](size_t sum, int seen) { return sum + std::max(seen, 1) - 1; });
+  }
 
  private:
-  std::vector<bool> Seen;
+  std::vector<int> Seen;
 };
 
 // A hub between 2:100/2, which has sent the mail, and 2:100/3, which is to get all of it.
@@ -120,22 +130,25 @@ class THub : public TTossingSystem {
     for (const auto &[tag, storage] : Areas) census.AddBase(*Base(tag));
     census.AddBase(*Base(SpecialBase::NetMail));
     if (census.Missing() != 0) census.AddDirectory("inbound");
+    if (census.Missing() != 0) census.AddDirectory("inbound/.vesk-unpack");  // a bundle that was being unpacked
     if (census.Missing() != 0) census.AddDirectory("outbound");
     EXPECT_EQ(census.Missing(), 0u) << "are neither in a base nor in a packet";
   }
 
-  // As docs/mail.md tells the sysop.
-  void Recover() const {
-    for (const std::string &name : System.List("inbound")) {
-      if (!name.starts_with("bad_")) continue;
-      const std::string again = Format(name.starts_with("bad_arc") ? "00000%s.mo1" : "again%s.pkt", name.substr(8));
-      EXPECT_TRUE(RenameToNew("inbound/" + name, "inbound/" + again));
-    }
-    EXPECT_EQ(Run("station", "TOSS SCAN PACK"), 0);
-    EXPECT_EQ(Run("station", "SCAN PACK"), 0);
-  }
+  // The next ordinary run finishes what the mishap left.
+  static void Recover() { EXPECT_EQ(Run("station", "TOSS SCAN PACK"), 0); }
 
-  void ExpectAllMailQueued() const {
+  struct TDoubles {
+    size_t Stored = 0;
+    size_t Sent = 0;
+  };
+
+  // Every message is on its way to the link, and neither there nor in the bases more than once.
+  TDoubles ExpectAllMailQueued() const {
+    TCensus stored = NewCensus();
+    for (const auto &[tag, storage] : Areas) stored.AddBase(*Base(tag));
+    stored.AddBase(*Base(SpecialBase::NetMail));
+
     TCensus census = NewCensus();
     EXPECT_TRUE(census.AddFile("outbound/00640003.out")) << "the netmail packet is damaged";
     const std::string flow = System.Read("outbound/00640003.flo");
@@ -144,7 +157,8 @@ class THub : public TTossingSystem {
     }
     EXPECT_EQ(census.Missing(), 0u) << "do not reach the link";
     EXPECT_THAT(System.List("inbound"), testing::IsEmpty());
-    EXPECT_THAT(System.List("outbound"), testing::Each(testing::Not(testing::ContainsRegex("pkt|xpr"))));
+    EXPECT_THAT(System.List("outbound"), testing::Each(testing::Not(testing::ContainsRegex("pkt|xpr|^zi"))));
+    return {stored.Doubled(), census.Doubled()};
   }
 
  private:
@@ -212,12 +226,13 @@ class Mishaps : public testing::TestWithParam<TCase> {
   }
 };
 
-TEST_P(Mishaps, LoseNoMail) {
+TEST_P(Mishaps, LoseNoMailAndDoubleNone) {
   const uint64_t extent = Extent();
   const char *wanted = getenv("MISHAP_POINTS");
   const uint64_t points = std::min<uint64_t>(wanted ? LeadingNumber(wanted) : Case.Points, extent);
   ASSERT_GT(points, 0u);
   RecordProperty("points", Format("%d of %d", points, extent));
+  THub::TDoubles doubled;
   for (uint64_t i = 0; i < points && !HasFailure(); i++) {
     const uint64_t point = 1 + (2 * i + 1) * extent / (2 * points);
     SCOPED_TRACE(Format("at %d of %d", point, extent));
@@ -225,8 +240,13 @@ TEST_P(Mishaps, LoseNoMail) {
     Suffer(point);
     Hub.ExpectAllMailOnDisk();
     Hub.Recover();
-    Hub.ExpectAllMailQueued();
+    const THub::TDoubles now = Hub.ExpectAllMailQueued();
+    EXPECT_LE(now.Stored, DoublesAllowed) << "stored twice";
+    EXPECT_LE(now.Sent, DoublesAllowed) << "sent twice";
+    doubled.Stored += now.Stored;
+    doubled.Sent += now.Sent;
   }
+  RecordProperty("doubled", Format("%d stored, %d sent", doubled.Stored, doubled.Sent));
 }
 
 constexpr TCase Cases[] = {

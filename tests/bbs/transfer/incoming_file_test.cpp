@@ -60,6 +60,15 @@ TEST_F(IncomingFile, ResumesOnlyTheSameFile) {
   EXPECT_EQ(System.Read("in/" + Store("a", "oldone", 1000)), "OLDone");
 }
 
+// Broken calls of strangers must not fill the disk: of the unfinished files only the newest few are kept.
+TEST_F(IncomingFile, KeepsOnlyTheNewestUnfinishedFiles) {
+  for (size_t i = 0; i < UnfinishedKept + 5; i++) {
+    TIncomingFile broken(Log);
+    ASSERT_TRUE(broken.Open("in", Offer(Format("f%d", i), 6, 1000)) == Arrival::Stored && broken.Append("OLD"));
+  }
+  EXPECT_THAT(ListDirectory(Format("in/%s", UnfinishedDirectory)), SizeIs(UnfinishedKept + 1));
+}
+
 TEST_F(IncomingFile, GivesWayToAFileThatArrivesMeanwhile) {
   TIncomingFile file(Log);
   ASSERT_TRUE(file.Open("in", Offer("a.mo0", 4, 1)) == Arrival::Stored && file.Append("ours"));

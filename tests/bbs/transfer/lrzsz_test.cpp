@@ -77,6 +77,18 @@ TEST_F(Lrzsz, SkipsAFileThatItHasAndTakesTheNextDespiteErrors) {
   EXPECT_THAT(Log.Text(), HasSubstr("+Remote refused f1\n"));
 }
 
+// sz announces what stat says, and a file of /proc is empty to stat but not to read. How sz takes our cancel varies, so
+// it is not waited for.
+TEST_F(Lrzsz, StopsAFileThatRunsPastItsAnnouncedSize) {
+  TPeerProgram sz("sz /proc/self/maps", In, MakeTerminalPair());
+  TWired<TTransfer> transfer(sz.Com(), Log);
+  EXPECT_THAT(ReceiveBatch(transfer, In), testing::IsEmpty());
+  EXPECT_TRUE(transfer.ReceiveFailed);
+  EXPECT_THAT(ListDirectory("in/.vesk-unfinished"), testing::IsEmpty());
+  EXPECT_THAT(System.List("in"), testing::IsEmpty());
+  EXPECT_THAT(Log.Text(), HasSubstr("/in/maps runs past its announced size\n"));
+}
+
 using LrzszXModemReceiver = Lrzsz;
 TEST_P(LrzszXModemReceiver, TakesBlocksOfBothSizes) {
   for (const size_t size : {1, 40'000}) {

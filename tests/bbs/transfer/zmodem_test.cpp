@@ -142,6 +142,20 @@ TEST_F(ZModemScripted, StopsReceivingWhenTheSenderGivesUpOrOnlyPretends) {
   }
 }
 
+// A stranger may announce a small file and send a large one. It is stopped at the size announced, and nothing stays.
+TEST_F(ZModemScripted, RefusesAFileThatRunsPastItsAnnouncedSize) {
+  for (const auto &[size, data] :
+       {std::pair{"10"s, Subpacket("0123456789", 'i') + Subpacket("!", 'i')}, std::pair{"0"s, Subpacket("!", 'i')}}) {
+    SenderThatOffers("big\0"s + size + " 1").Expect(Hex(ZRPOS)).Say(Hex(ZDATA) + data);
+    EXPECT_FALSE(Transfer.ReceiveZModem("in"));
+    EXPECT_TRUE(Transfer.ReceiveFailed);
+    EXPECT_THAT(Com.TakeSent(), EndsWith(CancelString));
+    EXPECT_THAT(ListDirectory("in/.vesk-unfinished"), IsEmpty());
+    EXPECT_THAT(System.List("in"), IsEmpty());
+  }
+  EXPECT_THAT(Log.Text(), HasSubstr("!in/big runs past its announced size\n"));
+}
+
 TEST_F(ZModemScripted, NeverRunsACommand) {
   Com.Say(Hex(ZCOMMAND) + Subpacket("touch pwned\0"s, 'k')).Expect(Hex(ZCOMPL)).Say(Hex(ZFIN));
   Com.Expect(Hex(ZFIN)).Say("OO");

@@ -133,7 +133,8 @@ TEST_F(Router, AFailingPackCommandLeavesThePacketPendingAsItWas) {
   AddNode("2:100/0", "PW");
   Pend("2:100/3");
   const std::string before = System.Read(Pending("2:100/3"));
-  for (const char *command : {"false", "true"}) {
+  // The last is an archiver that meets a full disk and leaves its scratch file, and a bundle, behind.
+  for (const char *command : {"false", "true", "touch outbound/zi0Ab12X outbound/64393480.mo0; false"}) {
     PackWith(command);
     Route("route-to hold 2:100/0 3");
     EXPECT_EQ(System.Read(Pending("2:100/3")), before);

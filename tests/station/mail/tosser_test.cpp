@@ -120,6 +120,9 @@ TEST_F(Tosser, StoresTheGoodMailOfAHostileInboundAndLosesNothing) {
                                                   PackedEcho(std::string(70, 'L'), "long tag")},
                                                  "2:100/2", "SECRET"));
   Toss();
+  // The disk may have been full, so a bundle that fails is tried once more in the next run.
+  EXPECT_THAT(System.List("inbound"), Contains("cut.we0"));
+  ASSERT_TRUE(RunStation("TOSS"));
 
   EXPECT_THAT(Subjects("TEST"),
               UnorderedElementsAre("shell", "lower member", "upper member", "waiting", "upper", "before cut"));
@@ -135,6 +138,33 @@ TEST_F(Tosser, StoresTheGoodMailOfAHostileInboundAndLosesNothing) {
   EXPECT_THAT(Log.Messages, IsSupersetOf({"!Invalid Packet Password", "!Unrecognized method for junk.fr0",
                                           "!Damaged packet cut.pkt", "!Cannot open packet junk.pkt"}));
   EXPECT_THAT(Log.Text(), Not(HasSubstr("SECRET")));
+}
+
+// A toss that was killed leaves the packet under its bad name, and beside it a mark: six bytes, the number of messages
+// stored and the number of tosses cut short. The next toss goes on where it stopped, unless it was cut short twice.
+TEST_F(Tosser, FinishesAPacketThatAKilledTossLeftOnlyOnce) {
+  struct TCase {
+    std::string_view Mark;
+    std::vector<std::string> Stored;
+    bool Left;
+  };
+  const TCase cases[] = {{{"\1\0\0\0\1\0", 6}, {"second", "third"}, false},
+                         {{"\0\0\0\0\0\0", 6}, {"first", "second", "third"}, false},
+                         {{"\1\0\0\0\2\0", 6}, {}, true}};
+  for (const auto &[mark, stored, left] : cases) {
+    System.Write("inbound/bad_pkt.004", InboundPacket({PackedEcho("TEST", "first"), PackedEcho("TEST", "second"),
+                                                       PackedEcho("TEST", "third")}));
+    System.Write("inbound/.vesk-tossing.004", mark);
+    Toss();
+    Toss();
+    EXPECT_EQ(Subjects("TEST"), stored);
+    EXPECT_EQ(System.Exists("inbound/bad_pkt.004"), left);
+    EXPECT_FALSE(System.Exists("inbound/.vesk-tossing.004"));
+    const auto base = Base("TEST");
+    for (const uint32_t number : base->Numbers()) ASSERT_TRUE(base->Delete(number));
+    RemoveFile("dupes.dat");
+    RemoveFile("dupes.idx");
+  }
 }
 
 TEST_F(Tosser, WithoutSecureMailOnlyReceiveOnlyLinksAreRefused) {

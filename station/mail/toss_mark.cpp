@@ -1,0 +1,37 @@
+#include "station/mail/toss_mark.h"
+
+#include "vesk_api/support/format.h"
+#include "vesk_api/support/path.h"
+
+TTossMark::TTossMark(std::string_view path)
+    : Path(Format("%s%stossing%s", DirectoryOf(path), HousekeepingPrefix, ExtensionOf(path))) {}
+
+bool TTossMark::Begin() {
+  Mark = {.CutShort = 1};
+  return File.Open(Path, FileMode::Create) && File.Truncate(0) && Write();
+}
+
+std::optional<TOSSMARK> TTossMark::Resume() {
+  if (!File.Open(Path, FileMode::Update)) return std::nullopt;
+  const TOSSMARK found = File.ReadAt(0, Mark) ? Mark : TOSSMARK{};
+  Mark.CutShort = found.CutShort + 1;
+  if (!Write()) Mark.CutShort = found.CutShort;
+  return found;
+}
+
+bool TTossMark::Advance(uint32_t stored) {
+  Mark.Stored = stored;
+  return Write();
+}
+
+void TTossMark::Pause() {
+  Mark.CutShort = 0;
+  (void)Write();
+}
+
+void TTossMark::Remove() {
+  (void)File.Close();
+  RemoveFile(Path);
+}
+
+bool TTossMark::Write() { return File.IsOpen() && File.WriteAt(0, BytesOf(Mark)); }

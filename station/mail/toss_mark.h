@@ -1,0 +1,48 @@
+// How far the toss of a packet has come. It lies beside the packet, whose bad name it shares, so that the next toss
+// finishes a packet that a kill or a full disk cut short and stores none of its messages twice:
+//
+//   bad_pkt.NNN          the packet while it is tossed, and after it was refused
+//   .vesk-tossing.NNN    TOSSMARK, only while the packet is unfinished
+//
+// The mark is written over itself, so that it can move on a full disk, and is small enough to reach the disk whole.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vesk_api/support/file.h"
+
+// After so many messages the bases are flushed and the mark moves: a kill doubles no more than these.
+inline constexpr uint32_t TossBatch = 100;
+
+struct [[gnu::packed]] TOSSMARK {
+  uint32_t Stored = 0;    // the messages from the packet's start that are in their bases
+  uint16_t CutShort = 0;  // tosses that began since the last one that ended by itself
+};
+static_assert(sizeof(TOSSMARK) == 6);
+
+class TTossMark {
+ public:
+  // Of the packet at `path`, which has its bad name.
+  explicit TTossMark(std::string_view path);
+
+  // For a packet that is about to take its bad name: a toss begins from its start.
+  [[nodiscard]] bool Begin();
+  // For a packet found with its bad name: how far it came, when it has a mark. Its toss begins again from there.
+  std::optional<TOSSMARK> Resume();
+
+  [[nodiscard]] bool Advance(uint32_t stored);
+  // The toss ended by itself before the packet was done: the next one goes on.
+  void Pause();
+  // The packet is done, or refused and left for the sysop.
+  void Remove();
+
+ private:
+  bool Write();
+
+  std::string Path;
+  TFile File;
+  TOSSMARK Mark;
+};

@@ -36,6 +36,17 @@ TExchange::TCall TExchange::Accept() const { return CallOn(AcceptFrom(Listener.G
 
 TExchange::TCall TExchange::Dial(uint16_t port) { return CallOn(BeginConnect({INADDR_LOOPBACK, port})); }
 
+void TExchange::Send(const TCall &call, Signal signal) {
+  // A peer that has gone already is seen by the next poll.
+  (void)send(call->Handle.Get(), &signal, 1, MSG_OOB | MSG_NOSIGNAL);
+}
+
+std::optional<TExchange::Signal> TExchange::TakeSignal(const TCall &call) {
+  char signal = 0;
+  if (recv(call->Handle.Get(), &signal, 1, MSG_OOB | MSG_DONTWAIT) != 1) return std::nullopt;
+  return static_cast<Signal>(signal);
+}
+
 void TExchange::Release(TCall call) {
   Released.push_back({std::move(call), TimerSet(ReleaseTime)});
   ServeReleased();

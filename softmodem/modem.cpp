@@ -28,6 +28,7 @@ void TSoftModem::Step() {
 
   if (watched[Peer].revents) ServeCall(watched[Peer].revents);
   if (watched[NewCall].revents && (Call = Exchange.Accept())) {
+    CalledByModem = false;
     Enter(Line::Ringing);
     Timer = 0;
   }
@@ -52,7 +53,8 @@ void TSoftModem::Report(std::string_view result) {
 pollfd TSoftModem::WatchCall() const {
   if (!Call) return {-1, 0, 0};
   pollfd watch = Call->Watch(State == Line::Online && !Port.Data.Full());
-  watch.events |= State == Line::Dialing ? POLLOUT : POLLRDHUP;
+  if (State == Line::Calling) watch.events = POLLIN;
+  watch.events |= State == Line::Dialing ? POLLOUT : POLLRDHUP | POLLPRI;
   return watch;
 }
 
@@ -69,7 +71,13 @@ void TSoftModem::ServeTerminal() {
 }
 
 void TSoftModem::ServeCall(short events) {
-  if (State == Line::Dialing) return ConnectSucceeded(Call->Handle.Get()) ? Connect() : EndCall("BUSY");
+  if (State == Line::Dialing) {
+    if (!ConnectSucceeded(Call->Handle.Get())) return EndCall("BUSY");
+    TExchange::Send(Call, TExchange::Signal::ModemCalls);
+    return Enter(Line::Calling);
+  }
+  if (events & POLLPRI) ServeSignal();
+  if (State == Line::Calling) return ServeCalling(events);
   if (events & PeerGone) return PeerLeft();
   if (events & POLLOUT) Call->Flush();
   if (events & POLLIN) {
@@ -77,6 +85,21 @@ void TSoftModem::ServeCall(short events) {
     Escape.FromCall(data);
     Port.Data.Send(data);
   }
+}
+
+// A caller's signal may come only after the call was answered.
+void TSoftModem::ServeSignal() {
+  const auto signal = TExchange::TakeSignal(Call);
+  if (signal == TExchange::Signal::Answered && State == Line::Calling) return Connect();
+  if (signal != TExchange::Signal::ModemCalls) return;
+  CalledByModem = true;
+  if (State == Line::Online || State == Line::Escaped) TExchange::Send(Call, TExchange::Signal::Answered);
+}
+
+// A far end that is no modem sends no signal, and its first bytes answer the call.
+void TSoftModem::ServeCalling(short events) {
+  if (events & POLLIN) return Connect();
+  if (events & PeerGone) EndCall("NO CARRIER");
 }
 
 void TSoftModem::ServeTimers() {
@@ -87,6 +110,8 @@ void TSoftModem::ServeTimers() {
     Timer = TimerSet(RingInterval);
   } else if (State == Line::Dialing && TimeUp(Timer)) {
     EndCall("NO CARRIER");
+  } else if (State == Line::Calling && TimeUp(Timer)) {
+    EndCall("NO ANSWER");
   } else if (State == Line::Online && !Call->Full() && Escape.Escaped()) {
     Enter(Line::Escaped);
     Report("OK");
@@ -119,7 +144,7 @@ void TSoftModem::ClearWhenDelivered() {
 }
 
 void TSoftModem::Type(char key) {
-  if (State == Line::Dialing) {
+  if (State == Line::Dialing || State == Line::Calling) {
     if (key != '\n') EndCall("NO CARRIER");
     return;
   }
@@ -136,7 +161,7 @@ void TSoftModem::Type(char key) {
 void TSoftModem::Execute(const std::vector<TAtCommand> &commands) {
   for (const auto [letter, value] : commands) {
     switch (letter) {
-      case 'A': return Call ? Connect() : EndCall("NO CARRIER");
+      case 'A': return Call ? Answer() : EndCall("NO CARRIER");
       case 'O': return State == Line::Escaped ? Connect() : Report("NO CARRIER");
       case 'D': return State == Line::Escaped ? Report("ERROR") : Dial(value);
       case 'E': Echo = value != 0; break;
@@ -170,6 +195,11 @@ void TSoftModem::Connect() {
   Enter(Line::Online);
   Escape = {};
   Port.Data.Send("\r\nCONNECT 115200\r\n");
+}
+
+void TSoftModem::Answer() {
+  if (State == Line::Ringing && CalledByModem) TExchange::Send(Call, TExchange::Signal::Answered);
+  Connect();
 }
 
 void TSoftModem::HangUp() {

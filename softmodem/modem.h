@@ -16,8 +16,9 @@ class TSoftModem {
   enum class Line {
     Idle,
     OffHook,  // busy, without a call
-    Ringing,  // this and the next three have a Call
-    Dialing,
+    Ringing,  // this and the next four have a Call
+    Dialing,  // the network connects
+    Calling,  // the far end rings
     Online,
     Escaped,   // takes commands while the call stands
     Clearing,  // the peer has left; the carrier stays until the terminal has read its last bytes
@@ -30,8 +31,9 @@ class TSoftModem {
   bool Echo = true;
   std::string CommandLine;
   TEscapeDetector Escape;
-  TDeadline Timer = 0;     // Ringing: the next ring. Dialing and Clearing: when to give up
+  TDeadline Timer = 0;     // Ringing: the next ring. Dialing, Calling and Clearing: when to give up
   size_t Undelivered = 0;  // Clearing: as last seen
+  bool CalledByModem = false;
 
   void Enter(Line state);
   void Report(std::string_view result);
@@ -39,6 +41,8 @@ class TSoftModem {
 
   void ServeTerminal();
   void ServeCall(short events);
+  void ServeSignal();
+  void ServeCalling(short events);
   void ServeTimers();
   void DtrDropped();
   void PeerLeft();
@@ -48,6 +52,7 @@ class TSoftModem {
   void Execute(const std::vector<TAtCommand> &commands);
   void Dial(uint32_t number);
   void Connect();
+  void Answer();
   void HangUp();
   void EndCall(std::string_view result);
 };

@@ -127,11 +127,16 @@ TEST_F(SoftModem, PlusesInDataOrEchoedToTheCallerAreNoEscape) {
   EXPECT_EQ(ReadCount(*caller, 11), "C++++++ATH\r");
 }
 
-TEST_F(SoftModem, TwoModemsConnectAndPassBulkBothWaysWhileAThirdFindsThemBusy) {
+TEST_F(SoftModem, TwoModemsConnectOnlyOnAnswerAndPassBulkBothWaysWhileAThirdFindsThemBusy) {
   TLine other, third;
-  ASSERT_TRUE(other.Replies(Format("ATDT%u", Line.Port), "CONNECT 115200"));
+  const std::string dial = Format("ATDT%u\r", Line.Port);
+  other.Serial->SendBytes(dial);
   ASSERT_TRUE(Line.Says("RING"));
+  ASSERT_TRUE(Line.Says("RING"));
+  EXPECT_EQ(ReadCount(*other.Serial, dial.size()), dial);
+  EXPECT_FALSE(other.Serial->BytesReady() || other.Serial->Carrier()) << "connected while the far end rang";
   ASSERT_TRUE(Line.Replies("ATA", "CONNECT 115200"));
+  ASSERT_TRUE(other.Says("CONNECT 115200"));
   for (const uint16_t port : {Line.Port, other.Port, third.Port})
     EXPECT_TRUE(third.Replies(Format("ATD%u", port), "BUSY"));
 

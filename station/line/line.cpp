@@ -1,13 +1,16 @@
 #include "station/line/line.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "station/console/outbound_view.h"
 #include "station/line/call_queue.h"
 #include "station/line/calls.h"
 #include "station/line/globals.h"
+#include "station/line/scheduler.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"
 
@@ -17,6 +20,8 @@ constexpr int64_t OkTimeout = Seconds(5);
 constexpr int64_t IdleTimeout = Seconds(600);
 constexpr int64_t AnswerTimeout = Seconds(45);
 constexpr int64_t ReopenInterval = Seconds(5);
+// The call delay grows by a random part of up to this share of itself.
+constexpr int64_t CallDelaySpread = 2;  // a half
 
 TDeadline nextOpen = 0;
 bool failureLogged = false;
@@ -166,7 +171,14 @@ void AnswerNow() {
   Enter(STATUS_ANSWER, AnswerTimeout);
 }
 
-void ArmCallDelay() { CallDelay = TimerSet(Seconds(RunningEvent().CallDelay)); }
+// Two stations that call each other and began together would otherwise dial at the same moment every time, and each
+// find the other busy. The scheduler is woken when the delay ends, so that its rounds do not bring them back in step.
+void ArmCallDelay() {
+  static std::mt19937_64 random{std::random_device{}()};
+  const int64_t delay = Seconds(RunningEvent().CallDelay);
+  CallDelay = TimerSet(delay + std::uniform_int_distribution<int64_t>(0, delay / CallDelaySpread)(random));
+  EventsT = std::min(EventsT, CallDelay);
+}
 
 void RenewModem() {
   ReleaseModem();

@@ -36,7 +36,7 @@ TDeadline NextModemStep();
 // False when nothing was dialled; the state is then unchanged.
 [[nodiscard]] bool Dial(std::string_view target, UnknownAddress unknown);
 void AnswerNow();
-// Holds the next call back for as long as the running event says.
+// Holds the next call back for as long as the running event says, and by a random part of that again.
 void ArmCallDelay();
 // Replaces the driver by one made from the configuration, and initialises the modem anew.
 void RenewModem();

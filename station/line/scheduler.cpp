@@ -140,5 +140,6 @@ void EventsTimer() {
   }
   if (FileExists(RescanMarker)) RebuildQueue();
   EventsT = TimerSet(SchedulerInterval);
+  if (!TimeUp(CallDelay)) EventsT = std::min(EventsT, CallDelay);
   RefreshConsole();
 }

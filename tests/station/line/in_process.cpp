@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "station/line/scheduler.h"
 #include "station/line/settings.h"
 
 InProcessStation::InProcessStation() {
@@ -16,6 +17,7 @@ InProcessStation::InProcessStation() {
   Outbound = &Queue;
   Daemon = false;
   CallDelay = 0;
+  EventsT = 0;
   PollNode.clear();
   OverridePort({}, 0);
   PlugIn();

@@ -1,5 +1,7 @@
 #include "station/line/scheduler.h"
 
+#include <set>
+
 #include "station/line/call_queue.h"
 #include "tests/station/line/in_process.h"
 #include "tests/support/fake_terminal.h"
@@ -53,13 +55,24 @@ TEST_F(Scheduler, DialsBusyNodesInTurnAndNeverAHeldOrUnknownOne) {
   EXPECT_FALSE(System.Exists(RescanMarker));
 }
 
-TEST_F(Scheduler, WaitsTheCallDelayBeforeEveryCall) {
-  Event.CallDelay = 25;
+// Two stations that poll each other must not stay in step, each finding the other busy.
+TEST_F(Scheduler, WaitsTheCallDelayAndARandomPartOfItBeforeEveryCall) {
+  Event.CallDelay = 20;
   AddEvent(Event);
   AddMail("2:250/2", FlavourCrash, "2");
-  EXPECT_EQ(Calls(3), "");
-  EXPECT_EQ(Calls(3), "2");
-  EXPECT_EQ(Calls(1), "2");
+  std::set<int64_t> gaps;  // in seconds, from one busy call to the next
+  int64_t lastCall = -1;
+  for (int64_t second = 0; second < 1000; ++second, Clock.Advance(Seconds(1))) {
+    RunUntilIdle();
+    if (TimeUp(EventsT)) EventsTimer();
+    if (Status != STATUS_DIAL) continue;
+    if (lastCall >= 0) gaps.insert(second - lastCall);
+    lastCall = second;
+    Respond("BUSY");
+  }
+  ASSERT_GT(gaps.size(), 3U) << "no random part";
+  EXPECT_GE(*gaps.begin(), 20);
+  EXPECT_LE(*gaps.rbegin(), 31);
 }
 
 TEST_F(Scheduler, AReservedEventPollsItsNodeAndNoOther) {
@@ -80,7 +93,9 @@ TEST_F(Scheduler, KeepsItsForcedPollThroughARebuildUntilItIsDialled) {
   EXPECT_EQ(Calls(1), "");
   AddMail("2:280/1", FlavourHold, "");
   System.Write(RescanMarker, "");
-  EXPECT_EQ(Calls(2), "1");
+  std::string dialled;  // once the delay and its random part are over
+  for (int run = 0; run < 3 && dialled.empty(); ++run) dialled = Calls(1);
+  EXPECT_EQ(dialled, "1");
   System.Write(RescanMarker, "");
   EXPECT_EQ(Calls(3), "");
 }

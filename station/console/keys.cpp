@@ -1,6 +1,9 @@
 #include "station/console/keys.h"
 
+#include <optional>
+
 #include "plyx/keys.h"
+#include "station/console/line_meanwhile.h"
 #include "station/console/node_dialogs.h"
 #include "station/console/operator_menu.h"
 #include "station/console/outbound_view.h"
@@ -10,7 +13,18 @@
 
 using namespace plyx;
 
+namespace {
+
+// A local session takes the keys itself, and the line must not answer a call beneath it.
+bool RunsMeanwhile(int key) {
+  return key == KeyEsc || key == ScanEsc || key == altkey('R') || key == altkey('S') || key == altkey('M');
+}
+
+}  // namespace
+
 bool HandleOperatorKey(int key) {
+  std::optional<TLineMeanwhile> line;
+  if (RunsMeanwhile(key)) line.emplace();
   switch (key) {
     case KeyEsc:
     case ScanEsc: ProcessMenu(); break;

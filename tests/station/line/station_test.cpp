@@ -143,4 +143,27 @@ TEST_F(StationProgram, IsWorkedFromItsConsole) {
   EXPECT_THAT(station.Messages(), EndsWith(":End\n"));
 }
 
+TEST_F(StationProgram, AnswersACallWhileTheSysopHasTheMenuOpen) {
+  TTestStation station("station", "2:250/1", TTestStation::Layout::Starter);
+  const TTmux terminal(station.Command());
+  ASSERT_TRUE(terminal.Shows("Nothing in outbound area"));
+  terminal.Press("Escape");
+  ASSERT_TRUE(terminal.Shows("Rebuild Outbound"));
+
+  std::unique_ptr<TTcpip> caller = station.Call();
+  EXPECT_THAT(ReadUntil(*caller, "name"), HasSubstr("name"));
+  caller.reset();
+  ASSERT_TRUE(station.Logs("!Carrier lost"));
+  ASSERT_TRUE(WaitUntil([&] { return station.LogText().ends_with("\n\n"); })) << "the call has not ended";
+  EXPECT_TRUE(terminal.Shows("Rebuild Outbound"));
+  EXPECT_EQ(station.Count("Ring"), 1U) << station.LogText();
+
+  terminal.Press("Escape");
+  ASSERT_TRUE(terminal.Hides("Rebuild Outbound"));
+  terminal.Press("Escape");
+  ASSERT_TRUE(terminal.Hides("Configure"));
+  terminal.Press("M-x");
+  EXPECT_TRUE(terminal.Ends());
+}
+
 }  // namespace

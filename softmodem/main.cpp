@@ -1,14 +1,23 @@
 // softmodem LINK PORT: a modem for machines that have none. See docs/softmodem.md.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
+#include <string_view>
 
 #include "softmodem/modem.h"
 #include "vesk_api/support/signals.h"
 #include "vesk_api/support/text.h"
+#include "vesk_api/support/usage.h"
 
 namespace {
+
+constexpr char Usage[] =
+    "Usage: softmodem LINK PORT\n"
+    "       softmodem -h | --help\n"
+    "Offers a modem as the device LINK; calls to 127.0.0.1:PORT ring it. See softmodem(1).\n";
 
 int Fail(const std::string &subject) {
   std::perror(("softmodem: " + subject).c_str());
@@ -18,12 +27,11 @@ int Fail(const std::string &subject) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const std::optional<uint32_t> number = argc == 3 ? ParseNumber(argv[2]) : std::nullopt;
-  if (!number || *number > UINT16_MAX) {
-    std::fputs("Usage: softmodem LINK PORT\nOffers a modem as the device LINK; calls to 127.0.0.1:PORT ring it.\n",
-               stderr);
-    return EXIT_FAILURE;
-  }
+  const std::span<char *> words(argv + 1, argv + argc);
+  const bool help = std::ranges::any_of(words, [](std::string_view word) { return IsHelpWord(word); });
+  const std::optional<uint32_t> number = words.size() == 2 ? ParseNumber(words[1]) : std::nullopt;
+  if (help || !number || *number > UINT16_MAX || std::string_view(words[0]).starts_with('-'))
+    return ShowUsage(Usage, help);
   const std::string link = argv[1];
   IgnoreWriteSignals();
   CatchShutdownSignals();

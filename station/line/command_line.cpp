@@ -1,11 +1,13 @@
 #include "station/line/command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "station/mail/driver.h"
 #include "vesk_api/support/saturate.h"
 #include "vesk_api/support/text.h"
+#include "vesk_api/support/usage.h"
 
 namespace {
 
@@ -26,25 +28,32 @@ uint16_t FlagsOf(std::string_view word) {
   return 0;
 }
 
-// False for a word that is no option.
-bool TakeOption(std::string_view word, TCommandLine &line) {
-  if (word.starts_with("-n")) {
+bool IsNumber(std::string_view text) { return !text.empty() && std::ranges::all_of(text, IsDigit); }
+
+enum class Word { Option, Unknown, Other };
+
+Word TakeOption(std::string_view word, TCommandLine &line) {
+  if (word.starts_with("-n") && IsNumber(word.substr(2))) {
     line.Task = static_cast<uint16_t>(LeadingNumber(word.substr(2)));
-  } else if (word.starts_with("-p")) {
+  } else if (word.starts_with("-p") && word.size() > 2) {
     line.Device = word.substr(2);
-  } else if (word.starts_with("-b")) {
+  } else if (word.starts_with("-b") && IsNumber(word.substr(2))) {
     line.Speed = Saturate<uint32_t>(LeadingNumber(word.substr(2)));
   } else if (word == "-l") {
     line.Local = line.Daemon = true;
   } else if (word == "-daemon") {
     line.Daemon = true;
+  } else if (IsHelpWord(word)) {
+    line.Help = true;
+  } else if (word.starts_with('-')) {
+    return Word::Unknown;
   } else if (EqualsNoCase(word, "NODELIST")) {
     line.Nodelist = true;
   } else {
     line.MailFlags |= FlagsOf(word);
-    return FlagsOf(word) != 0;
+    return FlagsOf(word) != 0 ? Word::Option : Word::Other;
   }
-  return true;
+  return Word::Option;
 }
 
 std::string FileName(const std::vector<std::string_view> &names, size_t index, const char *variable) {
@@ -65,7 +74,9 @@ std::optional<TCommandLine> ParseCommandLine(std::span<const char *const> words)
     } else if (EqualsNoCase(*word, "POLL")) {
       if (++word == words.end()) return std::nullopt;
       line.Poll = *word;
-    } else if (!TakeOption(*word, line)) {
+    } else if (const Word kind = TakeOption(*word, line); kind == Word::Unknown) {
+      return std::nullopt;
+    } else if (kind == Word::Other) {
       names.emplace_back(*word);
     }
   }

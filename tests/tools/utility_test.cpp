@@ -24,8 +24,11 @@ TEST(Utilities, ShowTheirUsageOrSayThatNothingWasAsked) {
             "        -D[n]     Delete users who haven't called in [n] days\n"
             "        -M[s]     Only purge users with security level less than [s]\n"
             "\n * Please refer to the documentation for a more complete command summary\n\n");
-  EXPECT_EQ(RunProgram("FBUTIL", "-x -C3").Output,
+  EXPECT_EQ(RunProgram("FBUTIL", "-C3").Output,
             "\r\nFBUTIL; ZuzoVAD v2.99.37 - File maintenance utility\r\n\r\n * Nothing to do\r\n\r\n");
+  const TShellResult unknown = RunProgram("FBUTIL", "-U -x 2>&1 >/dev/null");
+  EXPECT_EQ(unknown.Status, 1);
+  EXPECT_EQ(unknown.Output, " ! Unknown option -x\n");
   EXPECT_THAT(RunProgram("MBUTIL", "/i").Output, EndsWith(" * Indexing Messages\n * Done\n\n"));
   EXPECT_THAT(RunProgram("UBUTIL", "-D -M5 /pub/x").Output, EndsWith("utility\n\n * Nothing to do\n\n"));
 }

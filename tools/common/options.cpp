@@ -37,6 +37,13 @@ std::optional<std::string_view> TOptions::Text(char letter) const {
   return text;
 }
 
+std::optional<std::string_view> TOptions::Unknown(std::string_view letters) const {
+  const auto unknown = std::ranges::find_if(Options, [&](std::string_view option) {
+    return option.empty() || !Contains(letters, AsciiUpper(option.front()));
+  });
+  return unknown != Options.end() ? std::optional(*unknown) : std::nullopt;
+}
+
 std::optional<uint16_t> TOptions::Number(char letter) const {
   const auto text = Text(letter);
   if (!text) return std::nullopt;

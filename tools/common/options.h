@@ -18,6 +18,8 @@ class TOptions {
   bool Has(std::string_view letters) const;
   // What follows the letter in the last such option.
   std::optional<std::string_view> Text(char letter) const;
+  // The first option that begins with none of these letters, without its "-" or "/".
+  std::optional<std::string_view> Unknown(std::string_view letters) const;
   // The same as a number, 0 without digits. One out of range counts as the largest, never as a small age.
   std::optional<uint16_t> Number(char letter) const;
 

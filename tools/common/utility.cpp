@@ -1,5 +1,6 @@
 #include "tools/common/utility.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/version.h"
@@ -7,6 +8,7 @@
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/signals.h"
+#include "vesk_api/support/usage.h"
 
 int RunUtility(const TUtility &utility, int argc, const char *const *argv) {
   IgnoreWriteSignals();
@@ -17,14 +19,19 @@ int RunUtility(const TUtility &utility, int argc, const char *const *argv) {
 
   paragraph(Format("%s%s; %s v%s - %s maintenance utility", end, utility.Name, SystemProductName, SystemVersion,
                    utility.Subject));
-  if (argc <= 1) {
+  const std::span<const char *const> words(argv + 1, argv + argc);
+  const TOptions options(words);
+  const bool help = std::ranges::any_of(words, IsHelpWord);
+  const auto unknown = help ? std::nullopt : options.Unknown(utility.Letters);
+  if (unknown) report.Fail("Unknown option -%s", *unknown);
+  if (words.empty() || help || unknown) {
     paragraph(" * Command-line parameters:");
     for (const std::string_view line : utility.Usage) report.Print("        %s%s", line, end);
     paragraph(Format("%s * Please refer to the documentation for a more complete command summary", end));
-    return EXIT_SUCCESS;
+    return report.Failed() ? EXIT_FAILURE : EXIT_SUCCESS;
   }
 
-  const bool anyStep = utility.RunSteps(TOptions({argv + 1, argv + argc}), report);
+  const bool anyStep = utility.RunSteps(options, report);
   if (report.Failed()) {
     paragraph(" * Ended with errors");
     return EXIT_FAILURE;

@@ -16,11 +16,13 @@ struct TUtility {
   std::string_view Subject;  // "File", as in "File maintenance utility"
   std::string_view LineEnd;
   std::span<const std::string_view> Usage;  // the lines about the options
+  std::string_view Letters;                 // those of the options, in capitals
   // Runs the steps that the options select; false when there are none.
   std::function<bool(const TOptions &, TReport &)> RunSteps;
 };
 
-// The whole of `main`. Returns 1 when a failure was reported, else 0.
+// The whole of `main`. Without words, or with -h or --help, it shows the usage; an unknown option is an error, shown
+// with the usage. Returns 1 when a failure was reported, else 0.
 int RunUtility(const TUtility &utility, int argc, const char *const *argv);
 
 // Loads the configuration and enters its system directory. After a failure, which is reported, nothing may be touched.

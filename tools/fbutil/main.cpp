@@ -42,4 +42,6 @@ bool RunSteps(const TOptions &options, TReport &report) {
 
 }  // namespace
 
-int main(int argc, char **argv) { return RunUtility({"FBUTIL", "File", "\r\n", Usage, RunSteps}, argc, argv); }
+int main(int argc, char **argv) {
+  return RunUtility({"FBUTIL", "File", "\r\n", Usage, "UIEPKLCS", RunSteps}, argc, argv);
+}

@@ -30,4 +30,6 @@ bool RunSteps(const TOptions &options, TReport &report) {
 
 }  // namespace
 
-int main(int argc, char **argv) { return RunUtility({"MBUTIL", "Message", "\n", Usage, RunSteps}, argc, argv); }
+int main(int argc, char **argv) {
+  return RunUtility({"MBUTIL", "Message", "\n", Usage, "AIPKL", RunSteps}, argc, argv);
+}

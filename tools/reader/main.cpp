@@ -1,6 +1,9 @@
 // The sysop's message reader. See docs/man/reader.1.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
+#include <string_view>
 
 #include "station/widgets/widgets.h"
 #include "tools/common/configuration.h"
@@ -8,8 +11,23 @@
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/path.h"
 #include "vesk_api/support/signals.h"
+#include "vesk_api/support/usage.h"
+
+namespace {
+
+constexpr char Usage[] =
+    "Usage: reader [config [channel]]\n"
+    "       reader -h | --help\n"
+    "The sysop's message reader, in the system directory that the configuration names. See reader(1).\n";
+
+}  // namespace
 
 int main(int argc, char **argv) {
+  const std::span<char *> words(argv + 1, argv + argc);
+  const bool help = std::ranges::any_of(words, [](std::string_view word) { return IsHelpWord(word); });
+  if (help || words.size() > 2 ||
+      std::ranges::any_of(words, [](std::string_view word) { return word.starts_with('-'); }))
+    return ShowUsage(Usage, help);
   IgnoreWriteSignals();
   CatchShutdownSignals();
   const std::string exportPath = AbsolutePath("reader.out");

@@ -57,4 +57,4 @@ bool RunSteps(const TOptions &options, TReport &report) {
 
 }  // namespace
 
-int main(int argc, char **argv) { return RunUtility({"UBUTIL", "User", "\n", Usage, RunSteps}, argc, argv); }
+int main(int argc, char **argv) { return RunUtility({"UBUTIL", "User", "\n", Usage, "PDM", RunSteps}, argc, argv); }

@@ -140,16 +140,22 @@ TEST_F(InProcessStation, KeepsTheCommandLinesPortOutOfTheFilesUnlessItIsEdited) 
 std::optional<TCommandLine> Parse(std::vector<const char *> words) { return ParseCommandLine(words); }
 
 TEST(CommandLine, TellsOptionsFromFileNames) {
-  const auto line = Parse({"-N3", "/line", "7", "toss", "Pack", "-p/dev/x", "-b300", "second", "third", "poll", "IN"});
+  const auto line = Parse({"N3", "/line", "7", "toss", "Pack", "-p/dev/x", "-b300", "second", "third", "poll", "IN"});
   EXPECT_EQ(line->Task, 7);
-  EXPECT_EQ(line->ConfigName, "-N3");
+  EXPECT_EQ(line->ConfigName, "N3");
   EXPECT_EQ(line->ChannelName, "second");
   EXPECT_EQ(line->MailFlags, MP_IMPORT | MP_PACK);
   EXPECT_EQ(line->Device, "/dev/x");
   EXPECT_EQ(line->Speed, 300U);
   EXPECT_EQ(line->Poll, "IN");
+  EXPECT_FALSE(line->Help);
   EXPECT_TRUE(Parse({"tic"})->Batch());
   EXPECT_TRUE(Parse({"NODELIST"})->Batch());
+  EXPECT_TRUE(Parse({"toss", "--help"})->Help);
+  // A misspelt option would start the station on the built-in settings, in whatever directory it was typed.
+  for (const char *wrong : {"-N3", "-n", "-nx", "-b", "-b9k", "-p", "-L", "-x", "--daemon"}) {
+    EXPECT_FALSE(Parse({"toss", wrong})) << wrong;
+  }
   EXPECT_FALSE(Parse({"-n2", "POLL"}));
   EXPECT_FALSE(Parse({"/LINE"}));
 }

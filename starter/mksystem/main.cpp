@@ -1,15 +1,34 @@
-// mksystem SOURCES DIRECTORY: lays out a new system directory. It appears whole or not at all.
+// mksystem [SOURCES] DIRECTORY: lays out a new system directory. It appears whole or not at all.
+#include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "starter/mksystem/layout.h"
 #include "vesk_api/support/file.h"
 #include "vesk_api/support/signals.h"
 #include "vesk_api/support/text.h"
+#include "vesk_api/support/usage.h"
 
 namespace {
+
+constexpr char Usage[] =
+    "Usage: mksystem [SOURCES] DIRECTORY\n"
+    "       mksystem -h | --help\n"
+    "Lays out a new system DIRECTORY from the starter's SOURCES, by default those installed with the program.\n"
+    "See mksystem(1).\n";
+
+// Where `cmake --install` puts the starter, seen from the program's directory, wherever the prefix was.
+std::string InstalledStarter() {
+  std::string program(PATH_MAX, '\0');
+  const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
+  program.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  return JoinPath(DirectoryOf(program), STARTER_FROM_PROGRAM);
+}
 
 bool ReadSources(const std::string &directory, std::vector<TSection> &sections) {
   for (const std::string &name : ListDirectory(directory)) {
@@ -52,10 +71,15 @@ bool MakeSystem(const std::string &sources, const std::string &target) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  const std::span<char *> words(argv + 1, argv + argc);
+  const bool help = std::ranges::any_of(words, [](std::string_view word) { return IsHelpWord(word); });
+  const bool wrong = std::ranges::any_of(words, [](std::string_view word) { return word.starts_with('-'); });
+  if (help || wrong || words.empty() || words.size() > 2) return ShowUsage(Usage, help);
   IgnoreWriteSignals();
-  if (argc != 3) {
-    Complain("Usage", "mksystem SOURCES DIRECTORY");
+  const std::string sources = words.size() == 2 ? AbsolutePath(words[0]) : InstalledStarter();
+  if (!IsDirectory(sources)) {
+    Complain(sources, "is no starter: name the sources, as in mksystem starter DIRECTORY");
     return EXIT_FAILURE;
   }
-  return MakeSystem(AbsolutePath(argv[1]), AbsolutePath(TrimRight(argv[2], "/"))) ? EXIT_SUCCESS : EXIT_FAILURE;
+  return MakeSystem(sources, AbsolutePath(TrimRight(words.back(), "/"))) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -6,6 +6,8 @@
 #include "vesk_api/menu.h"
 #include "vesk_api/packer.h"
 #include "vesk_api/support/format.h"
+#include "vesk_api/support/path.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -32,6 +34,19 @@ TEST_F(Starter, MakesAWorkingSystemAndNeverTouchesOneThatExists) {
   System.Write("system/route.cfg", "mine");
   EXPECT_NE(LayOut(SourcePath("starter")).Status, 0);
   EXPECT_EQ(System.Read("system/route.cfg"), "mine");
+}
+
+TEST_F(Starter, AnInstalledCopyLaysOutASystemWithItsOwnStarter) {
+  const std::string build(DirectoryOf(TrimRight(DirectoryOf(ProgramPath("mksystem")), "/")));
+  ASSERT_EQ(Shell(Format("cmake --install '%s' --prefix \"$PWD/usr\"", build)).Status, 0);
+  ASSERT_EQ(Shell("usr/bin/mksystem system").Output, "");
+  TEvents events("system/events");
+  events.Load();
+  EXPECT_NE(events.Running(), nullptr);
+  EXPECT_TRUE(System.Exists("system/misc/logo.mec"));
+  for (const char *page : {"station", "reader", "FBUTIL", "MBUTIL", "UBUTIL", "mksystem", "softmodem"}) {
+    EXPECT_TRUE(System.Exists(Format("usr/share/man/man1/%s.1", page))) << page;
+  }
 }
 
 TEST_F(Starter, ReadsQuotesNumbersAndEscapes) {

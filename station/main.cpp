@@ -10,5 +10,6 @@ int main(int argc, char **argv) {
   if (!commandLine || commandLine->Help) return ShowUsage(StationUsage, commandLine.has_value());
   IgnoreWriteSignals();
   CatchShutdownSignals();
+  CatchReopenSignal();
   return RunStation(*commandLine) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,6 +1,7 @@
 #include "vesk_api/log.h"
 
 #include "vesk_api/support/clock.h"
+#include "vesk_api/support/signals.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -32,7 +33,12 @@ void TLog::Record(std::string_view message) {
   Written();
 }
 
-// A log that cannot be written has nowhere to say so.
+// A log that cannot be written has nowhere to say so. One that cannot be opened anew goes on in the old file.
 void TLog::Append(std::string_view text) {
-  if (File.IsOpen()) (void)File.Write(text);
+  if (!File.IsOpen()) return;
+  if (TakeReopenRequest() || File.Replaced()) {
+    TFile fresh;
+    if (fresh.Open(FileName, FileMode::Append)) File = std::move(fresh);
+  }
+  (void)File.Write(text);
 }

@@ -1,4 +1,5 @@
-// The log file of one line.
+// The log file of one line. When its name no longer leads to the open file, as after a log rotation moved or removed
+// it, or after SIGHUP (CatchReopenSignal), the next line goes to a file opened anew under the name.
 #pragma once
 
 #include <string>

@@ -25,6 +25,8 @@ bool Rest(TDeadline idleUntil) {
   const int modem = Modem->Port->Descriptor();
   if (!HasConsole()) {
     PollUntil(modem, POLLIN, deadline);
+  } else if (plyx::kbclosed()) {
+    return false;  // the console's terminal has gone: SIGHUP only reopens the log
   } else if (WaitForKey(deadline, modem) && !HandleOperatorKey(plyx::getxch())) {
     return false;
   }

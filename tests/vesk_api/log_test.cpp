@@ -1,9 +1,11 @@
 #include "vesk_api/log.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/fakes.h"
 #include "tests/support/test_system.h"
+#include "vesk_api/support/path.h"
 
 namespace {
 
@@ -21,6 +23,24 @@ TEST(Log, WritesOneLineForEachMessageWhileItIsOpen) {
   log.Write("*%s", "a\r\n+ forged\x1B[2J");
   EXPECT_EQ(system.Read("logs/vesk1.log"),
             "+ 05 Mar 14:07:09 VESK Begin, v2.99.37 (Linux)\n\n* 05 Mar 14:07:09 VESK a  + forged [2J\n");
+}
+
+// As after a rotation of the logs.
+TEST(Log, WritesToANewFileOnceTheOldOneIsMovedOrRemoved) {
+  const TTestSystem system;
+  TLog log;
+  ASSERT_TRUE(log.Open("vesk1.log"));
+  log.Write("+first");
+  ASSERT_TRUE(RenameFile("vesk1.log", "vesk1.log.1"));
+  log.Write("+second");
+  ASSERT_TRUE(RemoveFile("vesk1.log"));
+  log.Write("+third");
+  ASSERT_TRUE(RenameFile("vesk1.log", "vesk1.log.2"));
+  system.Write("vesk1.log", "");  // a rotation that makes the new file itself
+  log.Write("+fourth");
+  EXPECT_THAT(system.Read("vesk1.log.1"), testing::EndsWith("VESK first\n"));
+  EXPECT_THAT(system.Read("vesk1.log.2"), testing::EndsWith("VESK third\n"));
+  EXPECT_THAT(system.Read("vesk1.log"), testing::EndsWith("VESK fourth\n"));
 }
 
 }  // namespace

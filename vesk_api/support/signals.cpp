@@ -6,6 +6,7 @@
 namespace {
 
 volatile std::sig_atomic_t shutdownRequested = 0;
+volatile std::sig_atomic_t reopenRequested = 0;
 
 }  // namespace
 
@@ -23,3 +24,15 @@ void CatchShutdownSignals() {
 bool ShutdownRequested() { return shutdownRequested != 0; }
 
 void RequestShutdown() { shutdownRequested = 1; }
+
+void CatchReopenSignal() {
+  struct sigaction action {};
+  action.sa_handler = [](int) { reopenRequested = 1; };
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+bool TakeReopenRequest() {
+  if (reopenRequested == 0) return false;
+  reopenRequested = 0;
+  return true;
+}

@@ -9,3 +9,7 @@ void CatchShutdownSignals();
 bool ShutdownRequested();
 // As those signals do.
 void RequestShutdown();
+
+// After it, SIGHUP no longer asks for a shutdown but for the log to be reopened, which TakeReopenRequest tells once.
+void CatchReopenSignal();
+bool TakeReopenRequest();

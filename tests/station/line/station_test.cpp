@@ -11,6 +11,7 @@
 #include "tests/support/tmux.h"
 #include "vesk_api/outbound_tree.h"
 #include "vesk_api/support/format.h"
+#include "vesk_api/support/path.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(StationProgram, ASignalEndsTheCallAndThenTheStation) {
   ASSERT_TRUE(caller->WaitInput(Seconds(PatienceSeconds)));
   caller->SendBytes("\x1B\x1B");
   ASSERT_THAT(ReadUntil(*caller, "full name"), EndsWith("full name"));
-  station.Process->Signal(SIGHUP);
+  station.Process->Signal(SIGTERM);
   EXPECT_EQ(station.Process->Wait(), 0);
   EXPECT_THAT(station.Messages(), EndsWith(":Running touch called\n:End\n"));
   ReadUntil(*caller, "the end of the call");
@@ -164,6 +165,18 @@ TEST_F(StationProgram, AnswersACallWhileTheSysopHasTheMenuOpen) {
   ASSERT_TRUE(terminal.Hides("Configure"));
   terminal.Press("M-x");
   EXPECT_TRUE(terminal.Ends());
+}
+
+TEST_F(StationProgram, GoesOnInANewLogAfterARotationAndAHangupSignal) {
+  TTestStation station;
+  ASSERT_TRUE(station.Start());
+  const std::string log = station.Path(FormatSetting(station.Config.LogFile, {station.Config.TaskNumber}));
+  ASSERT_TRUE(RenameFile(log, log + ".1"));
+  station.Process->Signal(SIGHUP);
+  EXPECT_TRUE(station.Call()->Carrier());
+  EXPECT_THAT(ReadFile(log).value_or(""), HasSubstr("VESK Connect 115200"));
+  EXPECT_THAT(ReadFile(log + ".1").value_or(""), Not(HasSubstr("Connect")));
+  EXPECT_EQ(station.Stop(), 0);
 }
 
 }  // namespace

@@ -174,5 +174,5 @@ bool TPacker::DoUnpack(std::string_view archive, std::string_view directory, std
 bool TPacker::Run(std::string_view commandTemplate, const std::vector<TMacro> &macros, std::string_view directory) {
   CommandLine = BuildCommand(commandTemplate, macros, Occurrences::First);
   return !Trim(CommandLine).empty() &&
-         RunExternal(CommandLine, {.Directory = AdjustPath(directory), .NoInput = true}) == 0;
+         RunExternal(CommandLine, {.Directory = AdjustPath(directory), .NoInput = true, .Quiet = Quiet}) == 0;
 }

@@ -63,6 +63,8 @@ class TPacker : public PACKER {
   // Runs in `directory`, which must exist. `files` is one mask, which the archiver gets unexpanded.
   [[nodiscard]] bool DoUnpack(std::string_view archive, std::string_view directory, std::string_view files = {});
 
+  bool Quiet = false;  // what the archiver says is dropped
+
  private:
   using PACKER::OS;
 

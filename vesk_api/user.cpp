@@ -176,9 +176,11 @@ bool TUser::NameAvailable(std::string_view name) {
 
 bool TUser::IsFreeName(std::string_view name, const std::optional<TRow> &self) {
   const decltype(Name) stored(name);
-  if (stored.empty() || EqualsNoCase(stored, "All")) return false;
+  if (stored.empty() || IsEveryone(stored)) return false;
   return !FindOther(USERIDX::ByName, stored, self) && !FindOther(USERIDX::ByRealName, stored, self);
 }
+
+bool TUser::IsEveryone(std::string_view name) { return EqualsNoCase(name, "All"); }
 
 bool TUser::MailBoxTaken(std::string_view box) {
   const auto holdsIt = [&](const std::string &parent) { return FileExists(JoinPath(parent, box)); };

@@ -130,6 +130,8 @@ class TUser : public USER {
   // Whether the current user (a newcomer, after Clear) may take this as name or real name. Private mail is shown by
   // either, so it must not be empty, "All", or another user's name or real name in any letter case.
   bool NameAvailable(std::string_view name);
+  // "All", in any letter case: messages to it are for everyone, so it is no one's name.
+  static bool IsEveryone(std::string_view name);
   // Gives a stored user without a MailBox one, and updates the record.
   [[nodiscard]] bool EnsureMailBox();
 

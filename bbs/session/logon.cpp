@@ -117,7 +117,7 @@ TBbs::Attempt TBbs::LoginNewUser() {
   if (AskYesNo(*Embedded, TText::ContinueAsNew, DefaultNo) != true) return Attempt::Abandoned;
 
   while (!NameUsable(UserName)) {
-    if (!UserName.empty() && !AsksToRegister(*Cfg, UserName)) SayNameUnusable(*Embedded);
+    if (!UserName.empty() && !AsksToRegister(*Cfg, UserName)) SayNameUnusable(*Embedded, UserName);
     const auto name = ReadName(TText::EnterName, MinNameLength);
     if (!name) return Attempt::Abandoned;
     AnnounceName(*name);

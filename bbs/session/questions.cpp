@@ -115,7 +115,7 @@ void AskAlias(const TSessionContext &session) {
     user.RealName = *alias;
     if (user.Update()) return;
     user.RealName = before;
-    SayNameUnusable(*session.Embedded);
+    SayNameUnusable(*session.Embedded, *alias);
   }
 }
 
@@ -167,7 +167,10 @@ void ChangePassword(const TSessionContext &session) {
   if (ConfirmPassword(session, password)) UpdateUser(session);
 }
 
-void SayNameUnusable(TEmbedded &terminal) { terminal.Printf("\n" LIGHT_MAGENTA "That name is not available.\n"); }
+void SayNameUnusable(TEmbedded &terminal, std::string_view name) {
+  if (TUser::IsEveryone(name)) return terminal.Printf("\n" LIGHT_MAGENTA "\"All\" means everyone in messages.\n");
+  terminal.Printf("\n" LIGHT_MAGENTA "That name is not available.\n");
+}
 
 void UpdateUser(const TSessionContext &session) {
   if (!session.User->Update()) session.Log->Write("|Can't update user's record");

@@ -38,6 +38,7 @@ void CheckBirthday(const TSessionContext &session);
 [[nodiscard]] bool ChoosePassword(const TSessionContext &session);
 void ChangePassword(const TSessionContext &session);
 
-void SayNameUnusable(TEmbedded &terminal);
+// Says that the name cannot be taken, and why when it stands for everyone.
+void SayNameUnusable(TEmbedded &terminal, std::string_view name);
 // Stores the record, or logs that it cannot.
 void UpdateUser(const TSessionContext &session);

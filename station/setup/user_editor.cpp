@@ -16,6 +16,7 @@ constexpr uint16_t NewUserLines = 24;
 
 TComplaint CheckNewName(TUser &user) {
   if (user.Name.empty()) return "The name is empty";
+  if (TUser::IsEveryone(user.Name)) return "\"All\" means everyone in messages";
   return user.NameAvailable(user.Name) ? TComplaint() : "That name is in use";
 }
 

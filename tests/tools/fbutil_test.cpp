@@ -63,14 +63,17 @@ TEST_F(Fbutil, UpdateDescribesArchivesWithoutTrustingThem) {
   AddZipPacker();
   Zip("lower.zip", Write("a/file_id.diz", "One\r\nTwo\r\n"));
   Zip("$(touch pwned);'.zip", Write("b/FILE_ID.DIZ", "Upper"));
+  Zip("mixed.zip", Write("c/File_Id.Diz", "Mixed"));
   Zip("none.zip", Write("secret", "The password"));
   ASSERT_EQ(symlink(Path("secret").c_str(), "file_id.diz"), 0);
   Zip("link.zip", "file_id.diz");
   Write("fbutiltmp/file_id.diz", "Left by a killed run");
 
-  EXPECT_THAT(Run("-U"), HasSubstr("Total:     4 Added:     4\r\n"));
+  const std::string said = Run("-U");
+  EXPECT_THAT(said, HasSubstr("Total:     5 Added:     5\r\n"));
+  EXPECT_THAT(said, testing::Not(HasSubstr("caution"))) << "the archiver's complaints are shown";
   EXPECT_THAT(Entries(), ElementsAre("$(touch pwned);'.zip 0/Upper", "link.zip 0/Description missing",
-                                     "lower.zip 0/One/Two", "none.zip 0/Description missing"));
+                                     "lower.zip 0/One/Two", "mixed.zip 0/Mixed", "none.zip 0/Description missing"));
   EXPECT_FALSE(Exists("fbutiltmp"));
   EXPECT_TRUE(Exists("secret"));
 }

@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::string_view DizName = "file_id.diz";
+constexpr std::string_view DizPattern = "[Ff][Ii][Ll][Ee]_[Ii][Dd].[Dd][Ii][Zz]";
 constexpr std::string_view ScratchName = "fbutiltmp";
 constexpr size_t LongestDiz = UINT16_MAX;
 
@@ -14,10 +15,12 @@ bool IsListOfFiles(std::string_view name) {
   return EqualsNoCase(name, FilesBbsName) || EqualsNoCase(name, "descript.ion");
 }
 
-// Archivers match names with their case, and fail when one of several is absent, so each spelling gets a run.
+// Archivers match names with their case, and complain of every name that they do not find, so each spelling gets a
+// quiet run: first a pattern of every case, which some archivers understand, then the usual two.
 std::optional<std::string> UnpackDiz(TPacker &packer, std::string_view archive, std::string_view scratch) {
   if (!Contains(packer.UnpackCmd, "%3") && !Contains(packer.UnpackCmd, "%f")) packer.UnpackCmd += " %3";
-  for (const std::string &wanted : {ToLower(DizName), ToUpper(DizName)}) {
+  packer.Quiet = true;
+  for (const std::string &wanted : {std::string(DizPattern), ToLower(DizName), ToUpper(DizName)}) {
     (void)packer.DoUnpack(archive, scratch, wanted);
     const auto name = FindNoCase(scratch, DizName);
     // A link would publish whichever of our files the archive's maker chose.

@@ -76,6 +76,10 @@ pid_t StartShell(std::string command, const TRunOptions &options) {
   posix_spawn_file_actions_init(&actions);
   if (!options.Directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.Directory.c_str());
   if (options.NoInput) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (options.Quiet) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
 
   // The command must not inherit the signals that we ignore.
   sigset_t everySignal;

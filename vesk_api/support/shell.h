@@ -41,6 +41,7 @@ std::string BuildCommand(std::string_view commandTemplate, const std::vector<TMa
 struct TRunOptions {
   std::string Directory;  // the command's working directory; when it cannot be entered nothing runs
   bool NoInput = false;   // standard input is /dev/null, so that nothing can prompt
+  bool Quiet = false;     // standard output and error go to /dev/null
 };
 
 // Runs the command through the shell and waits. Returns its exit status, and non-zero for every kind of failure.

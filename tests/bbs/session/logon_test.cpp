@@ -3,6 +3,7 @@
 #include "bbs/mailer/emsi_packet.h"
 #include "tests/support/test_session.h"
 #include "vesk_api/support/crc.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -144,9 +145,10 @@ TEST_F(Logon, FindsANameWithACapitalInsideAndGivesItAMailBox) {
 TEST_F(Logon, NeverRegistersTheKeywordABlankOrATakenName) {
   Cfg.NewKeyword = true;
   for (const std::string first : {"new", "", "  ", "all"}) {
-    Call(first +
-         "\ry"
-         "ab\rNEW\rann miller\r bob \rLeeds\rpass\rpass\r\r");
+    const std::string said = Call(first +
+                                  "\ry"
+                                  "ab\rNEW\rann miller\r bob \rLeeds\rpass\rpass\r\r");
+    EXPECT_EQ(Contains(said, "\"All\" means everyone in messages"), first == "all") << first;
     TUser user;
     ASSERT_TRUE(user.First() && user.Next()) << first;
     EXPECT_EQ(user.Name, "Bob");

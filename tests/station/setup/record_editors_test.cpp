@@ -225,7 +225,8 @@ TEST_F(RecordEditors, ARenamedAreaKeepsItsPointersTagsAndFiles) {
 TEST_F(RecordEditors, AChangedUserKeepsHisPointersAndANewOneHasHisPassword) {
   AddUserWithTags("Ann", "CHAT");
   Sysop.Fill("City", "Bologna").Choose("Pwd.").Enter("new ").Choose("Pwd.").Enter(" ").Choose("Change");
-  Sysop.Choose("Add").Fill("Name", "John Smith").Fill("Password", "s3cret!").Choose("Ok");
+  Sysop.Choose("Add").Fill("Name", "all").Choose("Ok").Confirms("\"All\" means everyone in messages");
+  Sysop.Fill("Name", "John Smith").Fill("Password", "s3cret!").Choose("Ok");
   Sysop.Choose("Search").Enter("BOLO").Sees("Never").Pick(0).Sees("Bologna");
   CUserDlg();
 

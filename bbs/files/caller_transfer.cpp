@@ -105,14 +105,16 @@ uint64_t TransferSeconds(const TSessionContext &caller, uint64_t bytes) {
   return bytes / std::max<uint32_t>(caller.Speed / BitsPerCharacter, 1);
 }
 
+std::string_view MinutesWord(uint64_t minutes) { return minutes == 1 ? "minute" : "minutes"; }
+
 uint64_t RoundedTransferMinutes(const TSessionContext &caller, uint64_t bytes) {
   return (TransferSeconds(caller, bytes) + 30) / 60;
 }
 
 void ShowDownloadTime(const TSessionContext &caller, uint64_t minutes) {
   caller.Embedded->Printf(minutes == 0 ? "\n" LIGHT_GREEN "Approximate download time: < 1 minute.\n\n"
-                                       : "\n" LIGHT_GREEN "Approximate download time: %ld minutes.\n\n",
-                          minutes);
+                                       : "\n" LIGHT_GREEN "Approximate download time: %ld %s.\n\n",
+                          minutes, MinutesWord(minutes));
 }
 
 TProtocolChoice AskDownloadProtocol(const TSessionContext &caller, const TDownloadOffer &offer) {

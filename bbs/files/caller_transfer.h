@@ -33,6 +33,9 @@ struct TDownloadOffer {
 
 uint64_t TransferSeconds(const TSessionContext &caller, uint64_t bytes);
 uint64_t RoundedTransferMinutes(const TSessionContext &caller, uint64_t bytes);
+// "minute" for one, else "minutes".
+std::string_view MinutesWord(uint64_t minutes);
+
 // "Approximate download time: ...", between empty lines.
 void ShowDownloadTime(const TSessionContext &caller, uint64_t minutes);
 

@@ -148,7 +148,8 @@ void PrintDetails(const TSessionContext &caller, const TFileEntry &file) {
 
   const uint64_t minutes = RoundedTransferMinutes(caller, file.Size);
   terminal.Printf("\n" LIGHT_GREEN "Approximate download time: " YELLOW);
-  terminal.Printf(minutes == 0 ? "< 1 " LIGHT_GREEN "minute.\n\n" : "%ld " LIGHT_GREEN "minutes.\n\n", minutes);
+  terminal.Printf(minutes == 0 ? "< 1 " LIGHT_GREEN "minute.\n\n" : "%ld " LIGHT_GREEN "%s.\n\n", minutes,
+                  MinutesWord(minutes));
 
   if (!file.Description.Empty()) terminal.Printf(LIGHT_GREEN "Description:\n" YELLOW);
   int count = DetailRows;

@@ -31,6 +31,19 @@ TEST_F(Downloads, NeedMoreMinutesThanTheyTake) {
   }
 }
 
+TEST_F(Downloads, TellTheirTimeInWordsThatFitTheNumber) {
+  // At 2400 bit/s a minute carries 14,400 bytes.
+  for (const auto &[name, bytes, text] : {std::tuple("LESS", 1000, "time: < 1 minute."),
+                                          {"ONE", 14'400, "time: 1 minute."},
+                                          {"TWO", 28'800, "time: 2 minutes."}}) {
+    AddLibraryFile("OPEN", name, std::string(bytes, 'x'));
+    Typing(Format("%s\r\r\r", name)).Speed = 2400;
+    FromTheMenu(*Library);
+    EXPECT_THAT(Text(), HasSubstr(text));
+    while (Embedded.KBHit()) Embedded.Getch();
+  }
+}
+
 TEST_F(Downloads, StayWithinTheDaysVolumeByEveryRoute) {
   AddLibraryFile("OPEN", "FOUR", std::string(4000, 'x'));
   AddLibraryFile("OPEN", "THREE", std::string(3072, 'x'));

@@ -39,7 +39,7 @@ std::unique_ptr<TMailStore> OpenMailStore(const MESSAGE &area, const TConfig &co
 
 std::unique_ptr<TMailStore> OpenMailStore(SpecialBase base, const TConfig &config) {
   const TBaseLocation location = LocationOf(base, config);
-  if (location.Storage == StorageUsenet || location.Storage == StoragePassthrough) return nullptr;
+  if (!KeepsFiles(location.Storage)) return nullptr;
   return OpenMailStore(location);
 }
 

@@ -22,8 +22,10 @@ void MakeDirectorySetting(TPathSetting &setting) {
 
 void MakeFileSetting(TPathSetting &setting) { setting = TConfig::AdjustPath(setting); }
 
+// A Hudson base lies in the Hudson directory of the configuration, so the path of its own stays as it was typed.
 void MakeAreaSetting(TPathSetting &setting, uint16_t storage) {
-  storage == StorageFido ? MakeDirectorySetting(setting) : MakeFileSetting(setting);
+  HasOwnFiles(storage) && FindStorageFormat(storage)->IsDirectory ? MakeDirectorySetting(setting)
+                                                                  : MakeFileSetting(setting);
 }
 
 auto FindLine(std::vector<CHANNEL> &lines, uint16_t taskNumber) {

@@ -2,7 +2,8 @@
 
 void MESSAGE::NormalisePaths() {
   std::string path = AdjustPath(Path);
-  if (Storage == StorageFido || Storage == StorageHudson) {
+  const TStorageFormat *format = FindStorageFormat(Storage);
+  if (format != nullptr && format->IsDirectory) {
     path = JoinPath(path, "");
   } else if (path.ends_with('/')) {
     path.pop_back();

@@ -58,7 +58,7 @@ TAreaCreator::TTaken TAreaCreator::FindTaken() {
 
   const auto home = FileInfo(JoinPath(Cfg.NewAreasPath, "."));
   const auto note = [&](const TBaseLocation &base) {
-    if (base.Storage == StorageHudson) taken.Boards.insert(base.Board);
+    if (HasBoards(base.Storage)) taken.Boards.insert(base.Board);
     const std::string path = TConfig::AdjustPath(base.Path);
     const auto directory = FileInfo(JoinPath(DirectoryOf(path), "."));
     if (home && directory && directory->SameFile(*home)) taken.Names.insert(ToLower(FileNameOf(path)));
@@ -73,16 +73,19 @@ TAreaCreator::TTaken TAreaCreator::FindTaken() {
 
 std::optional<TBaseLocation> TAreaCreator::NewBase(std::string_view tag) {
   const uint16_t storage = Cfg.NewAreasBase;
-  if (storage == StorageUsenet || !BuildPath(storage == StorageHudson ? Cfg.HudsonBase : Cfg.NewAreasPath)) return {};
+  const TStorageFormat *format = FindStorageFormat(storage);
+  if (format != nullptr && !format->CanCreate) return {};
+  const bool boards = format != nullptr && format->HasBoards;
+  if (!BuildPath(boards ? Cfg.HudsonBase : Cfg.NewAreasPath)) return {};
   if (!Taken) Taken = FindTaken();
-  if (storage == StorageHudson) return NewBoard();
+  if (boards) return NewBoard();
 
   const std::string stem = ShortName(tag);
   std::string name = stem;
   for (unsigned number = 1; !Taken->Names.insert(name).second; number++) name = Format("%s%u", stem, number);
 
   TBaseLocation base{storage, JoinPath(Cfg.NewAreasPath, name)};
-  if ((storage == StorageFido && !BuildPath(base.Path)) || !OpenMailStore(base)) return {};
+  if ((format != nullptr && format->IsDirectory && !BuildPath(base.Path)) || !OpenMailStore(base)) return {};
   return base;
 }
 

@@ -7,27 +7,25 @@
 
 namespace {
 
+// A location is a path behind a format's prefix letter, a board number of the Hudson base, or else a *.MSG directory.
 TBaseLocation BaseAt(std::string_view location, const TConfig &config) {
-  const std::string path = TConfig::AdjustPath(location.substr(1));
-  switch (location.front()) {
-    case '$': return {StorageSquish, path};
-    case '!': return {StorageJam, path};
-    case '=': return {StorageAdept, path};
-    default: break;
+  for (const TStorageFormat &format : StorageFormats) {
+    if (format.AreasBbsPrefix != NoAreasBbsPrefix && location.front() == format.AreasBbsPrefix) {
+      return {format.Code, TConfig::AdjustPath(location.substr(1))};
+    }
   }
   if (!IsDigit(location.front())) return {StorageFido, TConfig::FixPath(location)};
   return {StorageHudson, config.HudsonBase.Str(), static_cast<uint8_t>(LeadingNumber(location))};
 }
 
+// An area without files of its own here is written as "P".
 std::string LocationColumn(const MESSAGE &area) {
-  switch (area.Storage) {
-    case StorageJam: return Format("!%-30s", area.Path);
-    case StorageSquish: return Format("$%-30s", area.Path);
-    case StorageAdept: return Format("=%-30s", area.Path);
-    case StorageFido: return Format("%-30s", area.Path);
-    case StorageHudson: return Format("%-30d", area.Board);
-    default: return Format("%-30s", "P");
-  }
+  constexpr std::string_view NoFiles = "P";
+  const TStorageFormat *format = FindStorageFormat(area.Storage);
+  if (format == nullptr || !format->HasFiles) return Format("%-30s", NoFiles);
+  if (format->HasBoards) return Format("%-30d", area.Board);
+  if (format->AreasBbsPrefix == NoAreasBbsPrefix) return Format("%-30s", area.Path);
+  return Format("%c%-30s", format->AreasBbsPrefix, area.Path);
 }
 
 }  // namespace

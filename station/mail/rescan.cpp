@@ -7,7 +7,7 @@
 
 bool TAreaManager::Rescan(std::string_view tag, std::string_view address) const {
   TMsgData area(Cfg->SystemPath);
-  if (!area.ReadEcho(tag) || area.Storage == StorageUsenet || area.Storage == StoragePassthrough) return false;
+  if (!area.ReadEcho(tag) || !KeepsFiles(area.Storage)) return false;
   const auto base = OpenMailStore(area, *Cfg);
   if (!base) return false;
 

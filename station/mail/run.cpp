@@ -10,15 +10,8 @@ void TMailRun::ShowWalk(TMailStore &base, uint32_t number, bool stopping) const 
   if (stopping || position % ProgressStep == 0) ShowProgress(position, base.Number());
 }
 
+// The names in the table are literals, and so terminated.
 const char *StorageName(uint16_t storage) {
-  switch (storage) {
-    case StorageJam: return "JAM";
-    case StorageSquish: return "Squish<tm>";
-    case StorageUsenet: return "Newsgroup";
-    case StorageFido: return "Fido *.MSG";
-    case StorageAdept: return "AdeptXBBS";
-    case StorageHudson: return "Hudson";
-    case StoragePassthrough: return "Passthrough";
-    default: return "???";
-  }
+  const TStorageFormat *format = FindStorageFormat(storage);
+  return format != nullptr ? format->ListName.data() : "???";
 }

@@ -31,10 +31,7 @@ void TMessageMaintenance::ForEachBase(TAreaChoice key, int width, const std::fun
   });
 }
 
-bool TMessageMaintenance::HasOwnBase() const {
-  const uint16_t storage = Area.Storage;
-  return storage == StorageJam || storage == StorageSquish || storage == StorageFido || storage == StorageAdept;
-}
+bool TMessageMaintenance::HasOwnBase() const { return HasOwnFiles(Area.Storage); }
 
 void TMessageMaintenance::VisitBase(int width, const std::function<void(TMailStore &)> &visit) {
   Report.PrintArea(Area.Key, Area.Display, width);

@@ -35,7 +35,7 @@ void TMessageMaintenance::PackMessages(TAreaChoice key) {
   std::vector<std::string> hudsonDirectories;
   const auto isNewHudsonBase = [&] {
     const auto holdsArea = [&](const std::string &directory) { return SameDirectory(directory, Area.Path); };
-    return Area.Storage == StorageHudson && std::ranges::none_of(hudsonDirectories, holdsArea);
+    return HasBoards(Area.Storage) && std::ranges::none_of(hudsonDirectories, holdsArea);
   };
   const auto pack = [&](TMailStore &base) {
     if (auto *hudson = dynamic_cast<HUDSON *>(&base)) {
@@ -58,7 +58,7 @@ void TMessageMaintenance::PackMessages(TAreaChoice key) {
 void TMessageMaintenance::PackHudson(HUDSON &base) {
   const TUninterrupted uninterrupted;
   const auto wasPacked = [&](const TBaseLocation &location) {
-    return location.Storage == StorageHudson && SameDirectory(location.Path, Area.Path);
+    return HasBoards(location.Storage) && SameDirectory(location.Path, Area.Path);
   };
   std::map<std::string, uint32_t> oldMarks;  // by key
   const auto moveMarks = [&] {

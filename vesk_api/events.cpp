@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int DaysPerWeek = 7;
-
 int MinuteOfDay(const tm &time) { return time.tm_hour * 60 + time.tm_min; }
 
 bool RunsAt(const EVENT &event, const tm &time) {
@@ -24,7 +22,7 @@ bool RunsAt(const EVENT &event, const tm &time) {
 std::optional<int> MinutesToStart(const EVENT &event, const tm &now) {
   const int minutes = event.StartMinute() - MinuteOfDay(now);
   if (event.RunsOn(now.tm_wday) && event.LastDay != now.tm_yday && minutes > 0) return minutes;
-  if (event.RunsOn((now.tm_wday + 1) % DaysPerWeek)) return minutes + MinutesPerDay;
+  if (event.RunsOn((now.tm_wday + 1) % DaysInWeek)) return minutes + MinutesPerDay;
   return std::nullopt;
 }
 

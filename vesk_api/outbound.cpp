@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "vesk_api/address.h"
+#include "vesk_api/support/clock.h"
 #include "vesk_api/support/file.h"
 #include "vesk_api/support/text.h"
 
@@ -12,7 +13,7 @@ namespace {
 using Kinds = TOutboundName::Kinds;
 
 bool IsBundleName(std::string_view name) {
-  return std::ranges::any_of(ArcFlags, [&](std::string_view day) { return ContainsNoCase(name, day); });
+  return std::ranges::any_of(DayExtensions, [&](std::string_view day) { return ContainsNoCase(name, day); });
 }
 
 void NoteFlavour(TNodeQueue &node, char flavour) {

@@ -25,9 +25,6 @@ inline constexpr char FlavourNormal = 'f';
 inline constexpr char FlavourNormalPacket = 'o';
 inline constexpr char FlavourImmediate = 'i';
 
-// The extensions of mail bundles, less their last character, from Monday on.
-inline constexpr std::string_view ArcFlags[] = {".mo", ".tu", ".we", ".th", ".fr", ".sa", ".su"};
-
 // One file of the tree, as its name describes it.
 struct TOutboundName {
   enum class Kinds { Packet, Flow, Request, Attempts };  // in the order of sending

@@ -4,6 +4,7 @@
 
 #include "vesk_api/config.h"
 #include "vesk_api/outbound_tree.h"
+#include "vesk_api/support/clock.h"
 #include "vesk_api/support/text.h"
 #include "vesk_api/user.h"
 
@@ -23,7 +24,7 @@ bool IsReplyPacketName(const CONFIG &config, std::string_view name) {
   const auto isBundle = [&](std::string_view day) {
     return extension.size() == day.size() + 1 && StartsWithNoCase(extension, day);
   };
-  return std::ranges::any_of(ReplyExtensions, isReply) || std::ranges::any_of(ArcFlags, isBundle);
+  return std::ranges::any_of(ReplyExtensions, isReply) || std::ranges::any_of(DayExtensions, isBundle);
 }
 
 FILETAG OwnFileTag(std::string_view library, std::string_view path, uint32_t size) {

@@ -66,7 +66,8 @@ bool TOffline::EmptyWorkPath() {
   return false;
 }
 
-std::string_view TOffline::TodaysExtension() { return Extensions[LocalNow().tm_wday]; }
+// The digit of an offline packet is always 0.
+std::string TOffline::TodaysExtension() { return std::string(DayExtensions[LocalNow().tm_wday]) + '0'; }
 
 std::vector<std::string> TOffline::TaggedKeys() const {
   std::vector<std::string> keys;

@@ -20,9 +20,6 @@
 
 struct USER;
 
-// By the day of the week, from Sunday.
-inline constexpr const char *Extensions[] = {".su0", ".mo0", ".tu0", ".we0", ".th0", ".fr0", ".sa0"};
-
 class TOffline : public TSessionContext {
  public:
   std::string Id;        // the base name of packets and of the files in them
@@ -112,7 +109,7 @@ class TOffline : public TSessionContext {
   void OpenBase();
   // The loaded message without its kludges and SEEN-BY lines.
   std::string VisibleText(std::string_view lineEnd) const;
-  static std::string_view TodaysExtension();
+  static std::string TodaysExtension();
 
   // area_selection.cpp. Sets the tag, which is made when the area has none, and tells the caller.
   void ChangeTag(std::string_view key, bool tagged);

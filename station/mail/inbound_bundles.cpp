@@ -5,6 +5,7 @@
 #include "mailstore/msgid.h"
 #include "vesk_api/outbound_tree.h"
 #include "vesk_api/packer.h"
+#include "vesk_api/support/clock.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -17,7 +18,8 @@ bool IsBundleName(std::string_view name) {
   const std::string_view extension = ExtensionOf(name);
   const std::string_view stem = WithoutExtension(name);
   if (extension.size() != ExtensionLength) return false;
-  if (std::ranges::none_of(ArcFlags, [&](std::string_view day) { return extension.starts_with(day); })) return false;
+  if (std::ranges::none_of(DayExtensions, [&](std::string_view day) { return extension.starts_with(day); }))
+    return false;
   return IsDigit(extension.back()) ||
          (IsLetter(extension.back()) && stem.size() == HexStemLength && std::ranges::all_of(stem, IsHexDigit));
 }

@@ -9,11 +9,7 @@ namespace {
 
 constexpr int Digits = 10;
 
-std::string_view ExtensionOfToday() {
-  constexpr int DaysInWeek = std::size(ArcFlags);
-  const int daysSinceMonday = (LocalNow().tm_wday + DaysInWeek - 1) % DaysInWeek;
-  return ArcFlags[daysSinceMonday];
-}
+std::string_view ExtensionOfToday() { return DayExtensions[LocalNow().tm_wday]; }
 
 // What sessions of other lines may make in the outbound meanwhile: flow files, netmail packets and busy flags.
 bool IsSessionFile(std::string_view name) {

@@ -12,6 +12,7 @@ inline constexpr int SecondsPerMinute = 60;
 inline constexpr int MinutesPerHour = 60;
 inline constexpr int64_t SecondsPerDay = 86400;
 inline constexpr int64_t HundredthsPerSecond = 100;
+inline constexpr int DaysInWeek = 7;
 constexpr int64_t Seconds(int64_t count) { return count * HundredthsPerSecond; }
 
 // A moment on the monotonic clock. 0 has always expired, and TimerSet never returns it.
@@ -31,6 +32,10 @@ int64_t MonotonicMilliseconds();
 time_t Now();
 tm LocalTime(time_t moment);
 tm LocalNow();
+
+// What ends the names of mail bundles and offline packets, less their digit, by the day of the week as in `tm`
+// (Sunday first).
+inline constexpr std::string_view DayExtensions[DaysInWeek] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
 
 // "Jan" to "Dec" for 1 to 12; any other month is "Jan".
 const char *MonthName(int month);

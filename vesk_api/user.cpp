@@ -8,6 +8,7 @@
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/crc.h"
 #include "vesk_api/support/field_merge.h"
+#include "vesk_api/support/saturate.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 void AddCountedChanges(USER &merged, const USER &stored, const USER &loaded, const USER &edited) {
   const auto add = [&]<typename Number>(Number USER::*count) {
     const int64_t value = int64_t{stored.*count} + int64_t{edited.*count} - int64_t{loaded.*count};
-    merged.*count = static_cast<Number>(std::clamp<int64_t>(value, 0, std::numeric_limits<Number>::max()));
+    merged.*count = Saturate<Number>(value);
   };
   add(&USER::Calls);
   add(&USER::TodayTime);

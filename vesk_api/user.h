@@ -124,7 +124,7 @@ class TUser : public USER {
   // when a live user has it in any letter case, otherwise the tags move to it; a new real name as NameAvailable would.
   // The test and the change are one step, so two lines cannot both take a name that NameAvailable offered each.
   [[nodiscard]] bool Update();
-  // Marks the user as loaded. The fields stay, and so does the record until Pack.
+  // Marks the loaded user as deleted in the index. The fields stay, and so does the record until Pack.
   [[nodiscard]] bool Delete();
 
   // Whether the current user (a newcomer, after Clear) may take this as name or real name. Private mail is shown by

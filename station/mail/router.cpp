@@ -58,6 +58,7 @@ struct [[gnu::packed]] TPackingNote {
   STOREDADDR Receiver;
   char Flavour;
 };
+static_assert(sizeof(TPackingNote) == 13);
 
 std::string NotesPath(const TOutboundTree &outbound) {
   return Format("%s%spacking", outbound.Path, HousekeepingPrefix);

@@ -6,113 +6,130 @@
 #include <string>
 #include <string_view>
 
-// The values of MENUITEM.Command. Any other code does nothing.
+// The values of MENUITEM.Command, with the names by which the starter's menu sources give them. Any other code
+// does nothing.
+#define MENU_COMMANDS(COMMAND)        \
+  COMMAND(DisplayOnly, 0)             \
+  COMMAND(Logoff, 1)                  \
+  COMMAND(GotoMenu, 2)                \
+  COMMAND(GosubMenu, 3)               \
+  COMMAND(ReturnToPrevious, 4)        \
+  COMMAND(OnlineUsers, 5)             \
+  COMMAND(DisplayFile, 6)             \
+  COMMAND(ChangeLanguage, 7)          \
+  COMMAND(SetPassword, 8)             \
+  COMMAND(RunExternal, 10)            \
+  COMMAND(DownloadFromAnyArea, 11)    \
+  COMMAND(ChangeMessageArea, 13)      \
+  COMMAND(ChangeFileArea, 14)         \
+  COMMAND(FileList, 15)               \
+  COMMAND(DownloadFile, 16)           \
+  COMMAND(UploadFile, 17)             \
+  COMMAND(DownloadFileList, 18)       \
+  COMMAND(FileListByDate, 19)         \
+  COMMAND(NewFilesList, 20)           \
+  COMMAND(KillFiles, 21)              \
+  COMMAND(LocateByKeyword, 22)        \
+  COMMAND(LocateFiles, 23)            \
+  COMMAND(LocateByName, 24)           \
+  COMMAND(ShortMessageList, 25)       \
+  COMMAND(VerboseMessageList, 26)     \
+  COMMAND(ReadMessages, 27)           \
+  COMMAND(WriteMessage, 28)           \
+  COMMAND(ChangeMessage, 29)          \
+  COMMAND(UnreceiveMessage, 30)       \
+  COMMAND(ReadMessagesNonStop, 31)    \
+  COMMAND(KillMessage, 32)            \
+  COMMAND(ReplyToMessage, 34)         \
+  COMMAND(ReadIndividualMessage, 35)  \
+  COMMAND(ListNewAreas, 36)           \
+  COMMAND(PressEnter, 37)             \
+  COMMAND(Version, 38)                \
+  COMMAND(ReadNextMessage, 39)        \
+  COMMAND(ReadOriginalMessage, 40)    \
+  COMMAND(ReadReplyMessage, 41)       \
+  COMMAND(ToggleFullScreenEditor, 42) \
+  COMMAND(ToggleFullScreenReader, 43) \
+  COMMAND(ToggleDoNotDisturb, 44)     \
+  COMMAND(ToggleMailCheck, 45)        \
+  COMMAND(ToggleNewFilesCheck, 46)    \
+  COMMAND(SetBirthDate, 47)           \
+  COMMAND(SetScreenLength, 48)        \
+  COMMAND(ToggleRip, 49)              \
+  COMMAND(Telnet, 50)                 \
+  COMMAND(Finger, 51)                 \
+  COMMAND(Ftp, 52)                    \
+  COMMAND(Irc, 54)                    \
+  COMMAND(ReadNextMail, 55)           \
+  COMMAND(ReadPreviousMail, 56)       \
+  COMMAND(ReadIndividualMail, 57)     \
+  COMMAND(ReadMailNonStop, 58)        \
+  COMMAND(AsciiDownload, 60)          \
+  COMMAND(BlueWaveDownload, 61)       \
+  COMMAND(QwkDownload, 62)            \
+  COMMAND(TagAreas, 63)               \
+  COMMAND(UntagAreas, 64)             \
+  COMMAND(ViewTaggedAreas, 65)        \
+  COMMAND(UploadReplies, 66)          \
+  COMMAND(PointDownload, 67)          \
+  COMMAND(RestrictDate, 68)           \
+  COMMAND(InquirePersonal, 70)        \
+  COMMAND(InquireMessages, 71)        \
+  COMMAND(WriteLocalMail, 78)         \
+  COMMAND(WriteInternetMail, 79)      \
+  COMMAND(ReadMail, 80)               \
+  COMMAND(KillMail, 81)               \
+  COMMAND(WriteFidoNetMail, 82)       \
+  COMMAND(ListMail, 83)               \
+  COMMAND(ReadPreviousMessage, 84)    \
+  COMMAND(ClearMenuStack, 85)         \
+  COMMAND(ClearGosubMenu, 86)         \
+  COMMAND(ClearGotoMenu, 87)          \
+  COMMAND(ReturnToMain, 88)           \
+  COMMAND(ToggleColor, 89)            \
+  COMMAND(ToggleAnsi, 90)             \
+  COMMAND(ToggleAvatar, 91)           \
+  COMMAND(ToggleHotKeys, 92)          \
+  COMMAND(CheckUnreadMail, 93)        \
+  COMMAND(SetCompany, 94)             \
+  COMMAND(SetAddress, 95)             \
+  COMMAND(SetCity, 96)                \
+  COMMAND(SetPhone, 97)               \
+  COMMAND(SetGender, 98)              \
+  COMMAND(UploadToUser, 99)           \
+  COMMAND(TypeFile, 100)              \
+  COMMAND(ReadCurrentMessage, 101)    \
+  COMMAND(ToggleKludges, 102)         \
+  COMMAND(TagFiles, 103)              \
+  COMMAND(ListTaggedFiles, 104)       \
+  COMMAND(DeleteTaggedFiles, 105)     \
+  COMMAND(DeleteAllTaggedFiles, 106)  \
+  COMMAND(ToggleFullScreenLists, 107) \
+  COMMAND(ToggleIbmCharacters, 108)   \
+  COMMAND(ToggleMorePrompt, 109)      \
+  COMMAND(ToggleScreenClear, 110)     \
+  COMMAND(ToggleInUserList, 111)      \
+  COMMAND(SetArchiver, 112)           \
+  COMMAND(SetProtocol, 113)           \
+  COMMAND(SetSignature, 114)          \
+  COMMAND(SetVideoMode, 115)          \
+  COMMAND(AppendMenu, 116)
+
 enum class MenuCommand : uint16_t {
-  DisplayOnly = 0,
-  Logoff = 1,
-  GotoMenu = 2,
-  GosubMenu = 3,
-  ReturnToPrevious = 4,
-  OnlineUsers = 5,
-  DisplayFile = 6,
-  ChangeLanguage = 7,
-  SetPassword = 8,
-  RunExternal = 10,
-  DownloadFromAnyArea = 11,
-  ChangeMessageArea = 13,
-  ChangeFileArea = 14,
-  FileList = 15,
-  DownloadFile = 16,
-  UploadFile = 17,
-  DownloadFileList = 18,
-  FileListByDate = 19,
-  NewFilesList = 20,
-  KillFiles = 21,
-  LocateByKeyword = 22,
-  LocateFiles = 23,
-  LocateByName = 24,
-  ShortMessageList = 25,
-  VerboseMessageList = 26,
-  ReadMessages = 27,
-  WriteMessage = 28,
-  ChangeMessage = 29,
-  UnreceiveMessage = 30,
-  ReadMessagesNonStop = 31,
-  KillMessage = 32,
-  ReplyToMessage = 34,
-  ReadIndividualMessage = 35,
-  ListNewAreas = 36,
-  PressEnter = 37,
-  Version = 38,
-  ReadNextMessage = 39,
-  ReadOriginalMessage = 40,
-  ReadReplyMessage = 41,
-  ToggleFullScreenEditor = 42,
-  ToggleFullScreenReader = 43,
-  ToggleDoNotDisturb = 44,
-  ToggleMailCheck = 45,
-  ToggleNewFilesCheck = 46,
-  SetBirthDate = 47,
-  SetScreenLength = 48,
-  ToggleRip = 49,
-  Telnet = 50,
-  Finger = 51,
-  Ftp = 52,
-  Irc = 54,
-  ReadNextMail = 55,
-  ReadPreviousMail = 56,
-  ReadIndividualMail = 57,
-  ReadMailNonStop = 58,
-  AsciiDownload = 60,
-  BlueWaveDownload = 61,
-  QwkDownload = 62,
-  TagAreas = 63,
-  UntagAreas = 64,
-  ViewTaggedAreas = 65,
-  UploadReplies = 66,
-  PointDownload = 67,
-  RestrictDate = 68,
-  InquirePersonal = 70,
-  InquireMessages = 71,
-  WriteLocalMail = 78,
-  WriteInternetMail = 79,
-  ReadMail = 80,
-  KillMail = 81,
-  WriteFidoNetMail = 82,
-  ListMail = 83,
-  ReadPreviousMessage = 84,
-  ClearMenuStack = 85,
-  ClearGosubMenu = 86,
-  ClearGotoMenu = 87,
-  ReturnToMain = 88,
-  ToggleColor = 89,
-  ToggleAnsi = 90,
-  ToggleAvatar = 91,
-  ToggleHotKeys = 92,
-  CheckUnreadMail = 93,
-  SetCompany = 94,
-  SetAddress = 95,
-  SetCity = 96,
-  SetPhone = 97,
-  SetGender = 98,
-  UploadToUser = 99,
-  TypeFile = 100,
-  ReadCurrentMessage = 101,
-  ToggleKludges = 102,
-  TagFiles = 103,
-  ListTaggedFiles = 104,
-  DeleteTaggedFiles = 105,
-  DeleteAllTaggedFiles = 106,
-  ToggleFullScreenLists = 107,
-  ToggleIbmCharacters = 108,
-  ToggleMorePrompt = 109,
-  ToggleScreenClear = 110,
-  ToggleInUserList = 111,
-  SetArchiver = 112,
-  SetProtocol = 113,
-  SetSignature = 114,
-  SetVideoMode = 115,
-  AppendMenu = 116,
+#define MENU_COMMAND_VALUE(name, code) name = code,
+  MENU_COMMANDS(MENU_COMMAND_VALUE)
+#undef MENU_COMMAND_VALUE
+};
+
+struct TMenuCommandName {
+  MenuCommand Code;
+  std::string_view Name;
+};
+
+inline constexpr TMenuCommandName MenuCommandNames[] = {
+#define MENU_COMMAND_NAME(name, code) {MenuCommand::name, #name},
+    MENU_COMMANDS(MENU_COMMAND_NAME)
+#undef MENU_COMMAND_NAME
 };
 
 struct TCommandLabel {

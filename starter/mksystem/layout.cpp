@@ -1,6 +1,7 @@
 // Each kind of section: its fields, and how the core library stores it.
 #include "starter/mksystem/layout.h"
 
+#include "bbs/session/menu_commands.h"
 #include "starter/mksystem/fields.h"
 #include "vesk_api/config.h"
 #include "vesk_api/events.h"
@@ -154,8 +155,17 @@ const TField<TNamedMenu> MenuFields[] = {
     FIELD_AS(Hilight, Header.Hilight),
 };
 
+// A command is given by its name. A number, as older sources have it, is read too.
+bool SetCommand(MENUITEM &item, std::string_view text) {
+  const auto *named = std::ranges::find(MenuCommandNames, text, &TMenuCommandName::Name);
+  const auto code =
+      named != std::end(MenuCommandNames) ? static_cast<uint16_t>(named->Code) : ValueOf<decltype(item.Command)>(text);
+  if (code) item.Command = *code;
+  return code.has_value();
+}
+
 const TField<MENUITEM> ItemFields[] = {
-    FIELD(Display), FIELD(Color),       FIELD(Hilight),   FIELD(Key),       FIELD(Command),   FIELD(Argument),
+    FIELD(Display), FIELD(Color),       FIELD(Hilight),   FIELD(Key),       {"Command", SetCommand}, FIELD(Argument),
     FIELD(Level),   FIELD(AccessFlags), FIELD(DenyFlags), FIELD(Automatic), FIELD(FirstTime),
 };
 

@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <regex>
+
+#include "bbs/session/menu_commands.h"
 #include "tests/support/process.h"
 #include "tests/support/test_system.h"
 #include "vesk_api/events.h"
 #include "vesk_api/menu.h"
 #include "vesk_api/packer.h"
+#include "vesk_api/support/file.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/path.h"
 #include "vesk_api/support/text.h"
@@ -18,8 +22,8 @@ class Starter : public testing::Test {
  protected:
   TTestSystem System;
 
-  static TShellResult LayOut(std::string_view sources) {
-    return Shell(Format("'%s' '%s' system", ProgramPath("mksystem"), sources));
+  static TShellResult LayOut(std::string_view sources, std::string_view system = "system") {
+    return Shell(Format("'%s' '%s' '%s'", ProgramPath("mksystem"), sources, system));
   }
 };
 
@@ -58,6 +62,35 @@ TEST_F(Starter, ReadsQuotesNumbersAndEscapes) {
   EXPECT_EQ(menu.Display, " \x16\x01=\\ ");
   EXPECT_TRUE(menu.Level == 16);
   EXPECT_EQ(System.Read("system/misc/logo.bbs"), "\x1B[0mone line\r\n");
+}
+
+// Older sources give the commands of menu items by number.
+TEST_F(Starter, MakesTheSameMenusFromTheNamesOfCommandsAsFromTheirNumbers) {
+  const std::regex named("^Command = ([A-Za-z]+)$", std::regex::multiline);
+  for (const std::string &name : ListDirectory(SourcePath("starter"))) {
+    if (!name.ends_with(".def")) continue;
+    std::string numbered;
+    const std::string text = ReadFile(JoinPath(SourcePath("starter"), name)).value_or("");
+    auto rest = text.cbegin();
+    for (std::sregex_iterator match(text.begin(), text.end(), named), end; match != end; ++match) {
+      const auto *command = std::ranges::find(MenuCommandNames, (*match)[1].str(), &TMenuCommandName::Name);
+      ASSERT_NE(command, std::end(MenuCommandNames)) << (*match)[1];
+      numbered += std::string(rest, (*match)[0].first) + Format("Command = %u", static_cast<unsigned>(command->Code));
+      rest = (*match)[0].second;
+    }
+    System.Write(JoinPath("numbered", name), numbered + std::string(rest, text.cend()));
+  }
+  ASSERT_EQ(LayOut(SourcePath("starter")).Output, "");
+  ASSERT_EQ(LayOut("numbered", "from-numbers").Output, "");
+
+  const std::vector<std::string> menus = System.List("system/menu");
+  EXPECT_THAT(menus, testing::Contains("main.mnu"));
+  EXPECT_EQ(System.List("from-numbers/menu"), menus);
+  for (const std::string &menu : menus) {
+    EXPECT_EQ(System.Read(JoinPath("from-numbers/menu", menu)), System.Read(JoinPath("system/menu", menu))) << menu;
+  }
+  System.Write("numbered/a.def", "[menu]\nName = MAIN\n[item]\nCommand = NoSuchCommand\n");
+  EXPECT_THAT(LayOut("numbered", "refused").Output, HasSubstr("a.def:4: "));
 }
 
 TEST_F(Starter, NamesTheLineOfAFaultAndLeavesNothingBehind) {

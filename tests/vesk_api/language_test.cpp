@@ -4,6 +4,7 @@
 
 #include "tests/support/test_system.h"
 #include "vesk_api/support/format.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -15,18 +16,36 @@ class Language : public testing::Test {
   TLanguage Texts;
 };
 
-TEST_F(Language, HasTheEnglishTextsUnderTheirNumbers) {
-  EXPECT_STREQ(Texts.Text(3), "NO ");
-  EXPECT_STREQ(Texts.Text(46), "\f\026\001\023\304 \026\001\036%s \026\001\023\031\304%c");
-  EXPECT_STREQ(Texts.Text(65), "\026\001\017\031\304\017  \031\304\005  \031\304\067\n");
-  EXPECT_STREQ(Texts.Text(133), "\026\001\015\nPasswords do not match. Try again.\n\006\007");
-  EXPECT_STREQ(Texts.Text(TText::FileListTagKey), "T");
-  EXPECT_EQ(TLanguage::CheckKeyword("onlineENTRY"), 179);
-  for (const unsigned number : {0, 1, 5, 7, 12, 23, 99, 180}) EXPECT_STREQ(Texts.Text(number), "") << number;
-  EXPECT_STREQ(Texts.Month(6), "Juni");
-  EXPECT_STREQ(Texts.Month(13), "January");
-  EXPECT_EQ(Texts.LanguageName, "Default");
-  EXPECT_EQ(Texts.HelpKey, '?');
+// A text is found by the number that its keyword names, in English until a file gives it, and then as the file has
+// it; a text without a keyword stays English. The keywords of the fields and the months set those instead.
+TEST_F(Language, AFileGivesEachTextUnderTheNumberOfItsKeyword) {
+  const auto texts = BuiltInTexts();
+  std::string file;
+  for (size_t index = 0; index < texts.size(); index++) {
+    const unsigned number = index + 1;
+    const std::string_view english = Texts.Text(number);
+    if (!english.empty()) {
+      EXPECT_EQ(english, texts[index].English) << texts[index].Keyword;
+    }
+    if (*texts[index].Keyword == '\0') continue;
+    EXPECT_EQ(TLanguage::CheckKeyword(ToUpper(texts[index].Keyword)), number) << texts[index].Keyword;
+    file += Format("%s = \"<%u>\"\n", texts[index].Keyword, number);
+  }
+  for (const unsigned number : {0U, static_cast<unsigned>(texts.size()) + 1}) EXPECT_STREQ(Texts.Text(number), "");
+  EXPECT_EQ(TLanguage::CheckKeyword("NoSuchText"), 0);
+
+  Load(file);
+  for (unsigned number = 1; number <= texts.size(); number++) {
+    const std::string_view text = Texts.Text(number);
+    if (!text.empty()) {
+      EXPECT_EQ(text, *texts[number - 1].Keyword == '\0' ? texts[number - 1].English : Format("<%u>", number));
+    }
+  }
+  EXPECT_STREQ(Texts.Text(TText::PasswordsDiffer), texts[static_cast<size_t>(TText::PasswordsDiffer) - 1].English);
+  EXPECT_STREQ(Texts.Text(TText::No), "<3>");
+  EXPECT_STREQ(Texts.Month(6), "<17>");
+  EXPECT_EQ(Texts.LanguageName, "<1>");
+  EXPECT_EQ(Texts.HelpKey, '<');
 }
 
 TEST_F(Language, ReadsLinesAndEscapes) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "bbs/session/commands/commands.h"
 #include "tests/support/test_session.h"
 #include "vesk_api/support/text.h"
 
@@ -132,15 +133,27 @@ TEST_F(Menus, ALanguageBringsItsMenusAndIsBackAtTheNextLogon) {
   EXPECT_THAT(Call("Ann Miller\rn"), Not(HasSubstr("Naam")));
 }
 
-TEST(MenuCommandTable, OffersEachCodeOnce) {
-  std::multiset<MenuCommand> codes;
+// The editor offers every command that the menu loop runs and a few that do nothing, each once, under the names that
+// the menu sources use. A code that it does not offer runs nothing.
+TEST(MenuCommandTable, OffersEachCommandThatRunsOnce) {
+  std::multiset<MenuCommand> offered, run;
   for (const TCommandGroup &group : CommandGroups()) {
-    for (const TCommandLabel &command : group.Commands) codes.insert(command.Code);
+    for (const TCommandLabel &command : group.Commands) offered.insert(command.Code);
   }
-  for (uint16_t code = 0; code < 200; code++) {
-    const bool unused = code > 116 || (code >= 72 && code <= 77) || std::set{9, 12, 33, 53, 59, 69}.contains(code);
-    EXPECT_EQ(codes.count(MenuCommand{code}), unused ? 0 : 1) << code;
+  for (const auto family : {NavigationCommands, GeneralCommands, SettingsCommands, MessageCommands, MailCommands,
+                            FileCommands, OfflineCommands, InternetCommands}) {
+    for (const TCommand &command : family()) run.insert(command.Code);
   }
+  std::set<MenuCommand> named;
+  for (const TMenuCommandName &command : MenuCommandNames) named.insert(command.Code);
+  std::vector<MenuCommand> notRun;
+  std::ranges::set_difference(std::set(offered.begin(), offered.end()), std::set(run.begin(), run.end()),
+                              std::back_inserter(notRun));
+  EXPECT_THAT(notRun, testing::ElementsAre(DisplayOnly, ChangeMessage, SetArchiver, SetProtocol, SetSignature));
+  EXPECT_TRUE(std::ranges::includes(std::set(offered.begin(), offered.end()), std::set(run.begin(), run.end())));
+  EXPECT_EQ(std::set(run.begin(), run.end()).size(), run.size());
+  EXPECT_EQ(std::set(offered.begin(), offered.end()).size(), offered.size());
+  EXPECT_EQ(std::set(offered.begin(), offered.end()), named);
   EXPECT_EQ(CommandLabel(2), "Goto menu          ");
 }
 

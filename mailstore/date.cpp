@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int TmYearBase = 1900;
 constexpr int Century = 100;
 constexpr size_t NameLength = 3;  // of a weekday or a month
 constexpr std::array<std::string_view, 7> Weekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -45,44 +44,19 @@ std::string_view TakeName(std::string_view &text) {
   return name;
 }
 
-MDATE DateOf(const tm &fields) {
-  MDATE date;
-  date.Day = fields.tm_mday;
-  date.Month = fields.tm_mon + 1;
-  date.Year = fields.tm_year + TmYearBase;
-  date.Hour = fields.tm_hour;
-  date.Minute = fields.tm_min;
-  date.Second = fields.tm_sec;
-  return date;
-}
-
 }  // namespace
 
 MDATE MDATE::Now() { return FromUnixTime(::Now()); }
-
-MDATE MDATE::FromUnixTime(time_t time) { return DateOf(LocalTime(time)); }
-
-// mktime asks the system for the time zone on every call, which is too slow for tossing. So the distance from UTC is
-// guessed first, and mktime only settles the dates that do not exist and the hours round a change of the clocks.
-time_t MDATE::UnixTime() const {
-  const tm fields{Second, Minute, Hour, Day, Month - 1, Year - TmYearBase, 0, 0, -1};
-  tm scratch = fields;
-  const time_t asIfUtc = timegm(&scratch);
-  const time_t guess = asIfUtc - LocalTime(asIfUtc).tm_gmtoff;
-  if (FromUnixTime(guess) == *this) return guess;
-  scratch = fields;
-  return mktime(&scratch);
-}
 
 MDATE MDATE::FromWallClock(int64_t seconds) {
   const time_t time = seconds;
   tm fields{};
   gmtime_r(&time, &fields);
-  return DateOf(fields);
+  return {FromFields(fields)};
 }
 
 int64_t MDATE::WallClock() const {
-  tm fields{Second, Minute, Hour, Day, Month - 1, Year - TmYearBase, 0, 0, 0};
+  tm fields = Fields();
   return timegm(&fields);
 }
 

@@ -1,4 +1,4 @@
-// The date and time of a message, always local time, and the forms in which it is stored.
+// The date and time of a message, always local time, and the forms in which the formats store it.
 #pragma once
 
 #include <cstdint>
@@ -6,17 +6,11 @@
 #include <string>
 #include <string_view>
 
-struct MDATE {
-  uint8_t Day = 0;
-  uint8_t Month = 0;  // 1-12
-  uint16_t Year = 0;  // with its century
-  uint8_t Hour = 0;
-  uint8_t Minute = 0;
-  uint8_t Second = 0;
+#include "vesk_api/support/clock.h"
 
+struct MDATE : TLocalTime {
   static MDATE Now();
-  static MDATE FromUnixTime(time_t time);
-  time_t UnixTime() const;
+  static MDATE FromUnixTime(time_t time) { return {TLocalTime::FromUnixTime(time)}; }
   // The wall-clock time counted in seconds since 1970 as if it were UTC, the form in which JAM keeps local time.
   static MDATE FromWallClock(int64_t seconds);
   int64_t WallClock() const;

@@ -49,8 +49,7 @@ std::optional<int> ZoneOffset(std::string_view zone) {
 
 // From the time of that zone to ours.
 MDATE InLocalTime(const MDATE &date, int zoneMinutes) {
-  constexpr int TmYearBase = 1900;
-  tm fields{date.Second, date.Minute, date.Hour, date.Day, date.Month - 1, date.Year - TmYearBase, 0, 0, 0};
+  tm fields = date.Fields();
   return MDATE::FromUnixTime(timegm(&fields) - time_t{zoneMinutes} * SecondsPerMinute);
 }
 
@@ -139,7 +138,7 @@ void TOutgoingMessage::SupplyDate(const MDATE &localTime) {
   const time_t moment = localTime.UnixTime();
   tm utc{};
   gmtime_r(&moment, &utc);
-  Supply("Date", Format("%d %s %d %02d:%02d:%02d GMT", utc.tm_mday, MonthName(utc.tm_mon + 1), utc.tm_year + 1900,
+  Supply("Date", Format("%d %s %d %02d:%02d:%02d GMT", utc.tm_mday, MonthName(utc.tm_mon + 1), utc.tm_year + TmYearBase,
                         utc.tm_hour, utc.tm_min, utc.tm_sec));
 }
 

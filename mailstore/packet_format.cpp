@@ -40,12 +40,12 @@ TEnds EndsOf(const PKTHDR &stored) {
 }
 
 MDATE DateOf(const PKTHDR &stored) {
-  return {.Day = static_cast<uint8_t>(stored.Day),
-          .Month = static_cast<uint8_t>(stored.Month + 1),
-          .Year = stored.Year,
-          .Hour = static_cast<uint8_t>(stored.Hour),
-          .Minute = static_cast<uint8_t>(stored.Minute),
-          .Second = static_cast<uint8_t>(stored.Second)};
+  return {{.Day = static_cast<uint8_t>(stored.Day),
+           .Month = static_cast<uint8_t>(stored.Month + 1),
+           .Year = stored.Year,
+           .Hour = static_cast<uint8_t>(stored.Hour),
+           .Minute = static_cast<uint8_t>(stored.Minute),
+           .Second = static_cast<uint8_t>(stored.Second)}};
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ namespace {
 
 constexpr size_t LongestDescriptionLine = 79;
 constexpr size_t LongestText = UINT16_MAX;
-constexpr int FirstYear = 1900;
 
 uint16_t WithFlag(uint16_t flags, uint16_t flag, bool set) { return set ? flags | flag : flags & ~flag; }
 
@@ -29,21 +28,12 @@ std::string DescriptionText(const TCollection<std::string> &lines) {
 }  // namespace
 
 TFileDate TFileDate::From(time_t moment) {
-  const tm local = LocalTime(moment);
-  return {static_cast<uint8_t>(local.tm_mday), static_cast<uint8_t>(local.tm_mon + 1),
-          static_cast<uint16_t>(local.tm_year + FirstYear), static_cast<uint8_t>(local.tm_hour),
-          static_cast<uint8_t>(local.tm_min)};
+  TFileDate date{TLocalTime::FromUnixTime(moment)};
+  date.Second = 0;
+  return date;
 }
 
-uint32_t TFileDate::Time() const {
-  tm local{.tm_min = Minute,
-           .tm_hour = Hour,
-           .tm_mday = Day,
-           .tm_mon = Month - 1,
-           .tm_year = Year - FirstYear,
-           .tm_isdst = -1};
-  return Year == 0 ? 0 : Saturate<uint32_t>(mktime(&local));
-}
+uint32_t TFileDate::Time() const { return Year == 0 ? 0 : Saturate<uint32_t>(UnixTime()); }
 
 bool TFileBase::Open(std::string_view directory, std::string_view library) {
   Close();

@@ -11,17 +11,12 @@
 
 #include "vesk_api/collect.h"
 #include "vesk_api/filebase_store.h"
+#include "vesk_api/support/clock.h"
 
 // Local time, to the minute.
-struct TFileDate {
-  uint8_t Day = 0;
-  uint8_t Month = 0;  // 1-12
-  uint16_t Year = 0;  // with the century
-  uint8_t Hour = 0;
-  uint8_t Minute = 0;
-
-  static TFileDate From(time_t moment);
-  uint32_t Time() const;
+struct TFileDate : TLocalTime {
+  static TFileDate From(time_t moment);  // to the minute: Second is 0
+  uint32_t Time() const;                 // 0 for a date without a year
 };
 
 // What the catalogue says about one file.

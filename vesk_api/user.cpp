@@ -255,7 +255,7 @@ bool TUser::CheckPassword(std::string_view password) const {
 
 unsigned TUser::Age() const {
   const tm today = LocalNow();
-  const int year = today.tm_year + 1900;
+  const int year = today.tm_year + TmYearBase;
   if (BirthDay == 0 || BirthMonth == 0 || BirthYear <= LastUnsetBirthYear || BirthYear >= year) return 0;
   const bool beforeBirthday = std::pair(today.tm_mon + 1, today.tm_mday) < std::pair<int, int>(BirthMonth, BirthDay);
   return year - BirthYear - (beforeBirthday ? 1 : 0);

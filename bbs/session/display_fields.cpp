@@ -22,7 +22,8 @@ std::string YesNo(T t, bool yes) { return t.Language ? t.Language->Text(yes ? TT
 
 std::string Date(T t, time_t moment) {
   const tm day = LocalTime(moment);
-  return t.Language ? Format("%d %3.3s %d", day.tm_mday, t.Language->Month(day.tm_mon + 1), day.tm_year + 1900) : "";
+  return t.Language ? Format("%d %3.3s %d", day.tm_mday, t.Language->Month(day.tm_mon + 1), day.tm_year + TmYearBase)
+                    : "";
 }
 
 std::string Time(time_t moment) {

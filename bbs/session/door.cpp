@@ -44,7 +44,7 @@ TLines DoorSys(const TEmbedded &terminal) {
       "",  // password
       to_string(user.Level),
       to_string(user.Calls),
-      Format("%02d/%02d/%04d", lastCall.tm_mon + 1, lastCall.tm_mday, lastCall.tm_year + 1900),
+      Format("%02d/%02d/%04d", lastCall.tm_mon + 1, lastCall.tm_mday, lastCall.tm_year + TmYearBase),
       to_string(terminal.TimeRemain(true)),
       to_string(terminal.TimeRemain()),
       terminal.HasGraphics() ? "GR" : "NG",

@@ -18,7 +18,7 @@ int DaysIn(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 ==
 
 int YearOf(int day) {
   const tm today = LocalNow();
-  return today.tm_year + 1900 - (day > today.tm_yday + 1 + MostDaysAhead ? 1 : 0);
+  return today.tm_year + TmYearBase - (day > today.tm_yday + 1 + MostDaysAhead ? 1 : 0);
 }
 
 int NextDay(int day) {

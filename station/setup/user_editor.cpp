@@ -65,7 +65,7 @@ TDialogField Gender(USER &user) {
 std::string LastCallText(const USER &user) {
   if (user.LastCall == 0) return "Never";
   const tm date = LocalTime(user.LastCall);
-  return Format("%02d/%02d/%04d", date.tm_mday, date.tm_mon + 1, date.tm_year + 1900);
+  return Format("%02d/%02d/%04d", date.tm_mday, date.tm_mon + 1, date.tm_year + TmYearBase);
 }
 
 void CUserListDlg(TUser &current, std::string_view search = {}) {

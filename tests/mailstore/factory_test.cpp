@@ -56,8 +56,8 @@ TEST(BaseFactory, GivesBasesThatStartANewMessageAsTheirFormatNeeds) {
     base->New();
     const std::string addresses = base->FromAddress.Str() + " " + base->ToAddress.Str();
     EXPECT_EQ(addresses, keepsAddresses ? "2:100/2 2:100/1" : " ") << location.Storage;
-    EXPECT_EQ(base->Written, (MDATE{.Month = month})) << location.Storage;
-    EXPECT_EQ(base->Arrived, (MDATE{.Month = month})) << location.Storage;
+    EXPECT_EQ(base->Written, (MDATE{{.Month = month}})) << location.Storage;
+    EXPECT_EQ(base->Arrived, (MDATE{{.Month = month}})) << location.Storage;
     EXPECT_TRUE(base->Subject.empty() && base->Text.Empty() && base->Flags() == TMessageFlags{});
     EXPECT_TRUE(base->Id == 3 && base->Current == 3);
   }

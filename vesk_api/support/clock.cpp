@@ -68,6 +68,38 @@ tm LocalTime(time_t moment) {
 
 tm LocalNow() { return LocalTime(Now()); }
 
+TLocalTime TLocalTime::FromFields(const tm &fields) {
+  return {static_cast<uint8_t>(fields.tm_mday),
+          static_cast<uint8_t>(fields.tm_mon + 1),
+          static_cast<uint16_t>(fields.tm_year + TmYearBase),
+          static_cast<uint8_t>(fields.tm_hour),
+          static_cast<uint8_t>(fields.tm_min),
+          static_cast<uint8_t>(fields.tm_sec)};
+}
+
+tm TLocalTime::Fields() const {
+  return {.tm_sec = Second,
+          .tm_min = Minute,
+          .tm_hour = Hour,
+          .tm_mday = Day,
+          .tm_mon = Month - 1,
+          .tm_year = Year - TmYearBase,
+          .tm_isdst = -1};
+}
+
+TLocalTime TLocalTime::FromUnixTime(time_t time) { return FromFields(LocalTime(time)); }
+
+// mktime asks the system for the time zone on every call, which is too slow for tossing. So the distance from UTC is
+// guessed first, and mktime only settles the dates that do not exist and the hours round a change of the clocks.
+time_t TLocalTime::UnixTime() const {
+  tm scratch = Fields();
+  const time_t asIfUtc = timegm(&scratch);
+  const time_t guess = asIfUtc - LocalTime(asIfUtc).tm_gmtoff;
+  if (FromUnixTime(guess) == *this) return guess;
+  scratch = Fields();
+  return mktime(&scratch);
+}
+
 const char *MonthName(int month) { return Months[month >= 1 && month <= 12 ? month - 1 : 0]; }
 
 int MonthNumber(std::string_view text) {

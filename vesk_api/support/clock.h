@@ -13,6 +13,7 @@ inline constexpr int MinutesPerHour = 60;
 inline constexpr int64_t SecondsPerDay = 86400;
 inline constexpr int64_t HundredthsPerSecond = 100;
 inline constexpr int DaysInWeek = 7;
+inline constexpr int TmYearBase = 1900;  // what `tm_year` counts from
 constexpr int64_t Seconds(int64_t count) { return count * HundredthsPerSecond; }
 
 // A moment on the monotonic clock. 0 has always expired, and TimerSet never returns it.
@@ -36,6 +37,24 @@ tm LocalNow();
 // What ends the names of mail bundles and offline packets, less their digit, by the day of the week as in `tm`
 // (Sunday first).
 inline constexpr std::string_view DayExtensions[DaysInWeek] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
+
+// A date and time of day in local time, as the message bases and the file base keep them.
+struct TLocalTime {
+  uint8_t Day = 0;
+  uint8_t Month = 0;  // 1-12
+  uint16_t Year = 0;  // with its century
+  uint8_t Hour = 0;
+  uint8_t Minute = 0;
+  uint8_t Second = 0;
+
+  static TLocalTime FromUnixTime(time_t time);
+  time_t UnixTime() const;  // fast enough for tossing
+  // Takes the fields as they are, with the year counted from TmYearBase and the month from 0.
+  static TLocalTime FromFields(const tm &fields);
+  tm Fields() const;  // tm_isdst is -1: not known
+
+  bool operator==(const TLocalTime &) const = default;
+};
 
 // "Jan" to "Dec" for 1 to 12; any other month is "Jan".
 const char *MonthName(int month);

@@ -4,6 +4,7 @@
 
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/path.h"
+#include "vesk_api/support/record_cursor.h"
 #include "vesk_api/support/record_file.h"
 #include "vesk_api/support/text.h"
 
@@ -47,23 +48,20 @@ bool TLimits::Add() {
 }
 
 bool TLimits::Update() {
-  const TFileLock lock(FileName);
-  if (!lock) return false;
-  std::vector<LIMITS> records = Records();
-  const size_t index = IndexOf(records, LoadedKey);
-  if (index == records.size()) return false;
-  records[index] = *this;
-  if (!SaveRecords(FileName, records)) return false;
-  LoadedKey = Key;
-  return true;
+  const bool updated = EditRecords<LIMITS>(FileName, [&](std::vector<LIMITS> &records) {
+    const size_t index = IndexOf(records, LoadedKey);
+    if (index == records.size()) return false;
+    records[index] = *this;
+    return true;
+  });
+  if (updated) LoadedKey = Key;
+  return updated;
 }
 
 bool TLimits::Delete() {
-  const TFileLock lock(FileName);
-  if (!lock) return false;
-  std::vector<LIMITS> records = Records();
-  const size_t removed = std::erase_if(records, [&](const LIMITS &limits) { return limits.Key == Key; });
-  return removed > 0 && SaveRecords(FileName, records);
+  return EditRecords<LIMITS>(FileName, [&](std::vector<LIMITS> &records) {
+    return std::erase_if(records, [&](const LIMITS &limits) { return limits.Key == Key; }) > 0;
+  });
 }
 
 std::vector<LIMITS> TLimits::Records() const { return LoadRecords<LIMITS>(FileName).value_or(std::vector<LIMITS>()); }

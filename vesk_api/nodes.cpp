@@ -4,6 +4,7 @@
 
 #include "vesk_api/nodelist.h"
 #include "vesk_api/support/lock.h"
+#include "vesk_api/support/record_cursor.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -190,19 +191,21 @@ bool TNodes::Update() {
 }
 
 bool TNodes::Delete() {
-  const TFileLock lock(DataPath);
-  const auto index = lock && Follow() ? LocateCurrent() : std::nullopt;
-  auto records = index ? File.ReadAll() : std::nullopt;
-  if (!records) return false;
-
-  const ADDR address = Addresses[*index];
-  const size_t first = Locate(address, true).value_or(*index);
-  std::erase_if(*records, [&](const NODES &record) { return Identical(ParseAddress(record.Address), address); });
-  if (!SaveRecords(DataPath, *records)) return false;
-  New();
-  Cursor.reset();
-  if (Follow() && !records->empty()) Load(std::min(first, records->size() - 1));
-  return true;
+  size_t place = 0;
+  const auto erase = [&](std::vector<NODES> &records) {
+    const auto index = Follow() ? LocateCurrent() : std::nullopt;
+    if (!index || records.size() != Addresses.size()) return false;
+    const ADDR address = Addresses[*index];
+    const auto listed = [&](const NODES &record) { return Identical(ParseAddress(record.Address), address); };
+    place = EraseRecords(records, Locate(address, true).value_or(*index), listed);
+    return true;
+  };
+  return EditRecords<NODES>(DataPath, erase, [&](const std::vector<NODES> &records) {
+    New();
+    Cursor.reset();
+    if (Follow() && !records.empty()) Load(std::min(place, records.size() - 1));
+    return true;
+  });
 }
 
 bool TNodes::LoadNodelist() {

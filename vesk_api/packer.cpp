@@ -4,6 +4,7 @@
 
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/path.h"
+#include "vesk_api/support/record_cursor.h"
 #include "vesk_api/support/record_file.h"
 #include "vesk_api/support/text.h"
 
@@ -130,24 +131,22 @@ bool TPacker::Delete() {
 // Without a replacement the record is removed.
 bool TPacker::ReplaceStored(const std::optional<PACKER> &replacement) {
   if (!Stored) return false;
-  const TFileLock lock(FileName);
-  if (!lock) return false;
-  std::vector<PACKER> records = Records();
-
-  // A deletion by another line may have moved the record.
-  const auto hasStoredKey = [&](const PACKER &packer) { return packer.Key == Stored->Record.Key; };
   size_t index = Stored->Index;
-  if (index >= records.size() || !hasStoredKey(records[index])) {
-    index = std::ranges::find_if(records, hasStoredKey) - records.begin();
-  }
-  if (index == records.size()) return false;
-
-  if (replacement) {
-    records[index] = *replacement;
-  } else {
-    records.erase(records.begin() + index);
-  }
-  if (!SaveRecords(FileName, records)) return false;
+  const auto replace = [&](std::vector<PACKER> &records) {
+    // A deletion by another line may have moved the record.
+    const auto hasStoredKey = [&](const PACKER &packer) { return packer.Key == Stored->Record.Key; };
+    if (index >= records.size() || !hasStoredKey(records[index])) {
+      index = std::ranges::find_if(records, hasStoredKey) - records.begin();
+    }
+    if (index == records.size()) return false;
+    if (replacement) {
+      records[index] = *replacement;
+    } else {
+      records.erase(records.begin() + static_cast<ptrdiff_t>(index));
+    }
+    return true;
+  };
+  if (!EditRecords<PACKER>(FileName, replace)) return false;
   Stored = {index, replacement.value_or(PACKER())};
   return true;
 }

@@ -1,4 +1,5 @@
-// A short, unordered file of records that begin with their Size, seen through one current record.
+// Changing a short file of records as a whole, and such a file of records that begin with their Size, seen through one
+// current record.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,32 @@
 
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/record_file.h"
+
+// Changes the file under its lock: `change` gets every record (none when the file is missing) and says whether they
+// go back. The file is replaced, and then `afterwards` gets them while the lock is still held. False when the file
+// cannot be locked, read or replaced, or when `change` or `afterwards` gives false; the file stays as it was unless
+// only `afterwards` did.
+template <typename Record, typename Change, typename Afterwards>
+[[nodiscard]] bool EditRecords(std::string_view path, Change change, Afterwards afterwards) {
+  const TFileLock lock(path);
+  auto records = lock ? LoadRecordsOrNone<Record>(path) : std::nullopt;
+  return records && change(*records) && SaveRecords(path, *records) && afterwards(std::as_const(*records));
+}
+
+template <typename Record, typename Change>
+[[nodiscard]] bool EditRecords(std::string_view path, Change change) {
+  return EditRecords<Record>(path, change, [](const std::vector<Record> &) { return true; });
+}
+
+// Takes the unwanted records out. Gives where the record that stood at `current`, or else the first kept one after it,
+// stands now; that is the end when there is none.
+template <typename Record, typename Predicate>
+size_t EraseRecords(std::vector<Record> &records, size_t current, Predicate unwanted) {
+  const auto at = records.begin() + static_cast<ptrdiff_t>(std::min(current, records.size()));
+  const size_t keptBefore = std::count_if(records.begin(), at, std::not_fn(unwanted));
+  std::erase_if(records, unwanted);
+  return keptBefore;
+}
 
 // The inherited fields are the current record; a move that fails leaves them alone. A missing file is created.
 template <typename Record>
@@ -49,16 +76,18 @@ class TRecordCursor : public Record {
   // Afterwards the record that followed the current one is current, else the last, else a blank one.
   template <typename Predicate>
   [[nodiscard]] bool DeleteIf(Predicate unwanted) {
-    const TFileLock lock(FileName);
-    auto records = lock && Follow() ? File.ReadAll() : std::nullopt;
-    if (!records) return false;
-    const auto current = records->begin() + static_cast<ptrdiff_t>(std::min(Cursor.value_or(0), records->size()));
-    const size_t keptBefore = std::count_if(records->begin(), current, std::not_fn(unwanted));
-    if (std::erase_if(*records, unwanted) == 0 || !SaveRecords(FileName, *records)) return false;
-    New();
-    Cursor.reset();
-    if (Follow() && !records->empty()) Load(std::min(keptBefore, records->size() - 1));
-    return true;
+    size_t place = 0;
+    const auto erase = [&](std::vector<Record> &records) {
+      const size_t before = records.size();
+      place = EraseRecords(records, Cursor.value_or(0), unwanted);
+      return records.size() < before;
+    };
+    return EditRecords<Record>(FileName, erase, [&](const std::vector<Record> &records) {
+      New();
+      Cursor.reset();
+      if (Follow() && !records.empty()) Load(std::min(place, records.size() - 1));
+      return true;
+    });
   }
 
  private:

@@ -191,21 +191,20 @@ bool TNodes::Update() {
 }
 
 bool TNodes::Delete() {
-  size_t place = 0;
-  const auto erase = [&](std::vector<NODES> &records) {
+  ADDR address;
+  const auto current = [&](const std::vector<NODES> &records) -> std::optional<size_t> {
     const auto index = Follow() ? LocateCurrent() : std::nullopt;
-    if (!index || records.size() != Addresses.size()) return false;
-    const ADDR address = Addresses[*index];
-    const auto listed = [&](const NODES &record) { return Identical(ParseAddress(record.Address), address); };
-    place = EraseRecords(records, Locate(address, true).value_or(*index), listed);
-    return true;
+    if (!index || records.size() != Addresses.size()) return std::nullopt;
+    address = Addresses[*index];
+    return Locate(address, true).value_or(*index);
   };
-  return EditRecords<NODES>(DataPath, erase, [&](const std::vector<NODES> &records) {
+  const auto listed = [&](const NODES &record) { return Identical(ParseAddress(record.Address), address); };
+  const auto show = [&](std::optional<size_t> place) {
     New();
     Cursor.reset();
-    if (Follow() && !records.empty()) Load(std::min(place, records.size() - 1));
-    return true;
-  });
+    if (Follow() && place) Load(*place);
+  };
+  return DeleteRecords<NODES>(DataPath, current, listed, show);
 }
 
 bool TNodes::LoadNodelist() {

@@ -38,6 +38,27 @@ size_t EraseRecords(std::vector<Record> &records, size_t current, Predicate unwa
   return keptBefore;
 }
 
+// Deletes the records that `unwanted` picks, under the file's lock. `current` gives, from the records as they are, the
+// place of the current one, or nothing to give up. Afterwards `show` gets the place of the record that followed it,
+// else of the last; nothing when no record is left. False when nothing was deleted.
+template <typename Record>
+[[nodiscard]] bool DeleteRecords(std::string_view path,
+                                 const std::function<std::optional<size_t>(const std::vector<Record> &)> &current,
+                                 const std::function<bool(const Record &)> &unwanted,
+                                 const std::function<void(std::optional<size_t>)> &show) {
+  size_t place = 0;
+  const auto erase = [&](std::vector<Record> &records) {
+    const size_t before = records.size();
+    const auto at = current(records);
+    if (at) place = EraseRecords(records, *at, unwanted);
+    return records.size() < before;
+  };
+  return EditRecords<Record>(path, erase, [&](const std::vector<Record> &records) {
+    show(records.empty() ? std::nullopt : std::optional(std::min(place, records.size() - 1)));
+    return true;
+  });
+}
+
 // The inherited fields are the current record; a move that fails leaves them alone. A missing file is created.
 template <typename Record>
 class TRecordCursor : public Record {
@@ -76,17 +97,11 @@ class TRecordCursor : public Record {
   // Afterwards the record that followed the current one is current, else the last, else a blank one.
   template <typename Predicate>
   [[nodiscard]] bool DeleteIf(Predicate unwanted) {
-    size_t place = 0;
-    const auto erase = [&](std::vector<Record> &records) {
-      const size_t before = records.size();
-      place = EraseRecords(records, Cursor.value_or(0), unwanted);
-      return records.size() < before;
-    };
-    return EditRecords<Record>(FileName, erase, [&](const std::vector<Record> &records) {
+    const auto current = [&](const std::vector<Record> &) { return std::optional(Cursor.value_or(0)); };
+    return DeleteRecords<Record>(FileName, current, unwanted, [&](std::optional<size_t> place) {
       New();
       Cursor.reset();
-      if (Follow() && !records.empty()) Load(std::min(place, records.size() - 1));
-      return true;
+      if (Follow() && place) Load(*place);
     });
   }
 

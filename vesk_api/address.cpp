@@ -44,6 +44,13 @@ ADDR ParseText(std::string_view text, bool wildcards) {
 
 ADDR ParseAddress(std::string_view text) { return ParseText(text, false); }
 
+ADDR CompleteFrom(const ADDR &before, ADDR address, std::string_view word, NodeLeftOut nodeLeftOut) {
+  if (address.Zone == 0) address.Zone = before.Zone;
+  if (address.Net == 0) address.Net = before.Net;
+  if (word.starts_with('.') && nodeLeftOut == NodeLeftOut::CarriesOver) address.Node = before.Node;
+  return address;
+}
+
 std::string AddressNumbers(const ADDR &address) {
   return Format(address.Point != 0 ? "%u:%u/%u.%u" : "%u:%u/%u", address.Zone, address.Net, address.Node,
                 address.Point);

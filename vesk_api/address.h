@@ -12,6 +12,12 @@ inline constexpr uint16_t AddressWildcard = 0xFFFF;
 // "zone:net/node.point@domain"; a part that the text leaves out is 0.
 ADDR ParseAddress(std::string_view text);
 
+// In a list of addresses each may leave out what it shares with the one before: a zone or a net that is missing or 0
+// is `before`'s, and so is the node when the word begins with the point (".1"), unless the node left out is 0.
+enum class NodeLeftOut { CarriesOver, IsZero };
+ADDR CompleteFrom(const ADDR &before, ADDR address, std::string_view word,
+                  NodeLeftOut nodeLeftOut = NodeLeftOut::CarriesOver);
+
 // The point is left out when it is 0, the domain when it is empty.
 std::string AddressText(const ADDR &address);
 std::string AddressNumbers(const ADDR &address);  // never with the domain

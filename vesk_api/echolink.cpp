@@ -126,10 +126,7 @@ bool TLinkList::AddWord(std::string_view word) {
   const std::string_view prefixes = word.substr(0, PrefixLength(word));
   word.remove_prefix(prefixes.size());
 
-  ADDR address = ParseAddress(word);
-  if (address.Zone == 0) address.Zone = Zone;
-  if (address.Net == 0) address.Net = Net;
-  if (word.starts_with('.')) address.Node = Node;
+  const ADDR address = CompleteFrom(LinkAddress(), ParseAddress(word), word);
   if (Check(address)) return false;
 
   static_cast<ECHOLINK &>(*this) = {.TagCrc = TagCrc,

@@ -20,8 +20,6 @@ char FlavourNamed(std::string_view word) {
   return EqualsNoCase(word, "normal") ? FlavourNormal : FlavourHold;
 }
 
-enum class NodeLeftOut { CarriesOver, IsZero };
-
 // The words that are addresses, each completed from the one before.
 std::vector<ADDR> ReadAddresses(std::string_view words, ADDR before, NodeLeftOut nodeLeftOut) {
   std::vector<ADDR> addresses;
@@ -34,10 +32,7 @@ std::vector<ADDR> ReadAddresses(std::string_view words, ADDR before, NodeLeftOut
     ADDR address{node.Zone, node.Net, node.Node, point.Point};
     if (AddressKey(address) == 0 && !IsDigit(word.empty() ? ' ' : word.back())) continue;
 
-    if (address.Zone == 0) address.Zone = before.Zone;
-    if (address.Net == 0) address.Net = before.Net;
-    if (nodePart.empty() && nodeLeftOut == NodeLeftOut::CarriesOver) address.Node = before.Node;
-    addresses.push_back(before = address);
+    addresses.push_back(before = CompleteFrom(before, address, word, nodeLeftOut));
   }
   return addresses;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "tests/support/test_system.h"
 
 namespace {
@@ -24,6 +26,22 @@ TEST(Address, ParsesEveryForm) {
     EXPECT_EQ(address.String, shown);
   }
   EXPECT_EQ(AddressText(ParseAddress("2:all")), "2:0/0");
+}
+
+// After 2:100/5.1: what a word of a list leaves out.
+TEST(Address, TakesWhatAListedWordLeavesOutFromTheAddressBefore) {
+  const ADDR before = ParseAddress("2:100/5.1");
+  const std::tuple<const char *, NodeLeftOut, const char *> cases[] = {
+      {"7", NodeLeftOut::CarriesOver, "2:100/7"},
+      {"200/7", NodeLeftOut::CarriesOver, "2:200/7"},
+      {"3:200/7.2", NodeLeftOut::CarriesOver, "3:200/7.2"},
+      {".3", NodeLeftOut::CarriesOver, "2:100/5.3"},
+      {".3", NodeLeftOut::IsZero, "2:100/0.3"},
+      {"0/7", NodeLeftOut::CarriesOver, "2:100/7"},
+  };
+  for (const auto &[word, nodeLeftOut, complete] : cases) {
+    EXPECT_EQ(AddressText(CompleteFrom(before, ParseAddress(word), word, nodeLeftOut)), complete) << word;
+  }
 }
 
 TEST(Address, StoresEachAddressOnce) {

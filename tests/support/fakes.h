@@ -17,7 +17,7 @@ class TFakeClock : public TClock {
 
   void Advance(int64_t hundredths) { Elapsed += hundredths * 10; }
   void SetLocalTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-    tm local{second, minute, hour, day, month - 1, year - 1900};
+    tm local{second, minute, hour, day, month - 1, year - TmYearBase};
     local.tm_isdst = -1;
     WallStart = mktime(&local) - Elapsed / 1000;
   }

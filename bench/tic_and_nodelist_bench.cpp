@@ -1,4 +1,4 @@
-// File echoes and the nodelist compiler: each case runs at two sizes, one ten times the other.
+// File echoes, the nodelist compiler and look-ups: each case runs at two sizes, one ten times the other.
 #include <benchmark/benchmark.h>
 
 #include "station/mail/nodelist_compiler.h"
@@ -54,5 +54,27 @@ void CompileNodelistWithTwoDiffs(benchmark::State &state) {
   if (!system.Exists("nodes/nodelist.114")) state.SkipWithError("not updated");
 }
 BENCHMARK(CompileNodelistWithTwoDiffs)->Arg(3000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each round asks a fresh object, as the mailer does, for another node of one net of that many.
+void LookUpInNodelist(benchmark::State &state) {
+  const int count = static_cast<int>(state.range(0));
+  const TEchoSystem system;
+  TNodes definitions(system.Config.Nodelist);
+  definitions.AddNodelist("nodelist", "", 2);
+  if (!definitions.SaveNodelist()) state.SkipWithError("not defined");
+  std::string list = ";A Day 100\r\nZone,2,Zone_Two,,,,9600,CM\r\nHost,1,Net_One,,,,9600,CM\r\n";
+  for (int node = 1; node <= count; node++)
+    list += Format(",%d,System_%d,Some_Town,Some_Sysop,1-555-555-0100,9600,CM,XA,V34\r\n", node, node);
+  system.Write("nodes/nodelist.100", list);
+  CompileNodelist(system.Config, nullptr, nullptr, true);
+
+  uint16_t node = 1;
+  for (auto round : state) {
+    TNodes nodes(system.Config.Nodelist);
+    if (!nodes.ReadNodelist(ADDR{2, 1, node, 0})) state.SkipWithError("not found");
+    node = node % count + 1;
+  }
+}
+BENCHMARK(LookUpInNodelist)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,11 +11,14 @@ namespace {
 using Files = std::vector<std::string>;
 using End = std::function<bool(TCom &, const Files &, const std::string &directory)>;
 
+// In blocks of up to 8 KB, as mailers send, or of 1 KB, as callers get.
+template <bool LargeBlocks>
 bool SendByZModem(TCom &com, const Files &files, const std::string & /*directory*/) {
   TLog log;
   TWired<TTransfer> transfer(com, log);
   for (const std::string &file : files) {
-    if (transfer.SendZModem8K(file) != SendResult::Sent) return false;
+    const SendResult result = LargeBlocks ? transfer.SendZModem8K(file) : transfer.SendZModem(file);
+    if (result != SendResult::Sent) return false;
   }
   transfer.ZEndSender();
   return true;
@@ -66,11 +69,11 @@ void Ours(benchmark::State &state, const End &near, const End &far) {
 }
 
 // Timed until the file is whole: on a pseudo-terminal's master side lrzsz may stall over its farewell.
-void SzToRz(benchmark::State &state) {
+void SzToRz(benchmark::State &state, std::string_view options) {
   Measure(state, [&](TComPair &line, const Files &files) {
     for (const int handle : {line.first->Handle, line.second->Handle}) fcntl(handle, F_SETFL, 0);
     const TProcess rz("env -C in rz -q", line.second->Handle);
-    const TProcess sz("sz -q --start-8k " + files[0], line.first->Handle);
+    const TProcess sz(Format("sz -q %s %s", options, files[0]), line.first->Handle);
     return WaitUntil([&] { return FileInfo("in/f0").value_or(TFileInfo{}).Size == uint64_t(state.range(1)); });
   });
 }
@@ -80,8 +83,10 @@ void Large(benchmark::internal::Benchmark *run) {
 }
 void LargeAndMany(benchmark::internal::Benchmark *run) { run->Apply(Large)->Args({200, 1000}); }
 
-BENCHMARK(SzToRz)->Name("Transfer/SzToRz")->Apply(Large);
-BENCHMARK_CAPTURE(Ours, , SendByZModem, ReceiveByZModem)->Name("Transfer/ZModem")->Apply(LargeAndMany);
+BENCHMARK_CAPTURE(SzToRz, , "--start-8k")->Name("Transfer/SzToRz")->Apply(Large);
+BENCHMARK_CAPTURE(SzToRz, , "")->Name("Transfer/SzToRzIn1K")->Apply(Large);
+BENCHMARK_CAPTURE(Ours, , SendByZModem<true>, ReceiveByZModem)->Name("Transfer/ZModem")->Apply(LargeAndMany);
+BENCHMARK_CAPTURE(Ours, , SendByZModem<false>, ReceiveByZModem)->Name("Transfer/ZModemIn1K")->Apply(Large);
 BENCHMARK_CAPTURE(Ours, , ExchangeByJanus, ExchangeByJanus)->Name("Transfer/JanusEachWay")->Apply(LargeAndMany);
 
 }  // namespace

@@ -29,6 +29,9 @@ constexpr int BadByte = -3;
 
 constexpr size_t HeaderSize = 5;
 
+// Bytes sent between two looks for input on the device.
+constexpr size_t LookInterval = 4096;
+
 std::string Pack(ZType type, uint32_t position) { return char(type) + std::string(BytesOf(position)); }
 ZHeader Unpack(std::string_view bytes) { return {ZType(uint8_t(bytes[0])), RecordFrom<uint32_t>(bytes.substr(1))}; }
 
@@ -67,22 +70,34 @@ ZEnd NoSubpacket(int reason) { return reason == GotCancel ? ZEnd::Cancelled : ZE
 
 }  // namespace
 
-void TZFrames::ZSendLine(std::string_view bytes) {
+// Bytes that need no escape go over in runs.
+size_t TZFrames::Escaped(std::string_view bytes, uint8_t *line) {
   const EscapeTable &table = EscapeTables[EscapeControls][Telnet];
-  std::array<uint8_t, 2 * LargestSubpacket> line;
-  size_t length = 0;
+  const auto plain = [&](uint8_t byte) { return table[byte] == Escape::Never; };
+  uint8_t *out = line;
   uint8_t last = LastSent;
-  for (uint8_t byte : bytes) {
+  for (auto at = bytes.begin(); at != bytes.end();) {
+    const auto special = std::find_if_not(at, bytes.end(), plain);
+    if (special != at) last = uint8_t(special[-1]);
+    out = std::copy(at, special, out);
+    if (special == bytes.end()) break;
+    auto byte = uint8_t(*special);
     const Escape escape = table[byte];
-    if (escape != Escape::Never && (escape != Escape::AfterAtSign || (last & ~ParityBit) == '@')) {
-      line[length++] = ZDLE;
+    if (escape != Escape::AfterAtSign || (last & ~ParityBit) == '@') {
+      *out++ = ZDLE;
       const uint8_t rubout = byte == Rubout ? ZRUB0 : ZRUB1;
       byte = escape == Escape::AsRubout ? rubout : byte ^ EscapeBit;
     }
-    line[length++] = last = byte;
+    *out++ = last = byte;
+    at = special + 1;
   }
   LastSent = last;
-  Com->BufferBytes(line.data(), length);
+  return out - line;
+}
+
+void TZFrames::ZSendLine(std::string_view bytes) {
+  std::array<uint8_t, 2 * LargestSubpacket> line;
+  Com->BufferBytes(line.data(), Escaped(bytes, line.data()));
 }
 
 void TZFrames::ZSendHexHeader(ZType type, uint32_t position) {
@@ -104,14 +119,19 @@ void TZFrames::ZSendBinaryHeader(ZType type, uint32_t position) {
   Com->UnbufferBytes();
 }
 
+// A whole subpacket goes to the device in one write.
 void TZFrames::ZSendData(std::string_view data, ZEnd end) {
   if (AbortSession()) return;
   const auto letter = char(end);
-  ZSendLine(data);
-  Com->BufferByte(ZDLE);
-  Com->BufferByte(letter);
-  ZSendLine(CheckOf(UseCrc32, data, {&letter, 1}));
+  constexpr size_t LongestCheck = 4;
+  std::array<uint8_t, 2 * (LargestSubpacket + LongestCheck) + 2> frame;
+  size_t length = Escaped(data, frame.data());
+  frame[length++] = ZDLE;
+  frame[length++] = letter;
+  length += Escaped(CheckOf(UseCrc32, data, {&letter, 1}), frame.data() + length);
   Com->UnbufferBytes();
+  Com->SendBytes(frame.data(), length);
+  SentSinceLook += length;
 }
 
 int TZFrames::ZGetByte(int64_t patience) {
@@ -212,7 +232,11 @@ ZHeader TZFrames::ZGetHeader(int64_t patience) {
   return {ZType::Noise};
 }
 
+// Input that arrives while the device is full is taken by the write that waits; on a fast line the reverse channel is
+// quiet, and a look into the device after each subpacket would cost as much as the subpacket.
 bool TZFrames::HeaderWaiting() {
+  if (Com->RxBytes == 0 && SentSinceLook < LookInterval) return false;
+  SentSinceLook = 0;
   for (int garbage = 0; garbage < GarbageLimit && Com->BytesReady(); ++garbage) {
     const int character = Com->PeekBytes().front() & ~ParityBit;
     if (character == ZPAD || character == CAN) return true;

@@ -82,7 +82,8 @@ class TZFrames : public TTransferLink {
 
   // Searches for the next header, and gives up once the line has been silent for `patience`.
   [[nodiscard]] ZHeader ZGetHeader(int64_t patience = Timeout);
-  // Passes over waiting input that cannot begin a header or a cancel; true when such a beginning is next. Never waits.
+  // Passes over waiting input that cannot begin a header or a cancel; true when such a beginning is next. Never waits,
+  // and looks into the device only after some kilobytes have been sent since the last look.
   [[nodiscard]] bool HeaderWaiting();
   // Reads one subpacket of the frame last announced into `DataBuffer`, and its length into `RxCount`.
   [[nodiscard]] ZEnd ZReceiveData(size_t limit = LargestSubpacket);
@@ -93,6 +94,8 @@ class TZFrames : public TTransferLink {
   std::array<char, LargestSubpacket> DataBuffer{};
 
  private:
+  // Writes `bytes` escaped into `line`, which has room for twice as many, and gives the length written.
+  size_t Escaped(std::string_view bytes, uint8_t *line);
   void ZSendLine(std::string_view bytes);
 
   int ZGetByte(int64_t patience);
@@ -106,4 +109,5 @@ class TZFrames : public TTransferLink {
 
   bool RxCrc32 = false;  // the frame being received carries CRC-32
   uint8_t LastSent = 0xFF;
+  size_t SentSinceLook = 0;
 };

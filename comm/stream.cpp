@@ -1,5 +1,6 @@
 #include "comm/stream.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +56,11 @@ void TStreamCom::Transmit(std::string_view bytes) {
     // A peer that has finished sending may still be reading.
     if (line.revents & POLLIN) takeInput = Receive() != Arrival::End;
   }
+}
+
+void TStreamCom::ClearOutbound() {
+  TCom::ClearOutbound();
+  if (Usable()) tcflush(Handle, TCOFLUSH);  // a socket is no terminal and keeps its bytes
 }
 
 // What the peer said before it left often tells why, so it is kept for reading.

@@ -11,6 +11,8 @@ class TStreamCom : public TCom {
   bool Lost = false;  // the other end closed or the device failed: only a new connection helps
 
   int Descriptor() const override { return Usable() ? Handle : -1; }
+  // A terminal device drops what it holds unsent too, so that what replaces it goes out without waiting behind it.
+  void ClearOutbound() override;
 
  protected:
   bool Stalled = false;  // the peer took nothing for a minute

@@ -1,6 +1,11 @@
 // Each case does one thing for every record of a base, at two sizes: ten times the records should cost about ten times
 // the time.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+
+#include "tests/support/process.h"
 
 #include "tests/support/test_system.h"
 #include "vesk_api/echolink.h"
@@ -54,6 +59,58 @@ void FindOneUser(benchmark::State &state) {
   for (auto _ : state) Require(state, TUser().GetData("Caller 500"));
 }
 
+// The most memory that this process has held so far, in megabytes.
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024;
+}
+
+// What a logon pays, each round in a fresh process: the look-up after the name, and after the password the call
+// counted and stored. The figures are milliseconds for each, and how much the process grew.
+void Logon(benchmark::State &state) {
+  const TTestSystem system;
+  std::string records, entries;
+  for (int number = 0; number < state.range(); number++) {
+    USER user;
+    user.Name = user.RealName = Format("Caller %d", number);
+    user.MailBox = Format("c%d", number);
+    USERIDX entry;
+    entry.Describe(user);
+    entry.Position = uint32_t(records.size());
+    records += BytesOf(user);
+    entries += BytesOf(entry);
+  }
+  Require(state, ReplaceFile("users.dat", records) && ReplaceFile("users.idx", entries));
+  const std::string caller = Format("Caller %d", state.range() / 2);
+
+  for (auto round : state) {
+    TProcess logon([&] {
+      using Clock = std::chrono::steady_clock;
+      const auto milliseconds = [](Clock::duration span) { return std::chrono::duration<double>(span).count() * 1e3; };
+      const double before = PeakMegabytes();
+      const auto start = Clock::now();
+      TUser user;
+      const bool found = user.Find(caller);
+      const auto named = Clock::now();
+      user.Calls++;
+      const bool stored = user.Update();
+      const auto done = Clock::now();
+      return found && stored &&
+             ReplaceFile("logon", Format("%.3f %.3f %.1f", milliseconds(named - start), milliseconds(done - named),
+                                         PeakMegabytes() - before));
+    });
+    Require(state, logon.Wait() == 0);
+    const std::string figures = system.Read("logon");
+    double name = 0, password = 0, megabytes = 0;
+    Require(state, std::sscanf(figures.c_str(), "%lf %lf %lf", &name, &password, &megabytes) == 3);
+    state.SetIterationTime((name + password) / 1000);
+    state.counters["name_ms"] = name;
+    state.counters["password_ms"] = password;
+    state.counters["megabytes"] = megabytes;
+  }
+}
+
 void AddAreas(benchmark::State &state) {
   for (auto _ : state) {
     const TTestSystem system;
@@ -84,6 +141,7 @@ void FindAreasWithLinks(benchmark::State &state) {
 BENCHMARK(AddUsers)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindUsers)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindOneUser)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Logon)->Arg(10'000)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(AddAreas)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindAreasWithLinks)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 

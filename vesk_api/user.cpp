@@ -119,9 +119,14 @@ bool TUser::LoadWithTags(const std::optional<TRow> &row) {
   return true;
 }
 
+// users.idx holds the CRC-32 of both names as they are written, so only the records that it points at are read.
 std::optional<TUser::TRow> TUser::FindExactly(USERIDX::KeyKind kind, std::string_view text) {
   if (text.empty()) return std::nullopt;
-  return Files.Find(kind, NoCaseKey(text), [&](const TRow &row) { return TextOf(row.Data, kind) == text; });
+  const auto keyOf = [kind](const USERIDX &entry) {
+    return kind == USERIDX::ByRealName ? entry.RealNameCrc : entry.NameCrc;
+  };
+  return Files.FindThroughIndex(kind, StringCrc32(text), keyOf,
+                                [&](const TRow &row) { return TextOf(row.Data, kind) == text; });
 }
 
 std::optional<TUser::TRow> TUser::FindOther(USERIDX::KeyKind kind, std::string_view text,

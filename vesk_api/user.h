@@ -90,7 +90,9 @@ struct [[gnu::packed]] USERIDX {
 };
 static_assert(sizeof(USERIDX) == 14);
 
-// The inherited fields are the current user. Keep one object for many look-ups: only the first reads the whole base.
+// The inherited fields are the current user. A look-up of a name as it is written goes through users.idx and reads
+// only the records it points at; any other (in another letter case, by MailBox, a test whether a name is free) reads
+// the whole base once. Keep one object for many look-ups: it keeps what it has learnt.
 class TUser : public USER {
  public:
   bool ShowKludges = false;  // for the session; never stored

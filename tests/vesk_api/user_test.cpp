@@ -102,6 +102,24 @@ TEST_F(UserBase, FindsByNameOrRealNameExactlyOrInAnyCase) {
   EXPECT_FALSE(User.Find(""));
 }
 
+// An object's first exact look-up reads through users.idx, and the later ones go by what it keeps: both must follow.
+TEST_F(UserBase, ExactLookUpsFollowWhatThisAndOtherLinesChange) {
+  AddAll({"Ann", "Bob"});
+  TUser other(Prefix);
+  EXPECT_TRUE(other.GetData("Ann"));
+  EXPECT_TRUE(other.GetData("Bob"));
+  ASSERT_TRUE(Add("Cyd", "Cydonia"));
+  EXPECT_TRUE(other.GetData("Cydonia", true));
+  ASSERT_TRUE(other.GetData("Ann"));
+  other.Name = "Ada";
+  ASSERT_TRUE(other.Update());
+  EXPECT_FALSE(other.GetData("Ann"));
+  EXPECT_TRUE(other.GetData("Ada"));
+  ASSERT_TRUE(User.GetData("Bob") && User.Delete());
+  EXPECT_FALSE(other.GetData("Bob"));
+  EXPECT_EQ(other.Name, "");
+}
+
 TEST_F(UserBase, RefusesANameThatIsTakenOrHasATakenKey) {
   AddAll({"plumless", "Ann"});
   for (const char *name : {"Ann", "ANN", "", "buckeroo"}) {  // "buckeroo" has the CRC of "plumless"

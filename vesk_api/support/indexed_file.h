@@ -57,6 +57,40 @@ class TIndexedFile {
     return std::nullopt;
   }
 
+  // The same through a key that the entries themselves repeat, `keyOf(entry)`, so that the records are read only for
+  // the candidates. The first look-up of a `kind` reads through the index; a look-up kept for it from the second on.
+  std::optional<TRow> FindThroughIndex(size_t kind, uint32_t key, const auto &keyOf, const auto &accept) {
+    const auto take = [&](size_t slot) -> std::optional<TRow> {
+      if (auto row = Read(slot); row && row->Index.Live() && accept(*row)) return row;
+      return std::nullopt;
+    };
+    if (!EntryLookups.contains(kind)) {
+      EntryLookups[kind];
+      const auto entries = Index.ReadAll().value_or(std::vector<Entry>());
+      for (size_t slot = 0; slot < entries.size(); slot++) {
+        if (entries[slot].Live() && keyOf(entries[slot]) == key) {
+          if (auto row = take(slot)) return row;
+        }
+      }
+      return std::nullopt;
+    }
+    TLookup &lookup = EntryLookups[kind];
+    if (lookup.empty()) {
+      const auto entries = Index.ReadAll().value_or(std::vector<Entry>());
+      lookup.reserve(entries.size());
+      for (size_t slot = 0; slot < entries.size(); slot++) {
+        if (entries[slot].Live()) lookup.emplace(keyOf(entries[slot]), slot);
+      }
+    }
+    std::vector<size_t> slots;
+    for (auto [found, end] = lookup.equal_range(key); found != end; ++found) slots.push_back(found->second);
+    std::sort(slots.begin(), slots.end());
+    for (const size_t slot : slots) {
+      if (auto row = take(slot)) return row;
+    }
+    return std::nullopt;
+  }
+
   // Finds a row that was read from `slot` earlier. Rows move when the files are replaced; while this one has not, it
   // is not mistaken for another with the same key.
   std::optional<TRow> FindAgain(size_t slot, size_t kind, uint32_t key, const auto &accept) {
@@ -151,7 +185,7 @@ class TIndexedFile {
 
   bool Follow() {
     if (!Data.Follow(DataPath, FileMode::Create) || !Index.Follow(IndexPath, FileMode::Create)) return false;
-    if (Watch.Changed(IndexPath)) Lookups = {};
+    if (Watch.Changed(IndexPath)) ForgetLookups();
     return true;
   }
 
@@ -191,7 +225,13 @@ class TIndexedFile {
     for (size_t kind = 0; kind < Entry::KeyKinds; kind++) {
       if (!Lookups[kind].empty()) Lookups[kind].emplace(Entry::KeyOf(record, kind), slot);
     }
+    for (auto &[kind, lookup] : EntryLookups) lookup.clear();  // built again from the index when next wanted
     Watch.Announce(IndexPath);
+  }
+
+  void ForgetLookups() {
+    Lookups = {};
+    for (auto &[kind, lookup] : EntryLookups) lookup.clear();
   }
 
   bool BuildIndex(const std::vector<Entry> &old) {
@@ -215,4 +255,5 @@ class TIndexedFile {
   TRecordFile<Entry> Index;
   TChangeWatch Watch;
   std::array<TLookup, Entry::KeyKinds> Lookups;
+  std::unordered_map<size_t, TLookup> EntryLookups;  // present once a kind was looked up; empty until built
 };

@@ -1,10 +1,14 @@
-// File transfers over a pseudo-terminal, with lrzsz as the yardstick.
+// File transfers over a pseudo-terminal and over a noisy line, with lrzsz as the yardstick.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 
+#include <list>
+
 #include "bbs/transfer/janus.h"
+#include "bench/noisy_line.h"
 #include "tests/support/test_system.h"
 #include "tests/support/transfer_peers.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -78,6 +82,56 @@ void SzToRz(benchmark::State &state, std::string_view options) {
   });
 }
 
+// All four at once, each on a line of its own that damages the same bytes; each figure is the share of the line's
+// bytes per second that the file made, Janus's for each way. The exchanges take minutes, so there is one round.
+void NoisyLine(benchmark::State &state) {
+  constexpr size_t FileSize = 2 << 20;
+  constexpr int Patience = 1200;  // seconds
+  const TLineModel model;
+  const char *const contenders[] = {"lrzsz", "ZModem", "ZModem8K", "Janus"};
+  const TTestSystem system;
+  const Files files{system.Write("f0", RandomBytes(FileSize))};
+
+  const auto run = [&](int contender) {
+    const std::string directory = Format("in%d", contender);
+    TNoisyLine line(model);
+    const int64_t start = MonotonicMilliseconds();
+    bool done = false;
+    system.MakeDirectory(directory);
+    if (contender == 0) {
+      for (const int handle : {line.First->Handle, line.Second->Handle}) fcntl(handle, F_SETFL, 0);
+      const TProcess rz("env -C " + directory + " rz -q", line.Second->Handle);
+      const TProcess sz("sz -q " + files[0], line.First->Handle);
+      const auto whole = [&] { return FileInfo(directory + "/f0").value_or(TFileInfo{}).Size == FileSize; };
+      done = WaitUntil(whole, Patience);
+    } else if (contender == 3) {
+      TProcess other([&] { return ExchangeByJanus(*line.Second, files, directory + "/far"); });
+      done = ExchangeByJanus(*line.First, files, directory + "/near") && other.Wait(Patience) == 0;
+    } else {
+      TProcess other([&] { return ReceiveByZModem(*line.Second, files, directory); });
+      const bool sent =
+          contender == 1 ? SendByZModem<false>(*line.First, files, {}) : SendByZModem<true>(*line.First, files, {});
+      done = sent && other.Wait(Patience) == 0;
+    }
+    const int64_t took = MonotonicMilliseconds() - start;
+    return done && ReplaceFile(Format("took%d", contender), std::to_string(took));
+  };
+
+  for (auto round : state) {
+    std::list<TProcess> children;
+    for (int contender = 0; contender < 4; contender++)
+      children.emplace_back([&, contender] { return run(contender); });
+    for (TProcess &child : children) {
+      if (child.Wait(Patience) != 0) state.SkipWithError("a transfer failed");
+    }
+  }
+  for (int contender = 0; contender < 4; contender++) {
+    const double seconds = double(LeadingNumber(system.Read(Format("took%d", contender)))) / 1000;
+    const double lineBytesPerSecond = model.BitsPerSecond / 10.0;
+    state.counters[contenders[contender]] = seconds > 0 ? 100 * FileSize / seconds / lineBytesPerSecond : 0;
+  }
+}
+
 void Large(benchmark::internal::Benchmark *run) {
   run->Args({1, 32 << 20})->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
@@ -87,6 +141,7 @@ BENCHMARK_CAPTURE(SzToRz, , "--start-8k")->Name("Transfer/SzToRz")->Apply(Large)
 BENCHMARK_CAPTURE(SzToRz, , "")->Name("Transfer/SzToRzIn1K")->Apply(Large);
 BENCHMARK_CAPTURE(Ours, , SendByZModem<true>, ReceiveByZModem)->Name("Transfer/ZModem")->Apply(LargeAndMany);
 BENCHMARK_CAPTURE(Ours, , SendByZModem<false>, ReceiveByZModem)->Name("Transfer/ZModemIn1K")->Apply(Large);
+BENCHMARK(NoisyLine)->Name("Transfer/NoisyLine")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Ours, , ExchangeByJanus, ExchangeByJanus)->Name("Transfer/JanusEachWay")->Apply(LargeAndMany);
 
 }  // namespace

@@ -37,6 +37,19 @@ BENCHMARK_CAPTURE(OnFileBase, ReadEveryName, [](TFileBase &base, int64_t count) 
   for (int64_t i = 0; i < count; i++) base.Read(NameOf(i));
 })->Apply(Sizes);
 
+// What a caller who names a file waits for: one look-up by a new object, at 10,000 and 100,000 entries.
+void ReadOneNameFresh(benchmark::State &state) {
+  const TTestSystem system;
+  TFileBase filler(system.Path());
+  Fill(filler, state);
+  const std::string name = NameOf(state.range(0) / 2);
+  for (auto round : state) {
+    TFileBase base(system.Path());
+    if (!base.Read(name)) state.SkipWithError("not found");
+  }
+}
+BENCHMARK(ReadOneNameFresh)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 void FillFileBase(benchmark::State &state) {
   for (auto round : state) {
     const TTestSystem system;

@@ -33,10 +33,11 @@ void TFileBase::BuildResults(Order order, const TSelect &select) {
     uint32_t Rank;
   };
   std::vector<TResult> found;
+  TFileStore::TPass pass;
   const bool open = Rewind();
   for (size_t slot = 0; const FILEIDX *index = open ? Store->Glance(slot) : nullptr; slot++) {
     if (!InLibrary(*index) || (index->Flags & FileFlagUnlisted)) continue;
-    const auto entry = Store->Read(slot);
+    const auto entry = Store->Read(slot, *index, pass);
     if (!entry || (select && !select(*entry))) continue;
     found.push_back({slot, index->Name, order == Order::NewestFirst ? index->UploadDate : entry->Header.DlTimes});
   }

@@ -9,6 +9,8 @@ namespace {
 constexpr std::string_view IndexName = "filebase.idx";
 constexpr std::string_view DataName = "filebase.dat";
 constexpr size_t BlockEntries = 256;
+constexpr size_t PassWindow = 64 * 1024;
+constexpr uint64_t CloseEntries = 2048;  // apart at most, for a window to pay
 
 }  // namespace
 
@@ -30,7 +32,17 @@ const FILEIDX *TFileStore::Glance(size_t slot) {
   return slot < BlockStart + Block.size() ? &Block[slot - BlockStart] : nullptr;
 }
 
+// One look-up, as a caller's, reads through the index; a look-up by name is kept from the second on.
 std::vector<size_t> TFileStore::SlotsNamed(std::string_view name) {
+  if (!NamesWanted) {
+    NamesWanted = true;
+    std::vector<size_t> slots;
+    const auto entries = Index.ReadAll().value_or(std::vector<FILEIDX>());
+    for (size_t slot = 0; slot < entries.size(); slot++) {
+      if (EqualsNoCase(entries[slot].Name, name)) slots.push_back(slot);
+    }
+    return slots;
+  }
   for (const FILEIDX &entry : Index.ReadAll(NamedCount).value_or(std::vector<FILEIDX>())) {
     Names[ToLower(entry.Name)].push_back(NamedCount++);
   }
@@ -40,9 +52,31 @@ std::vector<size_t> TFileStore::SlotsNamed(std::string_view name) {
 
 std::optional<TStoredFile> TFileStore::Read(size_t slot) const {
   const auto index = Index.Read(slot);
-  if (!index || (index->Flags & FileFlagDeleted)) return std::nullopt;
-  TStoredFile entry{slot, *index};
-  if (!Data.ReadAt(index->Position, entry.Header) || entry.Header.Magic != FileHeaderMagic) return std::nullopt;
+  return index ? Read(slot, *index) : std::nullopt;
+}
+
+std::optional<TStoredFile> TFileStore::Read(size_t slot, const FILEIDX &index) const {
+  if (index.Flags & FileFlagDeleted) return std::nullopt;
+  TStoredFile entry{slot, index};
+  if (!Data.ReadAt(index.Position, entry.Header) || entry.Header.Magic != FileHeaderMagic) return std::nullopt;
+  return entry;
+}
+
+std::optional<TStoredFile> TFileStore::Read(size_t slot, const FILEIDX &index, TPass &pass) const {
+  if (index.Flags & FileFlagDeleted) return std::nullopt;
+  const bool inWindow =
+      index.Position >= pass.Start && index.Position - pass.Start + sizeof(FILEHDR) <= pass.Window.size();
+  if (!inWindow) {
+    // Only entries that lie close together, as those of one library among few do, are worth a window.
+    const bool close = index.Position >= pass.Last && index.Position - pass.Last < CloseEntries;
+    pass.Start = index.Position;
+    pass.Window = Data.ReadBytes(index.Position, close ? PassWindow : sizeof(FILEHDR)).value_or("");
+    if (pass.Window.size() < sizeof(FILEHDR)) return std::nullopt;
+  }
+  pass.Last = index.Position;
+  TStoredFile entry{slot, index,
+                    RecordFrom<FILEHDR>(std::string_view(pass.Window).substr(index.Position - pass.Start))};
+  if (entry.Header.Magic != FileHeaderMagic) return std::nullopt;
   return entry;
 }
 

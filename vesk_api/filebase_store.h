@@ -81,6 +81,16 @@ class TFileStore {
   std::vector<size_t> SlotsNamed(std::string_view name);
 
   std::optional<TStoredFile> Read(size_t slot) const;
+  // With the index entry as the caller has it already, from Glance.
+  std::optional<TStoredFile> Read(size_t slot, const FILEIDX &index) const;
+  // The same in a pass over many entries, in the order they were added: the headers come through a window of the
+  // data file that moves on, which sees what others write only where it moves.
+  struct TPass {
+    std::string Window;
+    uint64_t Start = 0;
+    uint64_t Last = 0;  // the header read before
+  };
+  std::optional<TStoredFile> Read(size_t slot, const FILEIDX &index, TPass &pass) const;
   // The description and the uploader, or as much of them as the file holds.
   std::optional<std::string> ReadText(const TStoredFile &entry) const;
 
@@ -101,6 +111,7 @@ class TFileStore {
   TFile Data;
   std::vector<FILEIDX> Block;
   size_t BlockStart = 0;
+  bool NamesWanted = false;  // a look-up by name has been made, and the next builds Names
   std::unordered_map<std::string, std::vector<size_t>> Names;
   size_t NamedCount = 0;
 };

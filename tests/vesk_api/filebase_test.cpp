@@ -119,6 +119,22 @@ TEST_F(FileCatalogue, SearchesAndSortsLeaveOutUnlistedEntriesAndKeepIndexOrderAm
   EXPECT_THAT(Names(Base), ElementsAre("B.ZIP", "A.ARJ", "C.ZIP"));
 }
 
+// An object's first look-up by name reads through the index, and the later ones go by what it keeps.
+TEST_F(FileCatalogue, NameLookUpsTakeAnyCaseAndFollowAddsAndDeletes) {
+  Add("ONE.ZIP");
+  Add("TWO.ZIP");
+  TFileBase other(System.Path());
+  EXPECT_TRUE(other.Read("one.zip"));
+  EXPECT_EQ(other.Name, "ONE.ZIP");
+  EXPECT_TRUE(other.Read("Two.Zip"));
+  Add("THREE.ZIP");
+  EXPECT_TRUE(other.Read("three.zip"));
+  ASSERT_TRUE(Base.Read("ONE.ZIP") && Base.Delete());
+  EXPECT_FALSE(other.Read("ONE.ZIP"));
+  EXPECT_FALSE(other.Read("FOUR.ZIP"));
+  EXPECT_FALSE(TFileBase(System.Path(), "OTHER").Read("TWO.ZIP"));
+}
+
 TEST_F(FileCatalogue, LinesAddAndCountDownloadsSideBySide) {
   Add("TOOLS.ZIP");
   Add("TOOLS.ZIP", [&] { Base.Area = "OTHER"; });

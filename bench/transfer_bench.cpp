@@ -82,53 +82,73 @@ void SzToRz(benchmark::State &state, std::string_view options) {
   });
 }
 
-// All four at once, each on a line of its own that damages the same bytes; each figure is the share of the line's
-// bytes per second that the file made, Janus's for each way. The exchanges take minutes, so there is one round.
+// Each contender moves `files` over `line`, keeping what arrives below `directory`; true once all have arrived.
+struct TContender {
+  const char *Name;
+  std::function<bool(TNoisyLine &line, const Files &files, const std::string &directory)> Run;
+};
+
+constexpr int NoisyLinePatience = 1200;  // seconds
+
+const TContender NoisyLineContenders[] = {
+    {"lrzsz",
+     [](TNoisyLine &line, const Files &files, const std::string &directory) {
+       for (const int handle : {line.First->Handle, line.Second->Handle}) fcntl(handle, F_SETFL, 0);
+       const TProcess rz("env -C " + directory + " rz -q", line.Second->Handle);
+       const TProcess sz("sz -q " + files[0], line.First->Handle);
+       const uint64_t size = FileInfo(files[0]).value_or(TFileInfo{}).Size;
+       const std::string arrived = JoinPath(directory, FileNameOf(files[0]));
+       return WaitUntil([&] { return FileInfo(arrived).value_or(TFileInfo{}).Size == size; }, NoisyLinePatience);
+     }},
+    {"ZModem",
+     [](TNoisyLine &line, const Files &files, const std::string &directory) {
+       TProcess other([&] { return ReceiveByZModem(*line.Second, files, directory); });
+       return SendByZModem<false>(*line.First, files, directory) && other.Wait(NoisyLinePatience) == 0;
+     }},
+    {"ZModem8K",
+     [](TNoisyLine &line, const Files &files, const std::string &directory) {
+       TProcess other([&] { return ReceiveByZModem(*line.Second, files, directory); });
+       return SendByZModem<true>(*line.First, files, directory) && other.Wait(NoisyLinePatience) == 0;
+     }},
+    {"Janus",
+     [](TNoisyLine &line, const Files &files, const std::string &directory) {
+       TProcess other([&] { return ExchangeByJanus(*line.Second, files, directory + "/far"); });
+       return ExchangeByJanus(*line.First, files, directory + "/near") && other.Wait(NoisyLinePatience) == 0;
+     }},
+};
+
+// All at once, each on a line of its own that damages the same bytes. Each figure is the share of the line's bytes
+// per second that the file made (for Janus, each way). The exchanges take minutes, so there is one round.
 void NoisyLine(benchmark::State &state) {
   constexpr size_t FileSize = 2 << 20;
-  constexpr int Patience = 1200;  // seconds
+  constexpr double BitsPerByte = 10;
   const TLineModel model;
-  const char *const contenders[] = {"lrzsz", "ZModem", "ZModem8K", "Janus"};
   const TTestSystem system;
   const Files files{system.Write("f0", RandomBytes(FileSize))};
+  const size_t count = std::size(NoisyLineContenders);
 
-  const auto run = [&](int contender) {
-    const std::string directory = Format("in%d", contender);
+  const auto run = [&](size_t contender) {
+    const std::string directory = system.MakeDirectory(Format("in%d", contender));
     TNoisyLine line(model);
     const int64_t start = MonotonicMilliseconds();
-    bool done = false;
-    system.MakeDirectory(directory);
-    if (contender == 0) {
-      for (const int handle : {line.First->Handle, line.Second->Handle}) fcntl(handle, F_SETFL, 0);
-      const TProcess rz("env -C " + directory + " rz -q", line.Second->Handle);
-      const TProcess sz("sz -q " + files[0], line.First->Handle);
-      const auto whole = [&] { return FileInfo(directory + "/f0").value_or(TFileInfo{}).Size == FileSize; };
-      done = WaitUntil(whole, Patience);
-    } else if (contender == 3) {
-      TProcess other([&] { return ExchangeByJanus(*line.Second, files, directory + "/far"); });
-      done = ExchangeByJanus(*line.First, files, directory + "/near") && other.Wait(Patience) == 0;
-    } else {
-      TProcess other([&] { return ReceiveByZModem(*line.Second, files, directory); });
-      const bool sent =
-          contender == 1 ? SendByZModem<false>(*line.First, files, {}) : SendByZModem<true>(*line.First, files, {});
-      done = sent && other.Wait(Patience) == 0;
-    }
+    const bool done = NoisyLineContenders[contender].Run(line, files, directory);
     const int64_t took = MonotonicMilliseconds() - start;
     return done && ReplaceFile(Format("took%d", contender), std::to_string(took));
   };
 
   for (auto round : state) {
     std::list<TProcess> children;
-    for (int contender = 0; contender < 4; contender++)
+    for (size_t contender = 0; contender < count; contender++)
       children.emplace_back([&, contender] { return run(contender); });
     for (TProcess &child : children) {
-      if (child.Wait(Patience) != 0) state.SkipWithError("a transfer failed");
+      if (child.Wait(NoisyLinePatience) != 0) state.SkipWithError("a transfer failed");
     }
   }
-  for (int contender = 0; contender < 4; contender++) {
+  for (size_t contender = 0; contender < count; contender++) {
     const double seconds = double(LeadingNumber(system.Read(Format("took%d", contender)))) / 1000;
-    const double lineBytesPerSecond = model.BitsPerSecond / 10.0;
-    state.counters[contenders[contender]] = seconds > 0 ? 100 * FileSize / seconds / lineBytesPerSecond : 0;
+    const double lineBytesPerSecond = model.BitsPerSecond / BitsPerByte;
+    state.counters[NoisyLineContenders[contender].Name] =
+        seconds > 0 ? 100 * FileSize / seconds / lineBytesPerSecond : 0;
   }
 }
 

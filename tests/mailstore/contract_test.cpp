@@ -1,7 +1,9 @@
 // What every stored format promises, through the factory and the interface alone.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 
 #include "mailstore/factory.h"
@@ -13,16 +15,22 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 struct TFormat {
   const char *Name;
   StorageCode Storage;
   const char *Path;
+  const char *Index = nullptr;  // a file that can be made anew from the others, and the size of its entries
+  uint64_t IndexEntry = 0;
 };
 
 constexpr TFormat Formats[] = {
-    {"Jam", StorageJam, "Base/Area"},   {"Squish", StorageSquish, "Base/Area"}, {"Adept", StorageAdept, "Base/Area"},
-    {"Hudson", StorageHudson, "Base/"}, {"Msg", StorageFido, "Base/"},
+    {"Jam", StorageJam, "Base/Area", "Base/Area.jdx", 8},
+    {"Squish", StorageSquish, "Base/Area", "Base/Area.sqi", 12},
+    {"Adept", StorageAdept, "Base/Area"},
+    {"Hudson", StorageHudson, "Base/", "Base/msgidx.bbs", 3},
+    {"Msg", StorageFido, "Base/"},
 };
 
 class EveryBase : public testing::TestWithParam<TFormat> {
@@ -266,6 +274,53 @@ TEST_P(EveryBase, WithstandsDamageAnywhere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryBase, testing::ValuesIn(Formats), [](const auto &info) { return info.param.Name; });
+// The formats whose index can be lost while the messages stay.
+class EveryIndexedBase : public EveryBase {};
+
+TEST_P(EveryIndexedBase, PacksEveryMessageWhoseHeaderIsSoundWhenTheIndexIsShortOrLost) {
+  const TFormat &format = GetParam();
+  const std::string index = System.Path(format.Index);
+  const auto cut = [&](uint64_t size) {
+    TFile file;
+    ASSERT_TRUE(file.Open(index, FileMode::Update) && file.Truncate(size));
+  };
+  const std::pair<std::string_view, std::function<void()>> damages[] = {
+      {"cut in half", [&] { cut(10 * format.IndexEntry); }},
+      {"cut inside an entry", [&] { cut(10 * format.IndexEntry + 1); }},
+      {"lost", [&] { ASSERT_TRUE(RemoveFile(index)); }},
+      {"lost before a message came", [&] { ASSERT_TRUE(RemoveFile(index) && AddMessage(*Base, "late")); }},
+  };
+  for (const auto &[damage, cause] : damages) {
+    SCOPED_TRACE(damage);
+    RemoveTree(System.Path("Base"));
+    Base = Open();
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 20; i++) {
+      ASSERT_TRUE(AddMessage(*Base, std::to_string(i)));
+      if (i != 5) expected.push_back(std::to_string(i));
+    }
+    ASSERT_TRUE(Base->Delete(NumbersIn(*Base)[4]));
+    cause();
+    if (damage.ends_with("came")) expected.push_back("late");
+
+    ASSERT_TRUE(Base->Pack());
+    const auto packed = Open();
+    EXPECT_THAT(SubjectsIn(*packed), ElementsAreArray(expected));
+    const std::vector<uint32_t> numbers = NumbersIn(*packed);
+    EXPECT_TRUE(std::ranges::is_sorted(numbers) && std::ranges::adjacent_find(numbers) == numbers.end());
+    EXPECT_EQ(packed->Number(), expected.size());
+    EXPECT_EQ(System.Read(format.Index).size(), expected.size() * format.IndexEntry);
+  }
+}
+
+const auto FormatName = [](const auto &info) { return info.param.Name; };
+INSTANTIATE_TEST_SUITE_P(, EveryBase, testing::ValuesIn(Formats), FormatName);
+INSTANTIATE_TEST_SUITE_P(, EveryIndexedBase, testing::ValuesIn([] {
+                           std::vector<TFormat> indexed;
+                           std::ranges::copy_if(Formats, std::back_inserter(indexed),
+                                                [](const TFormat &format) { return format.Index != nullptr; });
+                           return indexed;
+                         }()),
+                         FormatName);
 
 }  // namespace

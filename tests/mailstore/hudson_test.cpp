@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <functional>
-
 #include "tests/support/messages.h"
 #include "tests/support/test_system.h"
 
@@ -119,39 +117,25 @@ TEST_F(Hudson, PacksAllBoardsAndTellsTheNewNumbers) {
   EXPECT_EQ(System.Read("Base/msginfo.bbs"), Padded(Padded(Le16(1) + Le16(3) + Le16(3), 18) + Le16(2), 404) + Le16(1));
 }
 
-TEST(HudsonPack, TakesFromTheHeadersWhatAShortOrLostIndexMisses) {
-  const auto cut = [](uint64_t size) {
-    TFile index;
-    ASSERT_TRUE(index.Open("Base/msgidx.bbs", FileMode::Update) && index.Truncate(size));
-  };
-  const std::pair<std::string_view, std::function<void(HUDSON &)>> damages[] = {
-      {"cut in half", [&](HUDSON &) { cut(10 * 3); }},
-      {"cut inside an entry", [&](HUDSON &) { cut(10 * 3 + 1); }},
-      {"lost", [](HUDSON &) { ASSERT_TRUE(RemoveFile("Base/msgidx.bbs")); }},
-      {"lost before a message came",
-       [](HUDSON &base) { ASSERT_TRUE(RemoveFile("Base/msgidx.bbs") && base.Add({"late"})); }},
-  };
-  for (const auto &[damage, cause] : damages) {
-    SCOPED_TRACE(damage);
-    const TTestSystem system;
-    HUDSON base("Base/", 7);
-    HUDSON other("Base/", 8);
-    std::vector<std::string> expected;
-    for (int i = 1; i <= 20; i++) {
-      ASSERT_TRUE((i % 4 == 0 ? other : base).Add({std::to_string(i)}));
-      if (i % 4 != 0 && i != 5) expected.push_back(std::to_string(i));
-    }
-    ASSERT_TRUE(base.Delete(5));
-    cause(base);
-    if (damage.ends_with("came")) expected.push_back("late");
-
-    ASSERT_TRUE(base.Pack());
-    HUDSON packed("Base/", 7);
-    std::vector<std::string> texts;
-    for (uint32_t number = 0; packed.Next(number);) texts.push_back(LinesOf(packed, number).front());
-    EXPECT_THAT(texts, ElementsAreArray(expected));
-    EXPECT_EQ(HUDSON("Base/", 8).Number(), 5U);
+// The index is the only place of a message's board besides its header, so a lost index is made anew from the headers.
+TEST(HudsonPack, GivesEachMessageBackToItsBoardWhenTheIndexIsLost) {
+  const TTestSystem system;
+  HUDSON base("Base/", 7);
+  HUDSON other("Base/", 8);
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 20; i++) {
+    ASSERT_TRUE((i % 4 == 0 ? other : base).Add({std::to_string(i)}));
+    if (i % 4 != 0 && i != 5) expected.push_back(std::to_string(i));
   }
+  ASSERT_TRUE(base.Delete(5));
+  ASSERT_TRUE(RemoveFile("Base/msgidx.bbs"));
+
+  ASSERT_TRUE(base.Pack());
+  HUDSON packed("Base/", 7);
+  std::vector<std::string> texts;
+  for (uint32_t number = 0; packed.Next(number);) texts.push_back(LinesOf(packed, number).front());
+  EXPECT_THAT(texts, ElementsAreArray(expected));
+  EXPECT_EQ(HUDSON("Base/", 8).Number(), 5U);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <functional>
 
 #include "mailstore/packet.h"
 #include "mailstore/packet_format.h"
@@ -145,40 +144,6 @@ TEST(Jam, LeavesAFileOfAnotherKindAlone) {
   JAM base;
   EXPECT_FALSE(base.Open("a") || AddMessage(base) || base.Pack());
   EXPECT_EQ(system.Read("a.jhr"), RandomBytes(2000));
-}
-
-TEST(Jam, PacksFromItsHeadersWhenTheIndexIsShortOrLost) {
-  const auto cut = [](uint64_t size) {
-    TFile index;
-    ASSERT_TRUE(index.Open("a.jdx", FileMode::Update) && index.Truncate(size));
-  };
-  const std::pair<std::string_view, std::function<void(JAM &)>> damages[] = {
-      {"cut in half", [&](JAM &) { cut(80); }},
-      {"cut inside an entry", [&](JAM &) { cut(83); }},
-      {"lost", [](JAM &) { ASSERT_TRUE(RemoveFile("a.jdx")); }},
-      {"lost before a message came", [](JAM &base) { ASSERT_TRUE(RemoveFile("a.jdx") && AddMessage(base, "late")); }},
-  };
-  for (const auto &[damage, cause] : damages) {
-    SCOPED_TRACE(damage);
-    const TTestSystem system;
-    JAM base("a");
-    std::vector<std::string> expected;
-    for (int i = 1; i <= 20; i++) {
-      ASSERT_TRUE(AddMessage(base, std::to_string(i)));
-      if (i != 5) expected.push_back(std::to_string(i));
-    }
-    ASSERT_TRUE(base.Delete(5));
-    cause(base);
-    if (damage.ends_with("came")) expected.push_back("late");
-
-    ASSERT_TRUE(base.Pack());
-    JAM packed("a");
-    EXPECT_THAT(SubjectsIn(packed), ElementsAreArray(expected));
-    const std::vector<uint32_t> numbers = NumbersIn(packed);
-    EXPECT_TRUE(std::ranges::is_sorted(numbers) && std::ranges::adjacent_find(numbers) == numbers.end());
-    EXPECT_EQ(packed.Number(), expected.size());
-    EXPECT_EQ(system.Read("a.jdx").size(), expected.size() * sizeof(JAMINDEX));
-  }
 }
 
 // Both programs in a zone east of UTC, where a date counted in local time differs from one in Unix time.

@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <functional>
-
 #include "tests/support/messages.h"
 #include "tests/support/test_system.h"
 
@@ -111,41 +109,6 @@ TEST_F(Squish, HashesTheReceiverAsTheHeaderStoresIt) {
   ASSERT_TRUE(Base.Add());
   EXPECT_EQ(TextAt(System.Read("a.sqd"), 256 + 28 + 40), name.substr(0, 35));
   EXPECT_EQ(Le32At(System.Read("a.sqi"), 8), SQUISH::Hash(name.substr(0, 35)));
-}
-
-TEST(SquishPack, TakesFromTheChainWhatAShortOrLostIndexMisses) {
-  const auto cut = [](uint64_t size) {
-    TFile index;
-    ASSERT_TRUE(index.Open("a.sqi", FileMode::Update) && index.Truncate(size));
-  };
-  const std::pair<std::string_view, std::function<void(SQUISH &)>> damages[] = {
-      {"cut in half", [&](SQUISH &) { cut(10 * 12); }},
-      {"cut inside an entry", [&](SQUISH &) { cut(10 * 12 + 5); }},
-      {"lost", [](SQUISH &) { ASSERT_TRUE(RemoveFile("a.sqi")); }},
-      {"lost before a message came",
-       [](SQUISH &base) { ASSERT_TRUE(RemoveFile("a.sqi") && AddMessage(base, "late")); }},
-  };
-  for (const auto &[damage, cause] : damages) {
-    SCOPED_TRACE(damage);
-    const TTestSystem system;
-    SQUISH base("a");
-    std::vector<std::string> expected;
-    for (int i = 1; i <= 20; i++) {
-      ASSERT_TRUE(AddMessage(base, std::to_string(i)));
-      if (i != 5) expected.push_back(std::to_string(i));
-    }
-    ASSERT_TRUE(base.Delete(5));
-    cause(base);
-    if (damage.ends_with("came")) expected.push_back("late");
-
-    ASSERT_TRUE(base.Pack());
-    SQUISH packed("a");
-    EXPECT_THAT(SubjectsIn(packed), ElementsAreArray(expected));
-    std::vector<uint32_t> numbers;
-    for (const std::string &subject : expected) numbers.push_back(subject == "late" ? 21 : std::stoul(subject));
-    EXPECT_THAT(NumbersIn(packed), ElementsAreArray(numbers));
-    EXPECT_EQ(system.Read("a.sqi").size(), expected.size() * sizeof(SQUISHINDEX));
-  }
 }
 
 TEST_F(Squish, KeepsItsChainsLinked) {

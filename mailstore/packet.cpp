@@ -7,9 +7,7 @@ namespace {
 using Item = TPacketReader::Item;
 
 constexpr int FirstYear = 1990;
-constexpr size_t MaxNameLength = 35;
 constexpr size_t MaxLines = 1'000'000;
-constexpr size_t GatherLimit = size_t{64} * 1024;
 
 // A peer must not be able to make a message Local, or have it fetch one of our files as its attachment.
 constexpr TFlagBit TrustedFlagBits[] = {{&TMessageFlags::Private, 0x0001}};
@@ -17,17 +15,6 @@ constexpr TFlagBit TrustedFlagBits[] = {{&TMessageFlags::Private, 0x0001}};
 // An empty line takes one byte in a packet, and many times that in memory.
 bool HasTooManyLines(std::string_view text) {
   return text.size() > MaxLines && static_cast<size_t>(std::ranges::count(text, '\r')) > MaxLines;
-}
-
-// What of the flags travels: the bits that a packer leaves as they are, and on echomail, which is everybody's, none.
-// Sent, Received, Local, KillSent, Hold and the rest belong to the copy that a base keeps.
-uint16_t WireAttribute(const TMessageFlags &flags, bool echoMail) {
-  if (echoMail) return 0;
-  const TMessageFlags wire{.Crash = flags.Crash,
-                           .FileAttach = flags.FileAttach,
-                           .Private = flags.Private,
-                           .ReceiptRequest = flags.ReceiptRequest};
-  return static_cast<uint16_t>(FlagsToBits(wire, FidoFlagBits));
 }
 
 std::string WithDomain(STOREDADDR address, std::string_view domain) {
@@ -58,21 +45,6 @@ bool TakeAddressKludge(std::string &line, TEnds &ends, TMessageHeader &header) {
   }
   ends.Show(header);
   return true;
-}
-
-void AppendNetMailText(const TTextLines &lines, TEnds ends, const TEnds &packet, std::string &bytes) {
-  // The receiver will assume the packet's zones, which is also the best guess for an address that has none.
-  if (ends.From.Zone == 0) ends.From.Zone = packet.From.Zone;
-  if (ends.To.Zone == 0) ends.To.Zone = packet.To.Zone;
-  const bool intl =
-      ends.From.Zone != ends.To.Zone || ends.From.Zone != packet.From.Zone || ends.To.Zone != packet.To.Zone;
-
-  JoinLines(AddressKludges(ends, intl), "\r", bytes);
-  for (const std::string &line : lines) {
-    const bool replaced =
-        line.starts_with(FmptPrefix) || line.starts_with(ToptPrefix) || (intl && line.starts_with(IntlPrefix));
-    if (!replaced) bytes.append(line).push_back('\r');
-  }
 }
 
 }  // namespace
@@ -267,85 +239,4 @@ bool PACKET::Delete(uint32_t number) {
   if (!Indexed() || !MoveTo(number)) return false;
   Index.Remove();
   return true;
-}
-
-bool PACKET::Add(const TTextLines &lines) {
-  if (!File.IsOpen()) return false;
-  Gather(lines);
-  if (!InBatch) return Flush();
-  if (Gathered.size() >= GatherLimit) WriteGathered();
-  return !WriteFailed;
-}
-
-void PACKET::Gather(const TTextLines &lines) {
-  const TEnds ends{STOREDADDR::Take(FromAddress), STOREDADDR::Take(ToAddress)};
-  if (Written.Year == 0) Written = MDATE::Now();
-  const bool echoMail = !lines.Empty() && lines.begin()->starts_with(AreaPrefix);
-  const uint16_t attribute = WireAttribute(*this, echoMail);
-
-  GatheredStarts.push_back(Gathered.size());
-  Gathered +=
-      BytesOf(PKTMSG{PackedMessageType, ends.From.Node, ends.To.Node, ends.From.Net, ends.To.Net, attribute, 0});
-  Gathered.append(Written.FidoText()).push_back('\0');
-  Gathered.append(To.View().substr(0, MaxNameLength)).push_back('\0');
-  Gathered.append(From.View().substr(0, MaxNameLength)).push_back('\0');
-  Gathered.append(Subject.View()).push_back('\0');
-
-  const size_t textStart = Gathered.size();
-  if (echoMail) {
-    JoinLines(lines, "\r", Gathered);
-  } else {
-    AppendNetMailText(lines, ends, PacketEnds, Gathered);
-  }
-  // A NUL in a line would end the message, and let what follows pass for another one.
-  for (size_t nul = textStart; (nul = Gathered.find('\0', nul)) != std::string::npos;) Gathered[nul] = ' ';
-  Gathered.push_back('\0');
-}
-
-bool PACKET::Flush() {
-  WriteGathered();
-  return !std::exchange(WriteFailed, false);
-}
-
-bool PACKET::EndBatch() {
-  InBatch = false;
-  return Flush();
-}
-
-void PACKET::WriteGathered() {
-  if (Gathered.empty()) return;
-  const size_t size = Gathered.size();
-  if (!File.Replaced() && FindEnd() && Append(Gathered.append(PacketTerminator))) {
-    for (const size_t start : GatheredStarts) Index.Add(TEntry{++LastNumber, *End + start});
-    *End += size;
-  } else {
-    WriteFailed = true;
-  }
-  Reader.Reset();
-  Gathered.clear();
-  GatheredStarts.clear();
-}
-
-// Sets End, and leaves the file ending in a terminator there. What a killed writer left behind it goes.
-bool PACKET::FindEnd() {
-  const uint64_t size = File.Size();
-  if (End && size == *End + PacketTerminator.size()) return true;
-
-  Reader.Reset();
-  uint64_t offset = End && size > *End ? *End : sizeof(PKTHDR);
-  while (Reader.ItemAt(offset) == Item::Message) {
-    const auto message = Reader.MessageAt(offset);
-    if (!message) break;
-    offset = message->End;
-  }
-  if (size < sizeof(PKTHDR) || Reader.ItemAt(offset) == Item::Junk || Reader.Failed()) return false;
-  if (!File.WriteAt(offset, PacketTerminator) || !File.Truncate(offset + PacketTerminator.size())) return false;
-  End = offset;
-  return true;
-}
-
-// The old terminator is overwritten last, so the file is a whole packet at every moment.
-bool PACKET::Append(std::string_view messages) {
-  const size_t held = PacketTerminator.size();
-  return File.Extend(*End + held, messages.substr(held)) && File.WriteAt(*End, messages.substr(0, held));
 }

@@ -11,6 +11,12 @@
 #include "mailstore/packet_reader.h"
 #include "vesk_api/collect.h"
 
+// An echomail message packed once, for appending to the packets of many systems: all but the 14-byte header, whose
+// addresses are those of each copy's hop.
+struct TPackedEchoMail {
+  std::string Body;
+};
+
 // Opened without `scan`, a packet is appended to, or read once from the front:
 //
 //   for (uint32_t number = 0; packet.Next(number) && packet.Read(number, Unwrapped);) ...
@@ -49,6 +55,10 @@ class PACKET : public TMailStore {
   // The first Add walks the file to its last whole message, so keep a packet open (and in a batch) for a run. Fails on
   // a packet that is damaged before its end, or that was moved away meanwhile. A Written without a year becomes now.
   bool Add(const TTextLines &lines) override;
+  // For a message whose first line is its "AREA:" line. Adding the result with AddPacked writes the same bytes as Add
+  // of the message with these ends as its addresses.
+  static TPackedEchoMail PackEchoMail(const TMailStore &message);
+  bool AddPacked(const TPackedEchoMail &message, const TEnds &ends);
   void BeginBatch() override { InBatch = true; }
   bool Flush() override;
   bool EndBatch() override;
@@ -85,6 +95,7 @@ class PACKET : public TMailStore {
   TEnds EndsOf(const TPackedFields &message) const;
 
   void Gather(const TTextLines &lines);
+  bool Accept();  // of what was gathered last
   void WriteGathered();
   bool FindEnd();
   bool Append(std::string_view messages);

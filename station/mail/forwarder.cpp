@@ -18,8 +18,9 @@ std::optional<size_t> TEchoForwarder::ExportEchoMail(TMailStore &message, uint32
     return std::nullopt;
   }
   PrepareForExport(message, Trail, area, *Run.Cfg);
+  const TPackedEchoMail packed = PACKET::PackEchoMail(message);
   for (const TLink *link : Receivers) {
-    if (Pending.Add(link->Address, area, message)) continue;
+    if (Pending.Add(link->Address, area, message, packed)) continue;
     Run.Note("!Cannot write the packet for %s", link->Text);
     return std::nullopt;
   }

@@ -87,13 +87,13 @@ bool TPendingPackets::HeldLately(const ADDR &link, const TMailStore &message) {
   return known->second.contains(TDupes::GetEID(&message));
 }
 
-bool TPendingPackets::Add(const ADDR &link, const MESSAGE &area, TMailStore &message) {
+bool TPendingPackets::Add(const ADDR &link, const MESSAGE &area, const TMailStore &message,
+                          const TPackedEchoMail &packed) {
   PACKET *packet = PacketFor(link, area);
   if (!packet) return false;
   if (HeldLately(link, message)) return true;
   const auto stored = [](const ADDR &one) { return STOREDADDR{one.Zone, one.Net, one.Node, one.Point}; };
-  TEnds{stored(OurAddressIn(area, link.Zone, Cfg)), stored(link)}.Show(message);
-  return packet->Add(&message);
+  return packet->AddPacked(packed, {stored(OurAddressIn(area, link.Zone, Cfg)), stored(link)});
 }
 
 bool TPendingPackets::Flush() {

@@ -5,7 +5,8 @@
 //   trail.TakeFrom(base.Text);
 //   trail.SeenBy.Add(link);
 //   PrepareForExport(base, trail, area, config);
-//   pending.Add(link, area, base);  ...  pending.Flush();
+//   const TPackedEchoMail packed = PACKET::PackEchoMail(base);
+//   pending.Add(link, area, base, packed);  ...  pending.Flush();
 #pragma once
 
 #include <deque>
@@ -34,8 +35,10 @@ class TPendingPackets {
 
   // Creates the link's packet and its directories when they are missing. Add does so too.
   [[nodiscard]] bool Open(const ADDR &link, const MESSAGE &area);
-  // Addresses the loaded message from us to the link, and appends it. True only means "accepted".
-  [[nodiscard]] bool Add(const ADDR &link, const MESSAGE &area, TMailStore &message);
+  // Appends the prepared message, as PACKET::PackEchoMail has packed it, addressed from us to the link. True only means
+  // "accepted".
+  [[nodiscard]] bool Add(const ADDR &link, const MESSAGE &area, const TMailStore &message,
+                         const TPackedEchoMail &packed);
   // Whether everything accepted since the last Flush is in the files.
   [[nodiscard]] bool Flush();
 

@@ -20,7 +20,7 @@ bool TAreaManager::Rescan(std::string_view tag, std::string_view address) const 
     trail.TakeFrom(base->Text);
     trail.SeenBy.Add(link);
     PrepareForExport(*base, trail, area, *Cfg);
-    written = pending.Add(link, area, *base);
+    written = pending.Add(link, area, *base, PACKET::PackEchoMail(*base));
   }
   if (pending.Flush() && written) return true;
   if (Log) Log->Write("!Cannot write the rescan of %s for %s", area.EchoTag, address);

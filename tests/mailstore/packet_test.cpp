@@ -81,6 +81,35 @@ TEST_F(Packet, IsWrittenByteForByte) {
   EXPECT_FALSE(System.Exists("out/new.pkt"));
 }
 
+// Each copy has the addresses of its own hop; all else is the message's, packed once.
+TEST_F(Packet, PacksAnEchoMailOnceForTheCopiesOfManySystems) {
+  ASSERT_TRUE(Base.Open("out/copies.pkt", false));
+  TMailStore &message = Base;  // any base will do as the source
+  message.From = std::string(40, 'f');
+  message.To = "All";
+  message.Subject = "Hello";
+  message.Local = message.Private = message.Crash = true;
+  message.Text.Clear();
+  for (std::string line : {"AREA:TEST"s, "one\0two"s, "SEEN-BY: 100/1"s}) message.Text.Add(std::move(line));
+  const TPackedEchoMail packed = PACKET::PackEchoMail(message);
+
+  ASSERT_TRUE(Base.AddPacked(packed, {{2, 100, 1, 0}, {2, 300, 7, 0}}));
+  ASSERT_TRUE(Base.AddPacked(packed, {{3, 5, 9, 1}, {3, 6, 2, 4}}));
+  const auto copy = [](std::string_view from, std::string_view to) {
+    return TPackedMessage{std::string(from),
+                          std::string(to),
+                          0,
+                          "24 Mar 97  10:20:30",
+                          "All",
+                          std::string(35, 'f'),
+                          "Hello",
+                          "AREA:TEST\rone two\rSEEN-BY: 100/1\r"}
+        .Bytes();
+  };
+  EXPECT_EQ(System.Read("out/copies.pkt").substr(sizeof(PKTHDR)),
+            copy("100/1", "300/7") + copy("5/9", "6/2") + PacketEnd);
+}
+
 // Of a netmail only what the packer leaves as it is travels; of echomail nothing.
 TEST_F(Packet, CarriesOnlyTheFlagsThatBelongOnTheWire) {
   const TMessageFlags all{true, true, true, true, true, true, true, true, true, true, true, true, true};

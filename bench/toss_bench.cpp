@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int Rounds = 1;
+constexpr int Rounds = 5;
 
 struct TLoad {
   int Messages = 100'000;

@@ -1,7 +1,10 @@
 #include "mailstore/header.h"
 
+#include <charconv>
+#include <iterator>
+#include <utility>
+
 #include "vesk_api/address.h"
-#include "vesk_api/support/format.h"
 
 uint32_t FlagsToBits(const TMessageFlags &flags, TFlagTable table, uint32_t stored) {
   for (const auto &[flag, bits] : table) stored = flags.*flag ? stored | bits : stored & ~bits;
@@ -23,4 +26,13 @@ STOREDADDR STOREDADDR::Take(TFixedText<64> &field) {
   return Parse(field);
 }
 
-std::string STOREDADDR::String() const { return Format("%u:%u/%u.%u", Zone, Net, Node, Point); }
+// Made without the formatter, since reading a packet makes two for every message.
+std::string STOREDADDR::String() const {
+  char text[sizeof "65535:65535/65535.65535"];
+  char *end = text;
+  for (const auto &[number, separator] : {std::pair{Zone, ':'}, {Net, '/'}, {Node, '.'}, {Point, '\0'}}) {
+    end = std::to_chars(end, std::end(text), number).ptr;
+    if (separator != '\0') *end++ = separator;
+  }
+  return {text, end};
+}

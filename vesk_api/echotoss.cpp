@@ -33,12 +33,22 @@ bool TEchotoss::Load() {
   return true;
 }
 
+// A toss saves it after every batch of messages, so the list is not copied for the merge.
 bool TEchotoss::Save() const {
   const TFileLock lock(Path);
-  TEchotoss merged = *this;
-  if (!lock || (!merged.Load() && FileExists(Path))) return false;
+  const auto stored = lock ? ReadFile(Path) : std::nullopt;
+  if (!lock || (!stored && FileExists(Path))) return false;
+  const std::string_view storedText = stored ? std::string_view(*stored) : std::string_view();
   std::string text;
-  for (const std::string &tag : merged.List) text.append(tag).push_back('\n');
+  for (const std::string &tag : List) text.append(tag).push_back('\n');
+  std::unordered_set<std::string> onlyStored;
+  for (std::string_view line : SplitLines(storedText)) {
+    const std::string_view tag = TakeWord(line);
+    const std::string capitals = ToUpper(tag);
+    if (!tag.empty() && !InCapitals.contains(capitals) && onlyStored.insert(capitals).second) {
+      text.append(tag).push_back('\n');
+    }
+  }
   return ReplaceFile(Path, text);
 }
 

@@ -89,27 +89,40 @@ std::optional<HMSGINFO> HUDSON::ReadInfo() {
   return bytes ? std::optional(RecordFrom<HMSGINFO>(*bytes)) : std::nullopt;
 }
 
-// Headers beyond the end of a short or lost index get their entries back, from the number and board that they hold.
-bool HUDSON::RestoreLostEntries() {
-  const uint64_t indexed = Files[IndexFile].Size() / sizeof(HMSGIDX);
+// Headers beyond the end of a short or lost index stand for their messages, with the number and board that they hold.
+// A stop between writing a message's header and its index entry leaves one: its text was written before it.
+std::optional<std::vector<HMSGIDX>> HUDSON::LostEntries(uint64_t indexed) {
   const uint64_t stored = Files[HeaderFile].Size() / sizeof(HMSGHDR);
-  std::string entries;
+  std::vector<HMSGIDX> entries;
   TBlockReader headers(Files[HeaderFile]);
   for (uint64_t position = indexed; position < stored; position++) {
     const auto header = headers.Read<HMSGHDR>(position * sizeof(HMSGHDR));
-    if (!header) return false;
+    if (!header) return std::nullopt;
     const bool deleted = (header->Attributes & DeletedBit) || header->Number == 0;
-    entries += BytesOf(HMSGIDX{deleted ? HudsonDeleted : header->Number, header->Board});
+    entries.push_back({deleted ? HudsonDeleted : header->Number, header->Board});
   }
+  return entries;
+}
+
+// Writes the entries that LostEntries finds, so that what follows the index can go at its end.
+bool HUDSON::RestoreLostEntries() {
+  const uint64_t indexed = Files[IndexFile].Size() / sizeof(HMSGIDX);
+  const auto lost = LostEntries(indexed);
+  if (!lost) return false;
+  std::string entries;
+  for (const HMSGIDX entry : *lost) entries += BytesOf(entry);
   return entries.empty() || Files[IndexFile].WriteAt(indexed * sizeof(HMSGIDX), entries);
 }
 
-// The entries that have a header.
+// The entries that have a header, and those that a short index lacks.
 std::optional<std::vector<HMSGIDX>> HUDSON::ReadIndex() {
   const uint64_t count =
       std::min(Files[IndexFile].Size() / sizeof(HMSGIDX), Files[HeaderFile].Size() / sizeof(HMSGHDR));
   std::vector<HMSGIDX> index(count);
   if (!Files[IndexFile].ReadAt(0, index.data(), count * sizeof(HMSGIDX))) return std::nullopt;
+  const auto lost = LostEntries(count);
+  if (!lost) return std::nullopt;
+  index.insert(index.end(), lost->begin(), lost->end());
   return index;
 }
 
@@ -233,7 +246,7 @@ bool HUDSON::StoreHeader(TEntry entry) {
 
 bool HUDSON::Remove(const TEntries &entries) {
   const auto before = ReadInfo();
-  if (!before) return false;
+  if (!before || !RestoreLostEntries()) return false;
   HMSGINFO info = *before;
   TUndoableWrites writes;
   for (const TEntry &entry : entries) {
@@ -268,7 +281,7 @@ std::vector<size_t> HUDSON::NumberAnew(const std::vector<HMSGIDX> &index) {
 
 void HUDSON::PlanPack() {
   const auto lock = LockFiles();
-  if (const auto index = lock && RestoreLostEntries() ? ReadIndex() : std::nullopt) NumberAnew(*index);
+  if (const auto index = lock ? ReadIndex() : std::nullopt) NumberAnew(*index);
 }
 
 bool HUDSON::Pack() {
@@ -289,7 +302,7 @@ uint16_t HUDSON::RenumberedLink(uint16_t oldNumber) const {
 }
 
 bool HUDSON::CopyLiveMessages(TNewFiles &packed) {
-  const auto index = RestoreLostEntries() ? ReadIndex() : std::nullopt;
+  const auto index = ReadIndex();
   if (!index) return false;
   const std::vector<size_t> live = NumberAnew(*index);
   if (live.size() >= HudsonDeleted) return false;

@@ -39,6 +39,7 @@ class HUDSON : public TIndexedStore {
   bool CopyLiveMessages(TNewFiles &packed) override;
 
   std::optional<HMSGINFO> ReadInfo();
+  std::optional<std::vector<HMSGIDX>> LostEntries(uint64_t indexed);
   [[nodiscard]] bool RestoreLostEntries();
   std::optional<std::vector<HMSGIDX>> ReadIndex();
   std::optional<std::string> ReadText(uint16_t blocks);

@@ -4,6 +4,7 @@
 
 #include "tests/support/messages.h"
 #include "tests/support/test_system.h"
+#include "vesk_api/support/format.h"
 
 namespace {
 
@@ -136,6 +137,37 @@ TEST(HudsonPack, GivesEachMessageBackToItsBoardWhenTheIndexIsLost) {
   for (uint32_t number = 0; packed.Next(number);) texts.push_back(LinesOf(packed, number).front());
   EXPECT_THAT(texts, ElementsAreArray(expected));
   EXPECT_EQ(HUDSON("Base/", 8).Number(), 5U);
+}
+
+// A stop inside Add, between a header and its index entry, leaves the index short by its last entries. Reads show those
+// messages at once, so that a toss which looks back at the base does not store them again, and the numbers go on.
+TEST(HudsonIndex, ShowsTheMessagesWhoseEntriesAStopKeptFromTheIndex) {
+  for (const uint64_t indexed : {uint64_t{19 * 3}, uint64_t{18 * 3 + 2}}) {
+    for (const bool added : {false, true}) {
+      SCOPED_TRACE(Format("%d bytes, %s", indexed, added ? "then an Add" : "as left"));
+      const TTestSystem system;
+      HUDSON base("Base/", 7);
+      HUDSON other("Base/", 8);
+      std::vector<std::string> expected;
+      for (int i = 1; i <= 20; i++) {
+        ASSERT_TRUE((i % 4 == 0 ? other : base).Add({std::to_string(i)}));
+        if (i % 4 != 0) expected.push_back(std::to_string(i));
+      }
+      TFile index;
+      ASSERT_TRUE(index.Open("Base/msgidx.bbs", FileMode::Update) && index.Truncate(indexed));
+      if (added) {
+        ASSERT_TRUE(base.Add({"late"}));
+        expected.push_back("late");
+      }
+
+      HUDSON again("Base/", 7);
+      std::vector<std::string> texts;
+      for (uint32_t number = 0; again.Next(number);) texts.push_back(LinesOf(again, number).front());
+      EXPECT_THAT(texts, ElementsAreArray(expected));
+      EXPECT_EQ(again.Highest(), added ? 21U : 19U);
+      EXPECT_EQ(HUDSON("Base/", 8).Highest(), 20U);
+    }
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEchoImport::TEchoImport(TMailRun &run)
   Echotoss.Load();
 }
 
-void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const ADDR &sender) {
+void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const ADDR &sender, bool sent) {
   if (TossCount == 0 || !EqualsNoCase(TagOf(message), AreaTag)) OpenArea(message, sender);
   if (TossCount++ == 0) ListTag();
   RebuildTrail(message, sender);
@@ -24,6 +24,9 @@ void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const A
   if (const char *refusal = Refusal(sender)) {
     Run.BadCount++;
     StoreAside(BadBase, SpecialBase::Bad, message, position, refusal);
+  } else if (sent && Area->Record.Storage == StoragePassthrough) {
+    // Its key may have been saved with the copies.
+    if (!Dupes.Check(AreaTag, &message)) Dupes.Add(AreaTag, &message);
   } else if (Dupes.Check(AreaTag, &message)) {
     Run.DupeCount++;
     StoreAside(DupeBase, SpecialBase::Dupes, message, position, "(Duplicate)");
@@ -113,12 +116,13 @@ void TEchoImport::NoteFailure(std::string_view where) {
 }
 
 bool TEchoImport::Commit() {
+  LastCopiesWritten = false;
   if (TagsUnsaved && !Echotoss.Save()) {
     Run.Note("!Cannot write echotoss.log");
     return false;
   }
   TagsUnsaved = false;
-  const bool forwarded = Forwarder.Flush();
+  const bool forwarded = LastCopiesWritten = Forwarder.Flush();
   for (TEchoArea *area : std::exchange(Filled, {})) {
     const bool flushed = area->Base.Flush();
     Run.BadCount += area->Base.TakeUnwritten();

@@ -21,8 +21,9 @@ class TEchoImport {
 
   // These take a loaded message that IsEchoMail, and change its text. `position` is its place in the source.
 
-  // `sender` is the address of the packet, which the password covers; that of the message proves nothing.
-  void ImportEchoMail(TMailStore &message, uint32_t position, const ADDR &sender);
+  // `sender` is the address of the packet, which the password covers; that of the message proves nothing. `sent`: a
+  // toss that was cut short wrote its pass-through copies already.
+  void ImportEchoMail(TMailStore &message, uint32_t position, const ADDR &sender, bool sent = false);
   // For a message of the bad-message base: no checks are made. False when it has no area, and was left alone.
   bool ImportAgain(TMailStore &message, uint32_t position);
 
@@ -38,6 +39,8 @@ class TEchoImport {
   // Whether every message since the last Commit is in its base, or in the packets of a pass-through area's links, and
   // its tag in echotoss.log. False, before anything is flushed, when the tags cannot be written.
   [[nodiscard]] bool Commit();
+  // Whether the last Commit wrote the pass-through copies since the one before, whatever else failed.
+  bool CopiesWritten() const { return LastCopiesWritten; }
   // Leaves the area records and echotoss.log up to date.
   void Finish();
 
@@ -70,4 +73,5 @@ class TEchoImport {
   std::set<std::string> Failures;
   bool TagsUnsaved = false;
   bool Resuming = false;
+  bool LastCopiesWritten = false;
 };

@@ -1,5 +1,7 @@
 #include "station/mail/toss_mark.h"
 
+#include <algorithm>
+
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/path.h"
 
@@ -13,7 +15,8 @@ bool TTossMark::Begin() {
 
 std::optional<TOSSMARK> TTossMark::Resume() {
   if (!File.Open(Path, FileMode::Update)) return std::nullopt;
-  const TOSSMARK found = File.ReadAt(0, Mark) ? Mark : TOSSMARK{};
+  const TOSSMARK found = RecordFrom<TOSSMARK>(File.ReadBytes(0, sizeof(TOSSMARK)).value_or(""));
+  Mark = found;
   Mark.CutShort = found.CutShort + 1;
   if (!Write()) Mark.CutShort = found.CutShort;
   return found;
@@ -21,7 +24,14 @@ std::optional<TOSSMARK> TTossMark::Resume() {
 
 bool TTossMark::Advance(uint32_t stored) {
   Mark.Stored = stored;
+  Mark.Forwarded = std::max(Mark.Forwarded, stored);
   return Write();
+}
+
+void TTossMark::NoteForwarded(uint32_t forwarded) {
+  if (forwarded <= Mark.Forwarded) return;
+  Mark.Forwarded = forwarded;
+  (void)Write();
 }
 
 void TTossMark::Pause() {

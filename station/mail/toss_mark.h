@@ -5,6 +5,7 @@
 //   .vesk-tossing.NNN    TOSSMARK, only while the packet is unfinished
 //
 // The mark is written over itself, so that it can move on a full disk, and is small enough to reach the disk whole.
+// Older marks end after CutShort; what they lack reads as zero.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,11 @@
 inline constexpr uint32_t TossBatch = 100;
 
 struct [[gnu::packed]] TOSSMARK {
-  uint32_t Stored = 0;    // the messages from the packet's start that are in their bases
-  uint16_t CutShort = 0;  // tosses that began since the last one that ended by itself
+  uint32_t Stored = 0;     // the messages from the packet's start that are in their bases
+  uint16_t CutShort = 0;   // tosses that began since the last one that ended by itself
+  uint32_t Forwarded = 0;  // the messages from the packet's start whose pass-through copies are in the links' packets
 };
-static_assert(sizeof(TOSSMARK) == 6);
+static_assert(sizeof(TOSSMARK) == 10);
 
 class TTossMark {
  public:
@@ -34,6 +36,9 @@ class TTossMark {
   std::optional<TOSSMARK> Resume();
 
   [[nodiscard]] bool Advance(uint32_t stored);
+  // For copies that went out in a batch that failed: the links' packets may be packed before the next toss looks.
+  void NoteForwarded(uint32_t forwarded);
+  uint32_t Forwarded() const { return Mark.Forwarded; }
   // The toss ended by itself before the packet was done: the next one goes on.
   void Pause();
   // The packet is done, or refused and left for the sysop.

@@ -145,13 +145,14 @@ bool TTosser::PasswordMatches(const PACKET &packet, const ADDR &sender) {
 
 // Stops at the first message that cannot be stored. Those that the mark has passed are in their bases.
 bool TTosser::StoreMessages(PACKET &packet, const ADDR &sender, TTossMark &mark, uint32_t stored) {
+  const uint32_t forwarded = mark.Forwarded();
   uint32_t read = 0;
   for (uint32_t number = 0; packet.Next(number) && packet.Read(number, Unwrapped);) {
     if (read++ < stored) continue;
     Run.MessageCount++;
     ClearHopFlags(packet);
     if (IsEchoMail(packet)) {
-      EchoMail.ImportEchoMail(packet, number, sender);
+      EchoMail.ImportEchoMail(packet, number, sender, read <= forwarded);
       if (read % TossBatch != 0) continue;
     } else {
       EchoMail.CloseArea();
@@ -168,7 +169,11 @@ bool TTosser::StoreMessages(PACKET &packet, const ADDR &sender, TTossMark &mark,
 }
 
 // The mark passes messages only once they are in their bases, and the duplicate keys that describe them with them.
-bool TTosser::Commit(TTossMark &mark, uint32_t stored) { return EchoMail.Commit() && mark.Advance(stored); }
+bool TTosser::Commit(TTossMark &mark, uint32_t stored) {
+  if (EchoMail.Commit()) return mark.Advance(stored);
+  if (EchoMail.CopiesWritten()) mark.NoteForwarded(stored);
+  return false;
+}
 
 void TTosser::ImportBad() {
   Run.Note("+Import From %s", Run.Cfg->BadPath);

@@ -59,10 +59,10 @@ class TMailSteps {
     if (Flags & MP_IMPORT_BAD) Processor.ImportBad();
     if (Flags & MP_NEWS) Gate(&TMailProcessor::News);
     if (Flags & MP_MAIL) Gate(&TMailProcessor::Mail);
-    // The pending packets wait for the scan, when it has to finish one that was cut short.
+    // The pending packets wait for a scan that ends by itself, when one was cut short.
     if ((Flags & MP_EXPORT) && (Flags & MP_PACK) && Cfg->SeparateNetMail) Pack(!ScanWasCutShort(*Cfg));
     if ((Flags & MP_EXPORT) && !RunInstead(Cfg->ExportCommand)) Processor.Export();
-    if (Flags & MP_PACK) Pack();
+    if (Flags & MP_PACK) Pack(!ScanWasCutShort(*Cfg));
   }
 
  private:

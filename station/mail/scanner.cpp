@@ -67,14 +67,18 @@ void TScanner::ScanArea() {
   if (uint32_t next = mark; base->Next(next)) {
     mark = linked ? SendAbove(mark, *base, LinksOf(EchoLink, *Run.Cfg)) : base->Highest();
   }
-  SetMark(*base, mark);
+  (void)SetMark(*base, mark);
   base->UnLock();
 }
 
-void TScanner::SetMark(TMailStore &base, uint32_t mark) {
+// A mark that stays behind sends its copies again, so the next scan has to pass over them as after a kill.
+bool TScanner::SetMark(TMailStore &base, uint32_t mark) {
   base.SetHWM(mark);
   Area.HighWaterMark = mark;
-  if (!Area.Update()) Run.Note("!Cannot update area %s", Area.Key);
+  if (Area.Update()) return true;
+  Run.Note("!Cannot update area %s", Area.Key);
+  WriteFailed = true;
+  return false;
 }
 
 uint32_t TScanner::MarkOf(TMailStore &base) const {
@@ -99,8 +103,8 @@ uint32_t TScanner::SendAbove(uint32_t mark, TMailStore &base, const TLinks &link
     if (!sent) break;
     copies += *sent;
     if (++batch < ScanBatch) continue;
-    if (!Written()) return mark;
-    SetMark(base, mark = number);
+    if (!Written() || !SetMark(base, number)) return mark;
+    mark = number;
     batch = 0;
   }
   if (copies != 0) Run.Note(":   %-20.20s (Sent=%04lu)", Area.EchoTag, copies);

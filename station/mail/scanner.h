@@ -20,7 +20,7 @@ class TScanner {
 
  private:
   void ScanArea();
-  void SetMark(TMailStore &base, uint32_t mark);
+  bool SetMark(TMailStore &base, uint32_t mark);
   uint32_t MarkOf(TMailStore &base) const;
   // Returns the new mark: the last message up to which every copy is written.
   uint32_t SendAbove(uint32_t mark, TMailStore &base, const TLinks &links);

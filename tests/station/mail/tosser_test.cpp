@@ -335,6 +335,25 @@ TEST_F(Tosser, ForwardsPassThroughMailAtOnceOrKeepsThePacket) {
   EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), ElementsAre("1"));
 }
 
+// The pass-through copies of a batch that could not be stored are written, and the link's packet may be packed before
+// the next toss: the mark counts them, so that they go once. A full disk may have kept their keys from the duplicates.
+TEST_F(Tosser, SendsThePassThroughCopiesOfABatchThatFailedOnce) {
+  System.AddEcho("PASS", "2:100/2 3", StoragePassthrough);
+  System.AddEcho("FULL", "2:100/2", StorageHudson);
+  ASSERT_TRUE(Base("FULL")->Readable());
+  TFile texts;
+  ASSERT_TRUE(texts.Open("msg/full/msgtxt.bbs", FileMode::Update) && texts.Truncate((UINT16_MAX + 1) * uint64_t{256}));
+  Toss({PackedEcho("PASS", "1"), PackedEcho("FULL", "2"), PackedEcho("PASS", "3")});
+  EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), ElementsAre("1", "3"));
+  ASSERT_TRUE(RemoveFile("outbound/00640003.xpr") && texts.Truncate(0));
+  ASSERT_TRUE(RemoveFile("dupes.dat") && RemoveFile("dupes.idx"));
+
+  Toss();
+  EXPECT_THAT(Subjects("FULL"), ElementsAre("2"));
+  EXPECT_FALSE(System.Exists("outbound/00640003.xpr"));
+  EXPECT_THAT(System.List("inbound"), IsEmpty());
+}
+
 TEST_F(Tosser, TossesIntoMoreAreasThanItKeepsOpen) {
   std::vector<TPackedMessage> messages;
   for (int i = 0; i < 320; i++) {

@@ -1,5 +1,6 @@
 #include "station/mail/netmail_export.h"
 
+#include "mailstore/dupes.h"
 #include "mailstore/factory.h"
 #include "station/mail/areamgr.h"
 #include "station/mail/pending.h"
@@ -86,7 +87,8 @@ bool TNetMailExport::PackMessage(uint32_t number) {
   // Without a net it would go into a packet that nobody ever collects.
   const bool addressed = receiver.Net != 0;
   // Listing a file again changes nothing, while adding the message again would double it: so that comes last.
-  if (addressed && OpenPacket(receiver, flavour) && QueueAttachments(receiver, flavour) && Packet.Add(Base.get())) {
+  if (addressed && OpenPacket(receiver, flavour) && QueueAttachments(receiver, flavour) &&
+      (PackedBefore() || Packet.Add(Base.get()))) {
     return true;
   }
   Run.Note("!Cannot pack netmail %lu for %s", number, Base->ToAddress);
@@ -104,6 +106,20 @@ bool TNetMailExport::OpenPacket(const ADDR &receiver, char flavour) {
   const ADDR from = OurAddressAtNode(receiver, Cfg).value_or(Cfg.Addresses.BestForZone(receiver.Zone));
   if (!*PacketClaim || !OpenOutgoingPacket(Packet, path, from, receiver, Nodes, Cfg)) return false;
   PacketPath = path;
+  LastPacked.reset();
+  if (PACKET written; written.OpenToRead(path, true)) {
+    const uint32_t last = written.Highest();
+    if (last != 0 && written.Read(last, Unwrapped))
+      LastPacked = {TDupes::GetEID(&written), written.Written.WallClock()};
+  }
+  return true;
+}
+
+bool TNetMailExport::PackedBefore() {
+  if (!LastPacked || LastPacked->Id != TDupes::GetEID(Base.get()) || LastPacked->Written != Base->Written.WallClock()) {
+    return false;
+  }
+  LastPacked.reset();
   return true;
 }
 

@@ -22,6 +22,7 @@ class TNetMailExport {
   void MarkSent(uint32_t number);
 
   bool OpenPacket(const ADDR &receiver, char flavour);
+  bool PackedBefore();
 
   const TMailRun &Run;
   const TConfig &Cfg;
@@ -33,4 +34,11 @@ class TNetMailExport {
   std::string PacketPath;
   std::optional<TFileLock> PacketClaim;
   PACKET Packet;
+  // Of the message that ended the packet when it was opened: a stop between packing it and marking it sent leaves
+  // it there.
+  struct TPackedKey {
+    uint32_t Id;
+    int64_t Written;
+  };
+  std::optional<TPackedKey> LastPacked;
 };

@@ -2,6 +2,7 @@
 // tries a few points, spread over the whole run; MISHAP_POINTS in the environment asks for more.
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <csignal>
 #include <numeric>
 #include <set>
@@ -16,9 +17,10 @@ namespace {
 
 constexpr int Killed = 128 + SIGKILL;
 constexpr int Packets = 8;
-// What one mishap may double at most: a batch, as docs/mail.md says. The tosser stores twice only what it cannot see: a
-// Hudson message whose header was written but not its index entry, which the base takes back at the next Add.
-constexpr size_t DoublesAllowed = 100;
+// Every mishap but one leaves each message stored once and sent once. Packing a Hudson base lowers the scanner's marks
+// to the new numbers first, so a kill before the base is replaced sends again what lies between the lowered marks and
+// the old ones, as docs/mail.md says: here a few.
+constexpr size_t RenumberingAllowed = 100;
 
 // In a packet the areas take turns; then comes one message for *.MSG, which is slow, and one netmail in transit.
 constexpr std::pair<std::string_view, StorageCode> Areas[] = {{"JAM", StorageJam},          {"SQUISH", StorageSquish},
@@ -76,18 +78,19 @@ class TCensus {
     return sound;
   }
 
-  // Of these neither loss nor doubling is judged.
+  // Of these neither loss nor doubling is judged: a deleted message may have been sent before.
   void Excuse(const std::set<uint64_t> &messages) {
-    for (const uint64_t message : messages) Seen[message] = 1;
+    for (const uint64_t message : messages) Seen[message] = Excused;
   }
   size_t Missing() const { return std::ranges::count(Seen, 0); }
   // The copies beyond the first.
   size_t Doubled() const {
     return std::accumulate(Seen.begin(), Seen.end(), size_t{0},
-                           [](size_t sum, int seen) { return sum + std::max(seen, 1) - 1; });
+                           [](size_t sum, int seen) { return seen < 0 ? sum : sum + std::max(seen, 1) - 1; });
   }
 
  private:
+  static constexpr int Excused = INT_MIN / 2;  // stays below 0 however often it is seen
   std::vector<int> Seen;
 };
 
@@ -191,6 +194,7 @@ struct TCase {
   std::string_view Before;  // the station's words for an earlier run that goes well
   std::string_view Words;
   std::string_view Program = "station";
+  size_t SentTwice = 0;  // at most, per mishap; none is ever stored twice
 };
 
 void PrintTo(const TCase &one, std::ostream *out) { *out << one.Name; }
@@ -241,8 +245,8 @@ TEST_P(Mishaps, LoseNoMailAndDoubleNone) {
     Hub.ExpectAllMailOnDisk();
     Hub.Recover();
     const THub::TDoubles now = Hub.ExpectAllMailQueued();
-    EXPECT_LE(now.Stored, DoublesAllowed) << "stored twice";
-    EXPECT_LE(now.Sent, DoublesAllowed) << "sent twice";
+    EXPECT_EQ(now.Stored, 0u) << "stored twice";
+    EXPECT_LE(now.Sent, Case.SentTwice) << "sent twice";
     doubled.Stored += now.Stored;
     doubled.Sent += now.Sent;
   }
@@ -254,7 +258,7 @@ constexpr TCase Cases[] = {
     {"KilledTossing", Mishap::Kill, 160, 12, "", "TOSS"},
     {"KilledScanning", Mishap::Kill, 160, 12, "TOSS", "SCAN"},
     {"KilledPacking", Mishap::Kill, 160, 12, "TOSS SCAN", "PACK"},
-    {"KilledPackingTheBases", Mishap::Kill, 160, 12, "", "-P", "MBUTIL"},
+    {"KilledPackingTheBases", Mishap::Kill, 160, 12, "", "-P", "MBUTIL", RenumberingAllowed},
     {"DiskFull", Mishap::FullDisk, 160, 12, "", "TOSS SCAN PACK"},
     {"DiskFullPackingTheBases", Mishap::FullDisk, 160, 8, "", "-P", "MBUTIL"},
     {"SizeLimitInALargeRun", Mishap::SizeLimit, 10'000, 5, "", "TOSS SCAN PACK"},

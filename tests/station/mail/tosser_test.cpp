@@ -140,8 +140,9 @@ TEST_F(Tosser, StoresTheGoodMailOfAHostileInboundAndLosesNothing) {
   EXPECT_THAT(Log.Text(), Not(HasSubstr("SECRET")));
 }
 
-// A toss that was killed leaves the packet under its bad name, and beside it a mark: six bytes, the number of messages
-// stored and the number of tosses cut short. The next toss goes on where it stopped, unless it was cut short twice.
+// A toss that was killed leaves the packet under its bad name, and beside it a mark that begins with the number of
+// messages stored and the number of tosses cut short; these six bytes are all that older marks hold. The next toss goes
+// on where it stopped, unless it was cut short twice.
 TEST_F(Tosser, FinishesAPacketThatAKilledTossLeftOnlyOnce) {
   struct TCase {
     std::string_view Mark;

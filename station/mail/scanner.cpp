@@ -71,11 +71,13 @@ void TScanner::ScanArea() {
   base->UnLock();
 }
 
-// A mark that stays behind sends its copies again, so the next scan has to pass over them as after a kill.
+// A mark that stays behind sends its copies again, so the next scan has to pass over them as after a kill. A base that
+// keeps a mark of its own tells only when asked whether it could write it.
 bool TScanner::SetMark(TMailStore &base, uint32_t mark) {
   base.SetHWM(mark);
   Area.HighWaterMark = mark;
-  if (Area.Update()) return true;
+  uint32_t kept = mark;
+  if (Area.Update() && (!base.GetHWM(kept) || kept == mark)) return true;
   Run.Note("!Cannot update area %s", Area.Key);
   WriteFailed = true;
   return false;

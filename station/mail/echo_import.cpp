@@ -88,6 +88,7 @@ bool TEchoImport::StoreInArea(TMailStore &message, uint32_t position) {
     Show(position, StorageName(Area->Record.Storage), Area->Base);
   }
   if (!stored) {
+    if (Area->Record.Storage == StoragePassthrough) CopiesLost = true;
     Run.BadCount++;  // it stays in the packet, which is kept
     NoteFailure(AreaTag);
   }
@@ -122,7 +123,8 @@ bool TEchoImport::Commit() {
     return false;
   }
   TagsUnsaved = false;
-  const bool forwarded = LastCopiesWritten = Forwarder.Flush();
+  const bool forwarded = Forwarder.Flush();
+  LastCopiesWritten = forwarded && !std::exchange(CopiesLost, false);
   for (TEchoArea *area : std::exchange(Filled, {})) {
     const bool flushed = area->Base.Flush();
     Run.BadCount += area->Base.TakeUnwritten();

@@ -73,5 +73,6 @@ class TEchoImport {
   std::set<std::string> Failures;
   bool TagsUnsaved = false;
   bool Resuming = false;
+  bool CopiesLost = false;  // of a pass-through area, since the last Commit that flushed
   bool LastCopiesWritten = false;
 };

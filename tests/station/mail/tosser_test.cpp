@@ -326,14 +326,20 @@ TEST_F(Tosser, FindsAreasInAreasBbs) {
   EXPECT_THAT(Subjects(SpecialBase::Bad), ElementsAre("heading"));
 }
 
+// The packet that is kept goes on by itself in the next toss, or from its start when the sysop renames it.
 TEST_F(Tosser, ForwardsPassThroughMailAtOnceOrKeepsThePacket) {
   System.AddEcho("PASS", "2:100/2 3", StoragePassthrough);
-  System.MakeDirectory("outbound/00640003.xpr");
-  Toss({PackedEcho("PASS", "1")});
-  ASSERT_TRUE(RemoveTree("outbound/00640003.xpr") && RenameFile("inbound/bad_pkt.001", "inbound/again.pkt"));
-  Toss();
-  EXPECT_THAT(System.List("outbound"), ElementsAre("00640003.xpr"));
-  EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), ElementsAre("1"));
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed);
+    System.MakeDirectory("outbound/00640003.xpr");
+    Toss({PackedEcho("PASS", "1")});
+    ASSERT_TRUE(RemoveTree("outbound/00640003.xpr"));
+    ASSERT_TRUE(!renamed || RenameFile("inbound/bad_pkt.001", "inbound/again.pkt"));
+    Toss();
+    EXPECT_THAT(System.List("outbound"), ElementsAre("00640003.xpr"));
+    EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), ElementsAre("1"));
+    ASSERT_TRUE(RemoveFile("outbound/00640003.xpr") && RemoveFile("dupes.dat") && RemoveFile("dupes.idx"));
+  }
 }
 
 // The pass-through copies of a batch that could not be stored are written, and the link's packet may be packed before

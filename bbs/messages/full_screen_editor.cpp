@@ -3,8 +3,8 @@
 #include "bbs/messages/viewer.h"
 #include "bbs/session/embedded.h"
 #include "common/linux.h"
-#include "mailstore/text_buffer.h"
 #include "plyx/keys.h"
+#include "plyx/text_buffer.h"
 
 namespace {
 

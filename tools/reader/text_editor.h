@@ -1,7 +1,8 @@
 // The editor in the reader's text window: keys and colours around a TTextBuffer.
 #pragma once
 
-#include "mailstore/text_buffer.h"
+#include "mailstore/lines.h"
+#include "plyx/text_buffer.h"
 
 class TTextEditor {
  public:

@@ -1,4 +1,4 @@
-#include "mailstore/text_buffer.h"
+#include "plyx/text_buffer.h"
 
 #include <gmock/gmock.h>
 

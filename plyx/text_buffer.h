@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "mailstore/lines.h"
+#include "vesk_api/collect.h"
 
 // Wrapping is for the window only: a line ends where Enter was pressed. Rows and columns are the window's, from 1.
 class TTextBuffer {
  public:
   // A line may hold line feeds of its own. The cursor starts on the first character.
-  TTextBuffer(const TTextLines &lines, size_t width, size_t height);
+  TTextBuffer(const TCollection<std::string> &lines, size_t width, size_t height);
 
   // Takes a key as plyx/keys.h numbers it: the arrows, KeyHome, KeyEnd, KeyBackspace, KeyDelete, KeyEnter, Ctrl-Y
   // (removes the row) and the printable characters. Others do nothing, KeyRubout among them.
@@ -29,7 +29,7 @@ class TTextBuffer {
   void ForgetDrawn();
 
   // The last one is always empty.
-  TTextLines Lines() const;
+  TCollection<std::string> Lines() const;
 
  private:
   size_t Rows() const { return Starts.size() - 1; }

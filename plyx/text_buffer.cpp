@@ -1,4 +1,4 @@
-#include "mailstore/text_buffer.h"
+#include "plyx/text_buffer.h"
 
 #include <algorithm>
 
@@ -19,8 +19,9 @@ size_t RowLength(std::string_view text, size_t width) {
 
 }  // namespace
 
-TTextBuffer::TTextBuffer(const TTextLines &lines, size_t width, size_t height) : Width(width), Drawn(height) {
-  JoinLines(lines, "\n", Buffer);
+TTextBuffer::TTextBuffer(const TCollection<std::string> &lines, size_t width, size_t height)
+    : Width(width), Drawn(height) {
+  for (const std::string &line : lines) Buffer.append(line).append("\n");
   if (Buffer.empty()) Buffer = "\n";
   LayOut();
 }
@@ -97,8 +98,8 @@ void TTextBuffer::DrawChanges(const std::function<void(int row, std::string_view
 
 void TTextBuffer::ForgetDrawn() { std::ranges::fill(Drawn, std::nullopt); }
 
-TTextLines TTextBuffer::Lines() const {
-  TTextLines lines;
+TCollection<std::string> TTextBuffer::Lines() const {
+  TCollection<std::string> lines;
   for (const std::string_view line : SplitLines(Buffer)) lines.Add(line);
   lines.Add("");
   return lines;

@@ -9,11 +9,11 @@
 #include "station/line/call_queue.h"
 #include "station/line/globals.h"
 #include "station/mail/areamgr.h"
-#include "station/widgets/widgets.h"
 #include "vesk_api/config.h"
 #include "vesk_api/nodes.h"
 #include "vesk_api/support/file.h"
 #include "vesk_api/support/text.h"
+#include "widgets/widgets.h"
 
 using namespace plyx;
 

@@ -13,10 +13,10 @@
 #include "station/mail/driver.h"
 #include "station/mail/nodelist_compiler.h"
 #include "station/setup/setup.h"
-#include "station/widgets/widgets.h"
 #include "vesk_api/config.h"
 #include "vesk_api/events.h"
 #include "vesk_api/support/signals.h"
+#include "widgets/widgets.h"
 
 using namespace plyx;
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "station/console/pane.h"
-#include "station/widgets/widgets.h"
 #include "vesk_api/support/clock.h"
+#include "widgets/widgets.h"
 
 inline constexpr TArea LogArea{2, 1, 11, 47};
 inline constexpr TArea ModemArea{2, 49, 11, 78};

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "station/setup/lists.h"
-#include "station/widgets/fields.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"
+#include "widgets/fields.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "station/widgets/dialog.h"
+#include "widgets/dialog.h"
 
 // Refuses what would be stored as another address than the one typed.
 TComplaint CheckAddresses(std::string_view entry);

@@ -4,7 +4,7 @@
 
 #include "plyx/keyboard.h"
 #include "plyx/output.h"
-#include "station/widgets/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "station/widgets/widgets.h"
+#include "widgets/widgets.h"
 
 // A panel is a short list inside a dialog, from column 1. It shows the first `height` rows.
 void DrawPanel(int top, int height, std::string_view emptyRow, std::span<const std::string> rows);

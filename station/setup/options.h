@@ -2,8 +2,8 @@
 #pragma once
 
 #include "station/line/globals.h"
-#include "station/widgets/fields.h"
 #include "vesk_api/config.h"
+#include "widgets/fields.h"
 
 // Runs a dialog whose rows are bound to `Cfg`, and keeps the promise that setup.h makes for the option dialogs.
 bool RunOptions(const TDialog &dialog);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "station/line/globals.h"
-#include "station/widgets/fields.h"
 #include "vesk_api/config.h"
+#include "widgets/fields.h"
 
 inline constexpr std::string_view KeyMissing = "The key is empty";
 inline constexpr std::string_view KeyTaken = "That key is in use";

@@ -1,7 +1,7 @@
 // The dialogs for levels and access flags. Each works on copies, which only Ok stores.
 #pragma once
 
-#include "station/widgets/fields.h"
+#include "widgets/fields.h"
 
 struct TSecurityRef {
   TNumberRef Level, Flags, DenyFlags;

@@ -2,7 +2,6 @@
 
 #include "mailstore/compose.h"
 #include "mailstore/msgid.h"
-#include "station/widgets/fields.h"
 #include "tools/reader/correspondents.h"
 #include "tools/reader/popups.h"
 #include "tools/reader/screen.h"
@@ -10,6 +9,7 @@
 #include "vesk_api/config.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"
+#include "widgets/fields.h"
 
 namespace {
 

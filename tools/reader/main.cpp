@@ -5,13 +5,13 @@
 #include <span>
 #include <string_view>
 
-#include "station/widgets/widgets.h"
 #include "tools/common/configuration.h"
 #include "tools/reader/reader.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/path.h"
 #include "vesk_api/support/signals.h"
 #include "vesk_api/support/usage.h"
+#include "widgets/widgets.h"
 
 namespace {
 

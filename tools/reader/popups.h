@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "station/widgets/widgets.h"
+#include "widgets/widgets.h"
 
 // A list to choose from, under a line of column headings. The window shows while the rows are being gathered.
 class TListWindow {

@@ -1,4 +1,3 @@
-#include "station/widgets/widgets.h"
 #include "tests/station/setup/setup_fixture.h"
 #include "vesk_api/echolink.h"
 #include "vesk_api/events.h"
@@ -9,6 +8,7 @@
 #include "vesk_api/nodes.h"
 #include "vesk_api/packer.h"
 #include "vesk_api/user.h"
+#include "widgets/widgets.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "station/widgets/widgets.h"
+#include "widgets/widgets.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 #include "plyx/output.h"
 #include "plyx/text.h"
 #include "plyx/window.h"
-#include "station/widgets/dialog.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"
+#include "widgets/dialog.h"
 
 namespace {
 

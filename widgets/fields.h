@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/fixed_text.h"
-#include "station/widgets/dialog.h"
 #include "vesk_api/support/clock.h"
+#include "widgets/dialog.h"
 
 // A text that is edited in place.
 struct TTextRef {

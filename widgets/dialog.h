@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "station/widgets/widgets.h"
+#include "widgets/widgets.h"
 
 // Why something was not done, in words for the operator. Nothing means that it was.
 using TComplaint = std::optional<std::string_view>;

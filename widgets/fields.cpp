@@ -1,4 +1,4 @@
-#include "station/widgets/fields.h"
+#include "widgets/fields.h"
 
 #include <algorithm>
 

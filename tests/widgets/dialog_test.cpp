@@ -2,9 +2,9 @@
 
 #include "plyx/keyboard.h"
 #include "plyx/window.h"
-#include "station/widgets/fields.h"
 #include "tests/support/dialog_user.h"
 #include "tests/support/test_system.h"
+#include "widgets/fields.h"
 
 namespace {
 

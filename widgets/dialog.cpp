@@ -1,4 +1,4 @@
-#include "station/widgets/dialog.h"
+#include "widgets/dialog.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "plyx/colors.h"
 #include "station/console/screen.h"
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "vesk_api/config.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"

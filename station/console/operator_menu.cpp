@@ -7,7 +7,7 @@
 #include "station/console/node_dialogs.h"
 #include "station/console/outbound_view.h"
 #include "station/console/screen.h"
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "station/line/line.h"
 #include "station/line/settings.h"
 #include "station/mail/driver.h"

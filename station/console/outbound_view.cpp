@@ -2,8 +2,8 @@
 
 #include "plyx/colors.h"
 #include "station/console/screen.h"
+#include "station/globals.h"
 #include "station/line/call_queue.h"
-#include "station/line/globals.h"
 #include "vesk_api/support/format.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "plyx/keyboard.h"
 #include "plyx/output.h"
 #include "plyx/window.h"
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "vesk_api/config.h"
 #include "vesk_api/support/text.h"
 

@@ -1,6 +1,6 @@
 #include "station/line/call_queue.h"
 
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"
 

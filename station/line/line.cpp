@@ -7,9 +7,9 @@
 #include <random>
 
 #include "station/console/outbound_view.h"
+#include "station/globals.h"
 #include "station/line/call_queue.h"
 #include "station/line/calls.h"
-#include "station/line/globals.h"
 #include "station/line/scheduler.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"

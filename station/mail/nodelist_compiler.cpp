@@ -1,7 +1,7 @@
 #include "station/mail/nodelist_compiler.h"
 
 #include "station/console/displays.h"
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "station/mail/nodediff.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"

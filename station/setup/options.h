@@ -1,7 +1,7 @@
 // What the option dialogs share.
 #pragma once
 
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "vesk_api/config.h"
 #include "widgets/fields.h"
 

@@ -2,7 +2,7 @@
 // current record, so edits stay on the screen until they are written or another record is loaded.
 #pragma once
 
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "vesk_api/config.h"
 #include "widgets/fields.h"
 

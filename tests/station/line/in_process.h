@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "comm/pseudo_terminal.h"
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "station/line/line.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_station.h"

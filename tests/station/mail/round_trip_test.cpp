@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "mailstore/packet_format.h"
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "station/mail/driver.h"
 #include "tests/support/crashmail.h"
 #include "tests/support/fakes.h"

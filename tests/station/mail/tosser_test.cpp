@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "tests/support/messages.h"
 #include "tests/support/process.h"
 #include "tests/support/tossing_system.h"

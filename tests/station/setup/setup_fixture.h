@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "plyx/keys.h"
-#include "station/line/globals.h"
+#include "station/globals.h"
 #include "station/setup/setup.h"
 #include "tests/support/dialog_user.h"
 #include "tests/support/test_system.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "bbs/transfer/transfer.h"
 #include "vesk_api/config.h"
 #include "vesk_api/protocol.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 #include "bbs/transfer/file_queue.h"
 #include "bbs/transfer/zmodem.h"
 #include "vesk_api/packer.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 #include "vesk_api/access.h"
 #include "vesk_api/filebase.h"
 #include "vesk_api/filedata.h"

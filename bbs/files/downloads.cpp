@@ -6,7 +6,7 @@
 #include "bbs/files/home.h"
 #include "bbs/files/library.h"
 #include "bbs/files/tagging.h"
-#include "bbs/session/questions.h"
+#include "bbs/terminal/questions.h"
 #include "vesk_api/config.h"
 #include "vesk_api/file_list.h"
 #include "vesk_api/limits.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 #include "vesk_api/filedata.h"
 
 class TFileBase;

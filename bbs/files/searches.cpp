@@ -1,7 +1,7 @@
 // TLibrary: the searches and the sorted lists.
 #include "bbs/files/catalogue.h"
 #include "bbs/files/library.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/user.h"
 
 namespace {

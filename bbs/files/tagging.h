@@ -1,8 +1,8 @@
 // What the tag commands share with the downloads and the lists.
 #pragma once
 
-#include "bbs/session/context.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/context.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/filebase.h"
 #include "vesk_api/tags.h"
 

@@ -5,7 +5,7 @@
 
 #include "bbs/files/home.h"
 #include "bbs/internet/internet.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"
 #include "vesk_api/support/text.h"

@@ -3,7 +3,7 @@
 
 #include "bbs/files/home.h"
 #include "bbs/internet/ftp.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/log.h"
 #include "vesk_api/support/saturate.h"
 #include "vesk_api/support/text.h"

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "comm/line_reader.h"
 #include "vesk_api/log.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 #include "comm/tcpip.h"
 
 // Whatever waits here first sends the caller what is queued.

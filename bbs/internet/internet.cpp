@@ -2,7 +2,7 @@
 #include "bbs/internet/internet.h"
 
 #include "bbs/internet/host_link.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "comm/line_reader.h"
 #include "vesk_api/log.h"
 #include "vesk_api/support/text.h"

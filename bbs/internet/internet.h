@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 
 // Each client runs until the caller leaves it, the server closes or the session ends. It asks for the host, or the
 // nickname, that it was not given.

@@ -4,7 +4,7 @@
 #include "bbs/internet/host_link.h"
 #include "bbs/internet/internet.h"
 #include "bbs/internet/irc_message.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "comm/line_reader.h"
 #include "common/version.h"
 #include "mailstore/internet_message.h"

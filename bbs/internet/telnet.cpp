@@ -4,7 +4,7 @@
 #include "bbs/internet/host_link.h"
 #include "bbs/internet/internet.h"
 #include "bbs/internet/telnet_protocol.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/log.h"
 #include "vesk_api/support/text.h"
 

@@ -4,7 +4,7 @@
 #include "bbs/messages/msg_editor.h"
 #include "bbs/messages/navigation.h"
 #include "bbs/messages/privacy.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "mailstore/factory.h"
 #include "vesk_api/access.h"
 #include "vesk_api/language.h"

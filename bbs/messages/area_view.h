@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bbs/messages/viewer.h"
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 #include "vesk_api/msgdata.h"
 
 // Null for an area that keeps no messages, such as a pass-through. Waiting for a news server ends with the session.

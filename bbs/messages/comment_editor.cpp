@@ -1,6 +1,6 @@
 #include "bbs/messages/comment_editor.h"
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 
 #define OPTION(key, label) LIGHT_CYAN key YELLOW " ... " label
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "plyx/keys.h"
 #include "vesk_api/log.h"
 #include "vesk_api/support/text.h"

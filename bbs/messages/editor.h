@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 #include "mailstore/lines.h"
 
 class TEditor : public TSessionContext {

@@ -2,7 +2,7 @@
 #include "bbs/messages/email.h"
 
 #include "bbs/messages/privacy.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/log.h"
 #include "vesk_api/support/text.h"
 

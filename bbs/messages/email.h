@@ -7,7 +7,7 @@
 
 #include "bbs/messages/mail_editor.h"
 #include "bbs/messages/navigation.h"
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 
 // The base is open only while an operation runs.
 class TEMail : public TSessionContext {

@@ -2,8 +2,8 @@
 #include "bbs/messages/email.h"
 #include "bbs/messages/list_texts.h"
 #include "bbs/messages/privacy.h"
-#include "bbs/session/embedded.h"
-#include "bbs/session/listings.h"
+#include "bbs/terminal/embedded.h"
+#include "bbs/terminal/listings.h"
 #include "vesk_api/language.h"
 #include "vesk_api/support/text.h"
 

@@ -1,7 +1,7 @@
 // The full-screen editor: the caller's keys and screen around a TTextBuffer.
 #include "bbs/messages/editor.h"
 #include "bbs/messages/viewer.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "common/linux.h"
 #include "plyx/keys.h"
 #include "plyx/text_buffer.h"

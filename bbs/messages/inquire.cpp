@@ -5,7 +5,7 @@
 
 #include "bbs/messages/list_texts.h"
 #include "bbs/messages/privacy.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/access.h"
 #include "vesk_api/config.h"
 #include "vesk_api/support/saturate.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bbs/messages/area_view.h"
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 
 enum class InquireKind { Personal, Unreceived, Text };
 enum class InquireAction { Ask, Read, List };

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "bbs/messages/privacy.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "mailstore/compose.h"
 #include "vesk_api/config.h"
 #include "vesk_api/language.h"

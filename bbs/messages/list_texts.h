@@ -1,7 +1,7 @@
 // The wording that several lists of messages, mail and areas have in common.
 #pragma once
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "mailstore/mailstore.h"
 
 // The plain list of what was found in the areas or in the mailbox: the heading of a page, and the loaded header's row.

@@ -1,6 +1,6 @@
 #include "bbs/messages/mail_editor.h"
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "mailstore/compose.h"
 #include "mailstore/factory.h"
 #include "mailstore/kludges.h"

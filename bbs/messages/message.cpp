@@ -3,7 +3,7 @@
 
 #include "bbs/messages/navigation.h"
 #include "bbs/messages/privacy.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/config.h"
 
 TMessage::TMessage(const TSessionContext &context) : TSessionContext(context), MsgData(Cfg->SystemPath) {}

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "bbs/messages/area_view.h"
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 
 // Without a base every command but the choice of an area does nothing.
 class TMessage : public TSessionContext {

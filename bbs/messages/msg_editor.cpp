@@ -1,6 +1,6 @@
 #include "bbs/messages/msg_editor.h"
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "mailstore/compose.h"
 #include "vesk_api/language.h"
 #include "vesk_api/log.h"

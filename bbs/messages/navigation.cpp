@@ -1,6 +1,6 @@
 #include "bbs/messages/navigation.h"
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/language.h"
 #include "vesk_api/support/saturate.h"
 #include "vesk_api/support/text.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 #include "mailstore/mailstore.h"
 
 using TMessageFilter = std::function<bool(const TMessageHeader &)>;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 #include "mailstore/mailstore.h"
 
 // The caller goes by name and real name, in any letter case; an empty name is nobody's. Private mail written here to

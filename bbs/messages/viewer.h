@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 #include "mailstore/mailstore.h"
 #include "vesk_api/avatar.h"
 #include "vesk_api/language_texts.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "bbs/offline/offline.h"
-#include "bbs/session/embedded.h"
-#include "bbs/session/listings.h"
+#include "bbs/terminal/embedded.h"
+#include "bbs/terminal/listings.h"
 #include "vesk_api/config.h"
 #include "vesk_api/support/text.h"
 #include "vesk_api/user.h"

@@ -3,7 +3,7 @@
 #include "bbs/files/home.h"
 #include "bbs/messages/navigation.h"
 #include "bbs/offline/offline.h"
-#include "bbs/session/questions.h"
+#include "bbs/terminal/questions.h"
 #include "vesk_api/log.h"
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/text.h"

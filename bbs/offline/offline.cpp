@@ -6,7 +6,7 @@
 #include "bbs/files/home.h"
 #include "bbs/messages/area_view.h"
 #include "bbs/messages/privacy.h"
-#include "bbs/session/questions.h"
+#include "bbs/terminal/questions.h"
 #include "mailstore/compose.h"
 #include "vesk_api/access.h"
 #include "vesk_api/config.h"

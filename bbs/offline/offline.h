@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bbs/offline/stored_replies.h"
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 #include "mailstore/mailstore.h"
 #include "vesk_api/msgdata.h"
 

@@ -3,7 +3,7 @@
 
 #include "bbs/files/home.h"
 #include "bbs/offline/offline.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "mailstore/compose.h"
 #include "mailstore/factory.h"
 #include "mailstore/msgid.h"

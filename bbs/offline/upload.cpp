@@ -4,7 +4,7 @@
 #include "bbs/files/caller_transfer.h"
 #include "bbs/files/home.h"
 #include "bbs/offline/offline.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"
 #include "vesk_api/support/lock.h"

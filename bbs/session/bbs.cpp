@@ -3,9 +3,9 @@
 
 #include "bbs/mailer/detect.h"
 #include "bbs/session/commands/commands.h"
-#include "bbs/session/embedded.h"
-#include "bbs/session/questions.h"
-#include "bbs/session/useron.h"
+#include "bbs/terminal/embedded.h"
+#include "bbs/terminal/questions.h"
+#include "bbs/terminal/useron.h"
 #include "comm/com.h"
 #include "vesk_api/config.h"
 #include "vesk_api/events.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bbs/session/context.h"
 #include "bbs/status.h"
+#include "bbs/terminal/context.h"
 #include "vesk_api/language_texts.h"
 
 struct MENUITEM;

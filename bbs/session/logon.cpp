@@ -3,7 +3,7 @@
 
 #include "bbs/mailer/detect.h"
 #include "bbs/session/bbs.h"
-#include "bbs/session/questions.h"
+#include "bbs/terminal/questions.h"
 #include "comm/com.h"
 #include "vesk_api/config.h"
 #include "vesk_api/language.h"

@@ -3,7 +3,7 @@
 
 #include "bbs/session/bbs.h"
 #include "bbs/session/commands/commands.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/access.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"

@@ -1,6 +1,6 @@
 // A new user's questionnaire, which the configuration shapes question by question.
 #include "bbs/session/bbs.h"
-#include "bbs/session/questions.h"
+#include "bbs/terminal/questions.h"
 #include "comm/com.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"

@@ -1,8 +1,8 @@
 // The starter board as a member of a network.
 #pragma once
 
-#include "bbs/session/context.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/context.h"
+#include "bbs/terminal/embedded.h"
 #include "bench/fuzz/harness.h"
 #include "vesk_api/language.h"
 #include "vesk_api/user.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bbs/session/context.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/context.h"
+#include "bbs/terminal/embedded.h"
 #include "tests/support/channels.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_system.h"

@@ -1,7 +1,7 @@
 // The menu commands of the file areas.
 #include "bbs/files/library.h"
 #include "bbs/session/commands/commands.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/support/text.h"
 
 namespace {

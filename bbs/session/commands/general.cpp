@@ -1,7 +1,7 @@
 // The menu commands that belong to no feature: logoff, who is online, display files, doors and the version.
 #include "bbs/session/commands/commands.h"
-#include "bbs/session/questions.h"
-#include "bbs/session/useron.h"
+#include "bbs/terminal/questions.h"
+#include "bbs/terminal/useron.h"
 #include "common/version.h"
 #include "vesk_api/config.h"
 #include "vesk_api/user.h"

@@ -3,7 +3,7 @@
 #include "bbs/messages/message.h"
 #include "bbs/messages/navigation.h"
 #include "bbs/session/commands/commands.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/support/text.h"
 #include "vesk_api/user.h"
 

@@ -1,6 +1,6 @@
 // The menu commands that change the caller's own record. It is stored at the end of the call, if not before.
 #include "bbs/session/commands/commands.h"
-#include "bbs/session/questions.h"
+#include "bbs/terminal/questions.h"
 #include "vesk_api/support/text.h"
 #include "vesk_api/user.h"
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "bbs/session/starting_area.h"
-#include "bbs/session/useron.h"
+#include "bbs/terminal/starting_area.h"
+#include "bbs/terminal/useron.h"
 #include "tests/support/test_session.h"
 #include "vesk_api/events.h"
 #include "vesk_api/filedata.h"

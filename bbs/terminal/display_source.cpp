@@ -1,8 +1,8 @@
-#include "bbs/session/display_source.h"
+#include "bbs/terminal/display_source.h"
 
 #include <algorithm>
 
-#include "bbs/session/mecca.h"
+#include "bbs/terminal/mecca.h"
 #include "vesk_api/support/text.h"
 
 namespace {

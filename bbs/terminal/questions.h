@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "bbs/session/context.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/context.h"
+#include "bbs/terminal/embedded.h"
 
 inline constexpr size_t MinNameLength = 3;
 inline constexpr size_t MaxNameLength = 35;

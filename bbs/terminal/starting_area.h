@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 
 class TFileData;
 

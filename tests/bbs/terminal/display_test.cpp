@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "bbs/session/mecca.h"
+#include "bbs/terminal/mecca.h"
 #include "tests/support/test_caller.h"
 #include "vesk_api/filedata.h"
 #include "vesk_api/limits.h"

@@ -1,4 +1,4 @@
-#include "bbs/session/questions.h"
+#include "bbs/terminal/questions.h"
 
 #include "vesk_api/config.h"
 #include "vesk_api/language.h"

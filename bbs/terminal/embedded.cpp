@@ -1,5 +1,5 @@
 // The terminal's output, and the call's time and carrier.
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 
 #include <algorithm>
 

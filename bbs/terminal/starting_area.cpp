@@ -1,4 +1,4 @@
-#include "bbs/session/starting_area.h"
+#include "bbs/terminal/starting_area.h"
 
 #include "vesk_api/access.h"
 #include "vesk_api/filedata.h"

@@ -1,5 +1,5 @@
 // Finding display files, and running through display text.
-#include "bbs/session/display.h"
+#include "bbs/terminal/display.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "comm/com.h"
 #include "plyx/colors.h"
 #include "plyx/keys.h"

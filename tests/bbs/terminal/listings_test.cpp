@@ -1,4 +1,4 @@
-#include "bbs/session/listings.h"
+#include "bbs/terminal/listings.h"
 
 #include <gmock/gmock.h>
 

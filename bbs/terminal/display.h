@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/session/display_source.h"
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/display_source.h"
+#include "bbs/terminal/embedded.h"
 
 // A code that prints a value. The tables write codes in caret notation, with a blank between equivalent ones.
 struct TDisplayField {

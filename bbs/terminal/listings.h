@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "bbs/session/context.h"
+#include "bbs/terminal/context.h"
 
 // A list derives from TListingsOf below, fills `Items` in Begin and draws them. Keys: Up or Ctrl-E, Down or Ctrl-X,
 // Ctrl-V and Ctrl-Y for pages, Enter selects, Space tags, X leaves.

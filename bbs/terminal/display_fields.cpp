@@ -1,5 +1,5 @@
 // The display codes that print a value.
-#include "bbs/session/display.h"
+#include "bbs/terminal/display.h"
 #include "vesk_api/config.h"
 #include "vesk_api/file_list.h"
 #include "vesk_api/filedata.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <map>
 
-#include "bbs/session/display.h"
-#include "bbs/session/mecca.h"
+#include "bbs/terminal/display.h"
+#include "bbs/terminal/mecca.h"
 #include "plyx/colors.h"
 #include "vesk_api/config.h"
 #include "vesk_api/language.h"

@@ -1,10 +1,10 @@
-#include "bbs/session/mecca.h"
+#include "bbs/terminal/mecca.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "plyx/colors.h"
 #include "vesk_api/support/text.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "vesk_api/config.h"
 #include "vesk_api/log.h"
 #include "vesk_api/support/clock.h"

@@ -1,8 +1,8 @@
-#include "bbs/session/listings.h"
+#include "bbs/terminal/listings.h"
 
 #include <algorithm>
 
-#include "bbs/session/embedded.h"
+#include "bbs/terminal/embedded.h"
 #include "plyx/keys.h"
 #include "vesk_api/support/text.h"
 

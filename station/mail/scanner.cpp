@@ -30,7 +30,7 @@ void TScanner::Export() {
   Run.SentCount = 0;
 
   const std::string marker = ScanningMarkerPath(*Run.Cfg);
-  const bool cutShort = FileExists(marker);
+  const bool cutShort = ScanWasCutShort(*Run.Cfg);
   if (cutShort) Forwarder.LookBack(2 * ScanBatch);
   if (TFile file; !file.Open(marker, FileMode::Create)) Run.Note("!Cannot write %s", marker);
   if (TEchotoss tags(Run.Cfg->SystemPath); tags.Take() && tags.First() && !cutShort) {

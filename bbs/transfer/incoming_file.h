@@ -13,12 +13,13 @@
 #include <string_view>
 
 #include "vesk_api/log.h"
+#include "vesk_api/support/clock.h"
 #include "vesk_api/support/file.h"
 #include "vesk_api/support/lock.h"
 
 inline constexpr std::string_view UnfinishedDirectory = ".vesk-unfinished";
 // What an unfinished directory keeps for resuming: files touched in the last two weeks, and the newest of them only.
-inline constexpr time_t UnfinishedKeptSeconds = 14 * 24 * 60 * 60;
+inline constexpr time_t UnfinishedKeptSeconds = 14 * SecondsPerDay;
 inline constexpr size_t UnfinishedKept = 20;
 
 // What a sender says of a file. What it leaves out is 0.

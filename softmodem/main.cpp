@@ -28,7 +28,7 @@ int Fail(const std::string &subject) {
 
 int main(int argc, char **argv) {
   const std::span<char *> words(argv + 1, argv + argc);
-  const bool help = std::ranges::any_of(words, [](std::string_view word) { return IsHelpWord(word); });
+  const bool help = std::ranges::any_of(words, IsHelpWord);
   const std::optional<uint32_t> number = words.size() == 2 ? ParseNumber(words[1]) : std::nullopt;
   if (help || !number || *number > UINT16_MAX || std::string_view(words[0]).starts_with('-'))
     return ShowUsage(Usage, help);

@@ -24,7 +24,7 @@ constexpr char Usage[] =
 
 int main(int argc, char **argv) {
   const std::span<char *> words(argv + 1, argv + argc);
-  const bool help = std::ranges::any_of(words, [](std::string_view word) { return IsHelpWord(word); });
+  const bool help = std::ranges::any_of(words, IsHelpWord);
   if (help || words.size() > 2 ||
       std::ranges::any_of(words, [](std::string_view word) { return word.starts_with('-'); }))
     return ShowUsage(Usage, help);

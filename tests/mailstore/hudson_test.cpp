@@ -118,24 +118,35 @@ TEST_F(Hudson, PacksAllBoardsAndTellsTheNewNumbers) {
   EXPECT_EQ(System.Read("Base/msginfo.bbs"), Padded(Padded(Le16(1) + Le16(3) + Le16(3), 18) + Le16(2), 404) + Le16(1));
 }
 
+// Adds messages "1" to "20", every fourth on board 8 (other) and the rest on board 7 (base), and gives the texts that
+// went to board 7 in order.
+void AddTwentyOverTwoBoards(HUDSON &base, HUDSON &other, std::vector<std::string> &onBase) {
+  for (int i = 1; i <= 20; i++) {
+    ASSERT_TRUE((i % 4 == 0 ? other : base).Add({std::to_string(i)}));
+    if (i % 4 != 0) onBase.push_back(std::to_string(i));
+  }
+}
+
+std::vector<std::string> FirstLinesOf(HUDSON &base) {
+  std::vector<std::string> texts;
+  for (uint32_t number = 0; base.Next(number);) texts.push_back(LinesOf(base, number).front());
+  return texts;
+}
+
 // The index is the only place of a message's board besides its header, so a lost index is made anew from the headers.
 TEST(HudsonPack, GivesEachMessageBackToItsBoardWhenTheIndexIsLost) {
   const TTestSystem system;
   HUDSON base("Base/", 7);
   HUDSON other("Base/", 8);
   std::vector<std::string> expected;
-  for (int i = 1; i <= 20; i++) {
-    ASSERT_TRUE((i % 4 == 0 ? other : base).Add({std::to_string(i)}));
-    if (i % 4 != 0 && i != 5) expected.push_back(std::to_string(i));
-  }
+  ASSERT_NO_FATAL_FAILURE(AddTwentyOverTwoBoards(base, other, expected));
   ASSERT_TRUE(base.Delete(5));
+  std::erase(expected, "5");
   ASSERT_TRUE(RemoveFile("Base/msgidx.bbs"));
 
   ASSERT_TRUE(base.Pack());
   HUDSON packed("Base/", 7);
-  std::vector<std::string> texts;
-  for (uint32_t number = 0; packed.Next(number);) texts.push_back(LinesOf(packed, number).front());
-  EXPECT_THAT(texts, ElementsAreArray(expected));
+  EXPECT_THAT(FirstLinesOf(packed), ElementsAreArray(expected));
   EXPECT_EQ(HUDSON("Base/", 8).Number(), 5U);
 }
 
@@ -149,10 +160,7 @@ TEST(HudsonIndex, ShowsTheMessagesWhoseEntriesAStopKeptFromTheIndex) {
       HUDSON base("Base/", 7);
       HUDSON other("Base/", 8);
       std::vector<std::string> expected;
-      for (int i = 1; i <= 20; i++) {
-        ASSERT_TRUE((i % 4 == 0 ? other : base).Add({std::to_string(i)}));
-        if (i % 4 != 0) expected.push_back(std::to_string(i));
-      }
+      ASSERT_NO_FATAL_FAILURE(AddTwentyOverTwoBoards(base, other, expected));
       TFile index;
       ASSERT_TRUE(index.Open("Base/msgidx.bbs", FileMode::Update) && index.Truncate(indexed));
       if (added) {
@@ -161,9 +169,7 @@ TEST(HudsonIndex, ShowsTheMessagesWhoseEntriesAStopKeptFromTheIndex) {
       }
 
       HUDSON again("Base/", 7);
-      std::vector<std::string> texts;
-      for (uint32_t number = 0; again.Next(number);) texts.push_back(LinesOf(again, number).front());
-      EXPECT_THAT(texts, ElementsAreArray(expected));
+      EXPECT_THAT(FirstLinesOf(again), ElementsAreArray(expected));
       EXPECT_EQ(again.Highest(), added ? 21U : 19U);
       EXPECT_EQ(HUDSON("Base/", 8).Highest(), 20U);
     }

@@ -16,6 +16,19 @@ class Keyboard : public TKitTest {
     while (kbmhit()) keys.push_back(getxch());
     return keys;
   }
+
+  // A plain window with a form of one three-character field that takes text.
+  void OpenOneField(std::string &text) {
+    OpenPlain(5, 20);
+    winpbeg(Red, Red);
+    winpdef(0, 0, text, "???", ConvertNone, FieldNew);
+  }
+
+  static void DefineOneItemDialog() {
+    wmenubegc();
+    wmenuitem(0, 0, "a", 0, 1);
+    wmenuend(1, MenuTypeDialog, 0, 0, Red, Red, Red, Blue);
+  }
 };
 
 TEST_F(Keyboard, TranslatesWholeSequencesAndDropsUnknownOnes) {
@@ -101,17 +114,13 @@ TEST_F(Keyboard, TakesEightBitMetaForAltUnlessTextIsTypedAndHasTheLetter) {
 
 TEST_F(Keyboard, FormsTakeTextAndMenusCommandsInTheSameTerminal) {
   Terminal.Utf8 = true;
-  OpenPlain(5, 20);
   std::string text;
-  winpbeg(Red, Red);
-  winpdef(0, 0, text, "???", ConvertNone, FieldNew);
+  OpenOneField(text);
   Terminal.Type("øé\r");
   EXPECT_EQ(winpread(), Success);
   EXPECT_EQ(text, "\x82  ");
 
-  wmenubegc();
-  wmenuitem(0, 0, "a", 0, 1);
-  wmenuend(1, MenuTypeDialog, 0, 0, Red, Red, Red, Blue);
+  DefineOneItemDialog();
   bool left = false;
   _kbinfo.hotKeys = {{altkey('x'), [&] { left = true; }, KeyEsc}};
   Terminal.Type("ø");
@@ -169,16 +178,12 @@ TEST_F(Keyboard, TimedWaitEndsOnAKeyOrTheDescriptorAndStillSleepsWithoutATermina
 
 TEST_F(Keyboard, ALostTerminalEndsEveryDialogEvenWithEscDisabled) {
   _winfo.escEnabled = false;
-  OpenPlain(5, 20);
   std::string text;
-  winpbeg(Red, Red);
-  winpdef(0, 0, text, "???", ConvertNone, FieldNew);
+  OpenOneField(text);
   EXPECT_EQ(winpread(), Escaped);
   EXPECT_EQ(winputsf(text, "???"), Escaped);
   EXPECT_EQ(wpickstr(0, 0, 5, 20, BoxSingle, Red, Red, Blue, std::vector<std::string>{"a"}, 0), PickCancelled);
-  wmenubegc();
-  wmenuitem(0, 0, "a", 0, 1);
-  wmenuend(1, MenuTypeDialog, 0, 0, Red, Red, Red, Blue);
+  DefineOneItemDialog();
   EXPECT_EQ(wmenuget(), MenuCancelled);
 }
 

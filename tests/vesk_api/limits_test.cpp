@@ -53,4 +53,24 @@ TEST_F(LimitClasses, DeletesEveryRecordOfExactlyThatKeyOrNone) {
   EXPECT_EQ(System.Read("BBS/limits.dat"), Class("a"));
 }
 
+// The BBS only reads its classes, so a system without limits.dat stays without one.
+TEST_F(LimitClasses, ReadingMakesNoFileAndNextBeginsAtTheFirstClass) {
+  EXPECT_FALSE(Limits.First() || Limits.Next() || Limits.Read("new"));
+  EXPECT_FALSE(System.Exists("BBS/limits.dat"));
+  EXPECT_FALSE(System.Exists("BBS"));
+
+  System.Write("BBS/limits.dat", Class("A") + Class("B"));
+  ASSERT_TRUE(Limits.Next());
+  EXPECT_EQ(Limits.Key, "A");
+}
+
+TEST_F(LimitClasses, DeleteLeavesTheFieldsOfTheDeletedClass) {
+  System.Write("BBS/limits.dat", Class("A", 7) + Class("B"));
+  ASSERT_TRUE(Limits.Read("A") && Limits.Delete());
+  EXPECT_EQ(Limits.Key, "A");
+  EXPECT_EQ(+Limits.DayTime, 7);
+  EXPECT_EQ(System.Read("BBS/limits.dat"), Class("B"));
+  EXPECT_FALSE(Limits.Update()) << "the class is gone";
+}
+
 }  // namespace

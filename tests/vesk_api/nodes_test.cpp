@@ -40,6 +40,7 @@ TEST_F(NodeFile, RecordsLieAtTheirOffsetsInAddressOrder) {
   ASSERT_TRUE(Nodes.Update());
   EXPECT_THAT(Stored(), ElementsAre("1:1/1", "2:250/5", "2:250/10@A", "2:250/10@b", "2:250/20", "3:1/1"));
   EXPECT_FALSE(Nodes.Previous());
+  EXPECT_EQ(Nodes.Address, "1:1/1") << "a failed move leaves the fields";
 
   const std::string bytes = System.Read("Nodes/nodes.dat");
   EXPECT_EQ(bytes.size(), 6U * 719);
@@ -80,6 +81,29 @@ TEST_F(NodeFile, UpdateAndDeleteActOnTheNodeAsLoaded) {
   EXPECT_EQ(Nodes.Address, "");
   EXPECT_FALSE(Nodes.Delete());
   EXPECT_FALSE(Nodes.Update());
+}
+
+// What a dialog types in for a known address goes to that node, though nothing was read.
+TEST_F(NodeFile, AfterNewUpdateAndDeleteActOnTheNodeThatAddressNames) {
+  ASSERT_TRUE(Add("2:1/1@fidonet") && Add("2:1/2") && Add("2:1/3"));
+  Nodes.New();
+  Nodes.Address = "2:1/2";
+  Nodes.Phone = "555";
+  ASSERT_TRUE(Nodes.Update());
+  EXPECT_EQ(Nodes.Zone * 1000 + Nodes.Node, 2002);
+  ASSERT_TRUE(Nodes.Read("2:1/2") && Nodes.Phone == "555");
+
+  Nodes.New();
+  Nodes.Address = "2:1/1";
+  ASSERT_TRUE(Nodes.Delete());
+  EXPECT_EQ(Nodes.Address, "2:1/2");
+  EXPECT_THAT(Stored(), ElementsAre("2:1/2", "2:1/3"));
+  Nodes.New();
+  Nodes.Address = "2:1/9";
+  EXPECT_FALSE(Nodes.Update() || Nodes.Delete());
+  TNodes fresh(System.Path("Nodes"));
+  ASSERT_TRUE(fresh.Next()) << "from nothing, Next begins at the first";
+  EXPECT_EQ(fresh.Address, "2:1/2");
 }
 
 TEST_F(NodeFile, AnOpenObjectFollowsWhatOtherLinesAdd) {

@@ -68,6 +68,29 @@ TEST_F(Packer, FindsItsRecordAfterAnotherLineMovedItAndKeepsTheFileOnAFullDisk) 
   EXPECT_EQ(System.Read("packer.dat"), Entry("X") + Entry("C"));
 }
 
+TEST_F(Packer, ReadingMakesNoFileAndAFailedSearchLeavesTheFields) {
+  EXPECT_FALSE(Archiver.First() || Archiver.Next() || Archiver.Read("zip") || Archiver.CheckArc("packer.dat"));
+  EXPECT_FALSE(System.Exists("packer.dat"));
+
+  System.Write("packer.dat", Entry("A") + Entry("D", Dos));
+  ASSERT_TRUE(Archiver.Next()) << "from nothing, Next begins at the first";
+  EXPECT_EQ(Archiver.Key, "A");
+  EXPECT_FALSE(Archiver.Read("D") || Archiver.Next() || Archiver.Previous());
+  EXPECT_EQ(Archiver.Key, "A");
+  EXPECT_TRUE(Archiver.Linux);
+}
+
+// The editor changes one archiver while another line may change the others, so Update goes by the key.
+TEST_F(Packer, UpdatesTheRecordOfItsKeyWhateverElseAnotherLineChangedInIt) {
+  System.Write("packer.dat", Entry("A") + Entry("B"));
+  ASSERT_TRUE(Archiver.Read("B"));
+  System.Write("packer.dat", Entry("A") + Entry("B", Dos | Linux, "ff"));
+  Archiver.Id = "1a";
+  ASSERT_TRUE(Archiver.Update());
+  EXPECT_EQ(System.Read("packer.dat"), Entry("A") + Entry("B", Linux, "1a"));
+  EXPECT_EQ(Archiver.LoadedKey(), "B");
+}
+
 TEST_F(Packer, RecognisesSignatures) {
   System.Write("packer.dat", Entry("dos", Dos, "504B") + Entry("typo", Linux, "5G") + Entry("zip", Linux, "504b00") +
                                  Entry("inner", Linux, "2D6", 2) + Entry("tail", Linux, "454E44", -3));

@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/fixed_text.h"
+#include "vesk_api/support/record_cursor.h"
 
 struct [[gnu::packed]] LIMITS {
   uint16_t Size = sizeof(LIMITS);
@@ -28,29 +27,24 @@ struct [[gnu::packed]] LIMITS {
 };
 static_assert(sizeof(LIMITS) == 137);
 
-// The inherited fields are the current class. No file is kept open.
-class TLimits : public LIMITS {
+// The BBS only reads the classes: reading makes no file, a class that is not there reads as one without limits, and
+// Update finds its class by the key in any case.
+struct TLimitRules : TCursorRules<LIMITS> {
+  static constexpr bool FailedMoveBlanks = true;
+  static constexpr bool ReadingCreates = false;
+  static constexpr bool DeleteKeepsFields = true;
+  static bool Same(const LIMITS &stored, const LIMITS &loaded);
+};
+
+// The inherited fields are the current class.
+class TLimits : public TRecordCursor<LIMITS, TLimitRules> {
  public:
   explicit TLimits(std::string_view directory = {});
 
-  void New();
-  // When there is no such class these leave the fields blank, which is a class without limits.
-  bool First();
-  bool Next();
-  bool Previous();
   bool Read(std::string_view key);
-
-  [[nodiscard]] bool Add();
-  // Rewrites the class last read or added, also under a new key.
-  [[nodiscard]] bool Update();
   // Removes every class whose key is exactly `Key`.
   [[nodiscard]] bool Delete();
 
  private:
-  std::vector<LIMITS> Records() const;
-  bool Show(const std::vector<LIMITS> &records, size_t index);
-
-  std::string FileName;
-  TFixedText<16> LoadedKey;
-  size_t Number = 0;  // of the current class, from 1
+  void Shown() override { Size = sizeof(LIMITS); }
 };

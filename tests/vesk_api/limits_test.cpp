@@ -41,6 +41,15 @@ TEST_F(LimitClasses, WalksAndUpdatesTheClassJustRead) {
   EXPECT_EQ(Limits.Key, "");
 }
 
+// Keys are compared in any case, yet Update rewrites the class that was read, not an earlier one of the same name.
+TEST_F(LimitClasses, UpdatesTheClassReadAmongClassesThatDifferOnlyInCase) {
+  System.Write("BBS/limits.dat", Class("A") + Class("a"));
+  ASSERT_TRUE(Limits.First() && Limits.Next());
+  Limits.DayTime = 9;
+  ASSERT_TRUE(Limits.Update());
+  EXPECT_EQ(System.Read("BBS/limits.dat"), Class("A") + Class("a", 9));
+}
+
 TEST_F(LimitClasses, DeletesEveryRecordOfExactlyThatKeyOrNone) {
   System.Write("BBS/limits.dat", Class("A") + Class("a") + "torn");
   ASSERT_TRUE(Limits.First() && Limits.Add());

@@ -1,31 +1,84 @@
-// Changing a short file of records as a whole, and such a file of records that begin with their Size, seen through one
-// current record.
+// Changing a short file of records as a whole, and such a file seen through one current record.
 #pragma once
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/record_file.h"
 
-// Changes the file under its lock: `change` gets every record (none when the file is missing) and says whether they
-// go back. The file is replaced, and then `afterwards` gets them while the lock is still held. False when the file
-// cannot be locked, read or replaced, or when `change` or `afterwards` gives false; the file stays as it was unless
-// only `afterwards` did.
+// A file of one Header and then records. Bytes too few for the header read as zeros; a torn last record does not
+// count.
+template <typename Header, typename Record>
+struct THeadedRecords {
+  Header Head{};
+  std::vector<Record> Records;
+};
+
+// How the contents of a whole file are loaded for a change (a missing file has none, one that cannot be read is a
+// failure) and replaced.
+template <typename Contents>
+struct TWholeFile;
+
+template <typename Record>
+struct TWholeFile<std::vector<Record>> {
+  static std::optional<std::vector<Record>> Load(std::string_view path) { return LoadRecordsOrNone<Record>(path); }
+  static bool Save(std::string_view path, const std::vector<Record> &records) { return SaveRecords(path, records); }
+};
+
+template <typename Header, typename Record>
+struct TWholeFile<THeadedRecords<Header, Record>> {
+  using TContents = THeadedRecords<Header, Record>;
+
+  static TContents From(std::string_view bytes) {
+    TContents contents{RecordFrom<Header>(bytes), {}};
+    for (size_t offset = sizeof(Header); offset + sizeof(Record) <= bytes.size(); offset += sizeof(Record)) {
+      contents.Records.push_back(RecordFrom<Record>(bytes.substr(offset)));
+    }
+    return contents;
+  }
+  static std::optional<TContents> Load(std::string_view path) {
+    const auto bytes = FileExists(path) ? ReadFile(path) : std::string();
+    return bytes ? std::optional(From(*bytes)) : std::nullopt;
+  }
+  static bool Save(std::string_view path, const TContents &contents) {
+    TScratchFile scratch(path);
+    scratch.Write(BytesOf(contents.Head));
+    for (const Record &record : contents.Records) scratch.Write(BytesOf(record));
+    return scratch.Commit(Durability::Synced);
+  }
+};
+
+// Changes the file under its lock: `change` gets its contents and says whether they go back. The file is replaced,
+// and then `afterwards` gets them while the lock is still held. False when the file cannot be locked, read or
+// replaced, or when `change` or `afterwards` gives false; the file stays as it was unless only `afterwards` did.
+template <typename Contents, typename Change, typename Afterwards>
+[[nodiscard]] bool EditFile(std::string_view path, Change change, Afterwards afterwards) {
+  const TFileLock lock(path);
+  auto contents = lock ? TWholeFile<Contents>::Load(path) : std::nullopt;
+  return contents && change(*contents) && TWholeFile<Contents>::Save(path, *contents) &&
+         afterwards(std::as_const(*contents));
+}
+
+template <typename Contents, typename Change>
+[[nodiscard]] bool EditFile(std::string_view path, Change change) {
+  return EditFile<Contents>(path, change, [](const Contents &) { return true; });
+}
+
+// The same for a plain sequence of records, of which a missing file has none.
 template <typename Record, typename Change, typename Afterwards>
 [[nodiscard]] bool EditRecords(std::string_view path, Change change, Afterwards afterwards) {
-  const TFileLock lock(path);
-  auto records = lock ? LoadRecordsOrNone<Record>(path) : std::nullopt;
-  return records && change(*records) && SaveRecords(path, *records) && afterwards(std::as_const(*records));
+  return EditFile<std::vector<Record>>(path, change, afterwards);
 }
 
 template <typename Record, typename Change>
 [[nodiscard]] bool EditRecords(std::string_view path, Change change) {
-  return EditRecords<Record>(path, change, [](const std::vector<Record> &) { return true; });
+  return EditFile<std::vector<Record>>(path, change);
 }
 
 // Takes the unwanted records out. Gives where the record that stood at `current`, or else the first kept one after it,
@@ -59,79 +112,260 @@ template <typename Record>
   });
 }
 
-// The inherited fields are the current record; a move that fails leaves them alone. A missing file is created.
+// What differs between the files that cursors show. A class states its own rules by deriving from these and hiding
+// what differs.
 template <typename Record>
+struct TCursorRules {
+  // A move that finds no record blanks the fields, which then stand for none; otherwise they stay as they were.
+  static constexpr bool FailedMoveBlanks = false;
+  // Reading a missing file creates it empty; otherwise only Add does.
+  static constexpr bool ReadingCreates = true;
+  // Delete leaves the fields as they were, with nothing loaded; otherwise the follower becomes current.
+  static constexpr bool DeleteKeepsFields = false;
+  // Whether `stored` is still the record that was loaded as `loaded`, where Update and Delete look for it: unless the
+  // records have a key, it is when nobody has changed it.
+  static bool Same(const Record &stored, const Record &loaded) { return BytesOf(stored) == BytesOf(loaded); }
+  // A file kept in order has each record before the first other one that it sorts before; otherwise records stay
+  // where they were added, at the end.
+  static constexpr bool Sorted = false;
+  static bool Before(const Record &, const Record &) { return false; }
+};
+
+// Picks every record, and lets a move go straight to its place.
+struct TAnyRecord {
+  bool operator()(const auto &) const { return true; }
+};
+
+// The inherited fields are the current record. The file is kept open, and every operation first follows a
+// replacement of it by another line. A copy shares nothing with its original but what it has loaded.
+template <typename Record, typename Rules = TCursorRules<Record>>
 class TRecordCursor : public Record {
  public:
-  void New() { Fields() = {}; }
-  bool First() { return Follow() && Load(0); }
-  bool Next() { return Cursor && Load(*Cursor + 1); }
-  bool Previous() { return Cursor.value_or(0) > 0 && Load(*Cursor - 1); }
+  virtual ~TRecordCursor() = default;
+
+  virtual void New() { Fields() = {}; }
+  bool First() { return LoadFirst(TAnyRecord()); }
+  // With nothing loaded, the first.
+  bool Next() { return LoadNext(TAnyRecord()); }
+  bool Previous() { return LoadPrevious(TAnyRecord()); }
 
   // The new record becomes the one that Update rewrites.
   [[nodiscard]] bool Add() {
     const TFileLock lock(FileName);
-    const auto index = lock && Follow() ? File.Append(ToStore()) : std::nullopt;
-    return index && Load(*index);
+    if (!lock) return false;
+    const Record record = ToStore();
+    if constexpr (Rules::Sorted) {
+      size_t index = 0;
+      return EditRecords<Record>(FileName,
+                                 [&](std::vector<Record> &records) {
+                                   index = PlaceFor(records, record);
+                                   records.insert(records.begin() + static_cast<ptrdiff_t>(index), record);
+                                   return true;
+                                 }) &&
+             ShowWritten(index, record);
+    } else {
+      const auto index = Follow(FileMode::Create) ? File.Append(record) : std::nullopt;
+      return index && ShowWritten(*index, record);
+    }
   }
 
-  // Rewrites the record last loaded; fails when another process has changed or deleted it.
+  // Rewrites the record last loaded or added, wherever it stands now; fails when it is no longer there.
   [[nodiscard]] bool Update() {
     const TFileLock lock(FileName);
-    if (!lock || !Cursor || !Follow()) return false;
-    const auto unchanged = [&](const Record &record) { return BytesOf(record) == BytesOf(Loaded); };
-    const auto inPlace = File.Read(*Cursor);
-    const auto index = inPlace && unchanged(*inPlace) ? Cursor : IndexOf(unchanged);
-    return index && File.Write(*index, ToStore()) && Load(*index);
+    const auto index = lock && Follow() ? LoadedPlace() : std::nullopt;
+    return index && UpdateAt(*index);
   }
 
  protected:
   explicit TRecordCursor(std::string fileName) : FileName(std::move(fileName)) {}
-
-  template <typename Predicate>
-  bool LoadFirst(Predicate wanted) {
-    const auto index = Follow() ? IndexOf(wanted) : std::nullopt;
-    return index && Load(*index);
+  TRecordCursor(const TRecordCursor &other)
+      : Record(other), FileName(other.FileName), Place(other.Place), Loaded(other.Loaded) {}
+  TRecordCursor &operator=(const TRecordCursor &other) {
+    Fields() = other;
+    FileName = other.FileName;
+    File.Close();
+    Place = other.Place;
+    Loaded = other.Loaded;
+    return *this;
   }
 
-  // Afterwards the record that followed the current one is current, else the last, else a blank one.
-  template <typename Predicate>
-  [[nodiscard]] bool DeleteIf(Predicate unwanted) {
-    const auto current = [&](const std::vector<Record> &) { return std::optional(Cursor.value_or(0)); };
-    return DeleteRecords<Record>(FileName, current, unwanted, [&](std::optional<size_t> place) {
-      New();
-      Cursor.reset();
-      if (Follow() && place) Load(*place);
-    });
+  // What a class derives from the fields once a record is in them.
+  virtual void Shown() {}
+  // The record that the fields are written as.
+  virtual Record ToStore() const {
+    Record record = *this;
+    if constexpr (requires { record.Size; }) record.Size = sizeof(Record);
+    return record;
   }
+  // Told when the file that the name stands for is opened; false when it is of no use.
+  virtual bool Opened() { return true; }
+  // Where the loaded record stands now in the file followed; nothing when it is gone or nothing is loaded.
+  virtual std::optional<size_t> LoadedPlace() {
+    if (!Loaded) return std::nullopt;
+    const auto same = [this](const Record &stored) { return Rules::Same(stored, *Loaded); };
+    const auto inPlace = Place ? File.Read(*Place) : std::nullopt;
+    return inPlace && same(*inPlace) ? Place : Find(0, same);
+  }
+
+  // These move to the first record that `wanted` picks: from the start, after the current one (with nothing loaded,
+  // from the start) or back from the current one.
+  template <typename Wanted>
+  bool LoadFirst(Wanted wanted) {
+    return Moved(Follow() ? Find(0, wanted) : std::nullopt);
+  }
+  template <typename Wanted>
+  bool LoadNext(Wanted wanted) {
+    return Moved(Follow() ? Find(Place ? *Place + 1 : 0, wanted) : std::nullopt);
+  }
+  template <typename Wanted>
+  bool LoadPrevious(Wanted wanted) {
+    return Moved(Place && Follow() ? FindBefore(*Place, wanted) : std::nullopt);
+  }
+  bool LoadAt(size_t index) { return Moved(index); }
+
+  // Writes the fields over the record at `index`. In a file kept in order a record whose place changes moves there,
+  // in a new file.
+  [[nodiscard]] bool UpdateAt(size_t index) {
+    const Record record = ToStore();
+    const auto stored = File.Read(index);
+    if (!stored) return false;
+    if (!Rules::Sorted || (!Rules::Before(*stored, record) && !Rules::Before(record, *stored))) {
+      return File.Write(index, record) && ShowWritten(index, record);
+    }
+    size_t place = 0;
+    return EditRecords<Record>(FileName,
+                               [&](std::vector<Record> &records) {
+                                 if (index >= records.size()) return false;
+                                 records.erase(records.begin() + static_cast<ptrdiff_t>(index));
+                                 place = PlaceFor(records, record);
+                                 records.insert(records.begin() + static_cast<ptrdiff_t>(place), record);
+                                 return true;
+                               }) &&
+           ShowWritten(place, record);
+  }
+
+  // Deletes every record that `unwanted` picks; false when there is none. Afterwards, unless the rules keep the
+  // fields, the nearest record that `shown` picks to where the current one followed is current, else a blank one.
+  template <typename Unwanted, typename Shown = TAnyRecord>
+  [[nodiscard]] bool DeleteIf(Unwanted unwanted, Shown shown = {}) {
+    return Delete(
+        [&](std::vector<Record> &records) -> std::optional<size_t> {
+          const size_t before = records.size();
+          if (!InStep(records)) return std::nullopt;
+          const size_t place = EraseRecords(records, LoadedPlace().value_or(Place.value_or(0)), unwanted);
+          return records.size() < before ? std::optional(place) : std::nullopt;
+        },
+        shown);
+  }
+  // Deletes the loaded record alone, found where it stands now.
+  template <typename Shown = TAnyRecord>
+  [[nodiscard]] bool DeleteLoaded(Shown shown = {}) {
+    return Delete(
+        [&](std::vector<Record> &records) -> std::optional<size_t> {
+          const auto at = InStep(records) ? LoadedPlace() : std::nullopt;
+          if (at) records.erase(records.begin() + static_cast<ptrdiff_t>(*at));
+          return at;
+        },
+        shown);
+  }
+
+  // Opens the file that the name stands for now, unless it is open already.
+  bool Follow() { return Follow(Rules::ReadingCreates ? FileMode::Create : FileMode::Update); }
+  size_t Count() const { return File.Count(); }
+  std::optional<Record> RecordAt(size_t index) const { return File.Read(index); }
+  std::optional<std::vector<Record>> Records() const { return File.ReadAll(); }
+  std::optional<size_t> Current() const { return Place; }
+  const Record *LoadedRecord() const { return Loaded ? &*Loaded : nullptr; }
+  // Update and Delete then act on no record that was loaded.
+  void ForgetLoaded() { Loaded.reset(); }
 
  private:
   Record &Fields() { return *this; }
 
-  const Record &ToStore() {
-    this->Size = sizeof(Record);
-    return *this;
+  bool Follow(FileMode mode) {
+    if (File.Path() == FileName && !File.Replaced()) return true;
+    if (!File.Open(FileName, mode) && !File.Open(FileName, FileMode::Read)) return false;
+    if (Opened()) return true;
+    File.Close();
+    return false;
   }
 
-  bool Follow() { return File.Follow(FileName, FileMode::Create) || File.Open(FileName, FileMode::Read); }
-
-  template <typename Predicate>
-  std::optional<size_t> IndexOf(Predicate wanted) const {
-    const auto records = File.ReadAll().value_or(std::vector<Record>());
-    const auto found = std::ranges::find_if(records, wanted);
-    return found != records.end() ? std::optional<size_t>(found - records.begin()) : std::nullopt;
+  template <typename Wanted>
+  std::optional<size_t> Find(size_t from, Wanted wanted) const {
+    if constexpr (std::is_same_v<Wanted, TAnyRecord>) {
+      return from;
+    } else {
+      const auto records = File.ReadAll(from).value_or(std::vector<Record>());
+      const auto found = std::ranges::find_if(records, wanted);
+      return found != records.end() ? std::optional<size_t>(from + (found - records.begin())) : std::nullopt;
+    }
   }
 
-  bool Load(size_t index) {
-    const auto record = File.Read(index);
-    if (!record) return false;
-    Fields() = Loaded = *record;
-    Cursor = index;
+  template <typename Wanted>
+  std::optional<size_t> FindBefore(size_t end, Wanted wanted) const {
+    if constexpr (std::is_same_v<Wanted, TAnyRecord>) {
+      return end > 0 ? std::optional(end - 1) : std::nullopt;
+    } else {
+      const auto records = File.ReadAll(0, end).value_or(std::vector<Record>());
+      const auto found = std::find_if(records.rbegin(), records.rend(), wanted);
+      return found != records.rend() ? std::optional<size_t>(records.rend() - found - 1) : std::nullopt;
+    }
+  }
+
+  static size_t PlaceFor(const std::vector<Record> &records, const Record &record) {
+    return std::ranges::find_if(records, [&](const Record &other) { return Rules::Before(record, other); }) -
+           records.begin();
+  }
+
+  bool Moved(std::optional<size_t> index) {
+    const auto record = index ? File.Read(*index) : std::nullopt;
+    if (record) {
+      Show(*index, *record);
+    } else if (Rules::FailedMoveBlanks) {
+      New();
+    }
+    return record.has_value();
+  }
+
+  void Show(size_t index, const Record &record) {
+    Fields() = record;
+    Loaded = record;
+    Place = index;
+    Shown();
+  }
+
+  bool ShowWritten(size_t index, const Record &record) {
+    if (!Follow()) return false;
+    Show(index, record);
     return true;
+  }
+
+  // Whether `records`, loaded under the lock, are those of the file followed, so that places in one are places in the
+  // other.
+  bool InStep(const std::vector<Record> &records) { return Follow() && records.size() == File.Count(); }
+
+  // `erase` takes the records out and gives where the current one, or else its follower, stands now; nothing when it
+  // took none.
+  template <typename Shown>
+  bool Delete(const std::function<std::optional<size_t>(std::vector<Record> &)> &erase, Shown shown) {
+    std::optional<size_t> place;
+    const auto change = [&](std::vector<Record> &records) { return (place = erase(records)).has_value(); };
+    return EditRecords<Record>(FileName, change, [&](const std::vector<Record> &records) {
+      Place.reset();
+      Loaded.reset();
+      if (Rules::DeleteKeepsFields) return true;
+      New();
+      if (!records.empty() && Follow()) {
+        const size_t near = std::min(*place, records.size() - 1);
+        const auto after = Find(near, shown);
+        Moved(after ? after : FindBefore(near, shown));
+      }
+      return true;
+    });
   }
 
   std::string FileName;
   TRecordFile<Record> File;
-  std::optional<size_t> Cursor;
-  Record Loaded;
+  std::optional<size_t> Place;  // of the current record
+  std::optional<Record> Loaded;
 };

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "vesk_api/support/record_cursor.h"
 #include "vesk_api/support/shell.h"
 
 enum PackerSystem : uint16_t { PackerDos = 1, PackerOs2 = 2, PackerWindows = 4, PackerLinux = 8 };
@@ -24,8 +24,14 @@ struct [[gnu::packed]] PACKER {
 };
 static_assert(sizeof(PACKER) == 342);
 
+// Reading makes no file, and Update and Delete find their archiver by its key.
+struct TPackerRules : TCursorRules<PACKER> {
+  static constexpr bool ReadingCreates = false;
+  static bool Same(const PACKER &stored, const PACKER &loaded) { return stored.Key == loaded.Key; }
+};
+
 // The inherited fields are the current archiver. A search that fails changes nothing.
-class TPacker : public PACKER {
+class TPacker : public TRecordCursor<PACKER, TPackerRules> {
  public:
   // The bits of OS, which is made from them when a record is written.
   uint8_t Dos = 0;
@@ -45,12 +51,10 @@ class TPacker : public PACKER {
   bool CheckArc(std::string_view file);
 
   // The key under which the current archiver is stored, whatever Key has been edited to.
-  std::string_view LoadedKey() const { return Stored ? Stored->Record.Key.View() : std::string_view(); }
+  std::string_view LoadedKey() const { return LoadedRecord() ? LoadedRecord()->Key.View() : std::string_view(); }
 
-  void New();
-  [[nodiscard]] bool Add();
-  // These act on the record last read or added. After Delete the nearest Linux archiver is current, or a blank one.
-  [[nodiscard]] bool Update();
+  void New() override;
+  // Removes the archiver last read or added; then the nearest Linux archiver is current, or a blank one.
   [[nodiscard]] bool Delete();
 
   // These succeed when the command ends with status 0. Names reach it as data, whatever they hold, and it cannot
@@ -68,20 +72,7 @@ class TPacker : public PACKER {
  private:
   using PACKER::OS;
 
-  struct TStored {
-    size_t Index;
-    PACKER Record;
-  };
-
-  std::vector<PACKER> Records() const;
-  template <typename Predicate>
-  bool ShowFirst(Predicate wanted);
-  bool ShowLastBefore(size_t end, bool onlyLinux);
-  void Show(size_t index, const PACKER &record);
-  PACKER Record() const;
-  bool ReplaceStored(const std::optional<PACKER> &replacement);
+  void Shown() override;
+  PACKER ToStore() const override;
   bool Run(std::string_view commandTemplate, const std::vector<TMacro> &macros, std::string_view directory = {});
-
-  std::string FileName;
-  std::optional<TStored> Stored;  // the current record as it was read or written
 };

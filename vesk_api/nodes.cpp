@@ -4,7 +4,6 @@
 
 #include "vesk_api/nodelist.h"
 #include "vesk_api/support/lock.h"
-#include "vesk_api/support/record_cursor.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -41,30 +40,37 @@ void SetNumbers(TNodes &nodes, const ADDR &address) {
 
 }  // namespace
 
+bool TNodeRules::Before(const NODES &record, const NODES &other) {
+  return SortsAfter(ParseAddress(other.Address), ParseAddress(record.Address));
+}
+
 TNodes::TNodes(std::string_view directory)
-    : Directory(AdjustPath(directory)), DataPath(JoinPath(Directory, "nodes.dat")) {}
+    : TRecordCursor(JoinPath(AdjustPath(directory), "nodes.dat")), Directory(AdjustPath(directory)) {}
 
 void TNodes::New() {
-  static_cast<NODES &>(*this) = {};
-  Loaded.reset();
+  TRecordCursor::New();
+  ForgetLoaded();
 }
 
 void TNodes::Struct2Class(const NODES &record) {
   static_cast<NODES &>(*this) = record;
-  SetNumbers(*this, ParseAddress(Address));
+  Shown();
 }
 
-// Opens the file that is there now, and indexes it when it is new to us.
-bool TNodes::Follow() {
-  if (!File.Replaced() && File.Count() == Addresses.size()) return true;
+void TNodes::Shown() { SetNumbers(*this, ParseAddress(Address)); }
+
+NODES TNodes::ToStore() const {
+  NODES record = *this;
+  record.Address = ParseWithWildcards(Address).String;
+  return record;
+}
+
+// Indexes the file that is there now.
+bool TNodes::Opened() {
   Addresses.clear();
   Positions.clear();
-  const bool open = File.Open(DataPath, FileMode::Create) || File.Open(DataPath, FileMode::Read);
-  const auto records = open ? File.ReadAll() : std::nullopt;
-  if (!records) {
-    File.Close();
-    return false;
-  }
+  const auto records = Records();
+  if (!records) return false;
   for (const NODES &record : *records) {
     Addresses.push_back(ParseAddress(record.Address));
     Positions[AddressKey(Addresses.back())].push_back(Addresses.size() - 1);
@@ -72,20 +78,8 @@ bool TNodes::Follow() {
   return true;
 }
 
-bool TNodes::Load(size_t index) {
-  const auto record = File.Read(index);
-  if (!record) return false;
-  Struct2Class(*record);
-  Cursor = index;
-  Loaded = ParseAddress(Address);
-  return true;
-}
-
-bool TNodes::First() { return Follow() && Load(0); }
-
-bool TNodes::Next() { return Cursor ? Load(*Cursor + 1) : First(); }
-
-bool TNodes::Previous() { return Cursor.value_or(0) > 0 && Load(*Cursor - 1); }
+// The file may also have grown where it lies.
+bool TNodes::Indexed() { return Follow() && (Count() == Addresses.size() || Opened()); }
 
 std::optional<size_t> TNodes::Locate(const ADDR &address, bool exactDomain) {
   const auto candidates = Positions.find(AddressKey(address));
@@ -99,16 +93,19 @@ std::optional<size_t> TNodes::Locate(const ADDR &address, bool exactDomain) {
   return std::nullopt;
 }
 
-std::optional<size_t> TNodes::LocateCurrent() {
-  if (!Loaded) return Locate(ParseAddress(Address), false);
-  if (*Cursor < Addresses.size() && Identical(Addresses[*Cursor], *Loaded)) return Cursor;
-  return Locate(*Loaded, true);
+std::optional<size_t> TNodes::LoadedPlace() {
+  if (!Indexed()) return std::nullopt;
+  if (!LoadedRecord()) return Locate(ParseAddress(Address), false);
+  const ADDR loaded = ParseAddress(LoadedRecord()->Address);
+  const size_t current = Current().value_or(SIZE_MAX);
+  if (current < Addresses.size() && Identical(Addresses[current], loaded)) return current;
+  return Locate(loaded, true);
 }
 
 bool TNodes::Read(const ADDR &address, bool useNodelist) {
   New();
-  const auto index = Follow() ? Locate(address, false) : std::nullopt;
-  const bool stored = index && Load(*index);
+  const auto index = Indexed() ? Locate(address, false) : std::nullopt;
+  const bool stored = index && LoadAt(*index);
   const bool listed = useNodelist && ReadNodelist(address);
   if (listed && !stored) Address = AddressText(address);
   return stored || listed;
@@ -127,11 +124,11 @@ bool TNodes::Read(uint16_t zone, uint16_t net, uint16_t node, uint16_t point, st
 
 std::optional<std::vector<std::string>> TNodes::Passwords(const ADDR &address, TFixedText<32> NODES::*field) {
   std::vector<std::string> passwords;
-  if (!Follow()) return IsMissing(DataPath) ? std::optional(passwords) : std::nullopt;
+  if (!Indexed()) return IsMissing(FilePath()) ? std::optional(passwords) : std::nullopt;
   const auto candidates = Positions.find(AddressKey(address));
   if (candidates == Positions.end()) return passwords;
   for (const size_t index : candidates->second) {
-    const auto record = File.Read(index);
+    const auto record = RecordAt(index);
     if (!record) return std::nullopt;
     if (!((*record).*field).empty()) passwords.push_back(((*record).*field).Str());
   }
@@ -153,58 +150,21 @@ bool TNodes::ReadNodelist(const ADDR &address) {
 
 bool TNodes::ReadNodelist(const TAddress *address) { return address && ReadNodelist(*address); }
 
-NODES TNodes::Normalised() const {
-  NODES record = *this;
-  record.Address = ParseWithWildcards(Address).String;
-  return record;
-}
-
-// Replaces the file by `records` with `record` in its place among them, and makes that one current.
-bool TNodes::SaveWith(std::vector<NODES> &records, const NODES &record) {
-  const ADDR address = ParseAddress(record.Address);
-  const auto follower = std::ranges::find_if(
-      records, [&](const NODES &other) { return SortsAfter(ParseAddress(other.Address), address); });
-  const size_t index = follower - records.begin();
-  records.insert(follower, record);
-  return SaveRecords(DataPath, records) && Follow() && Load(index);
-}
-
-bool TNodes::Add() {
-  const TFileLock lock(DataPath);
-  auto records = lock ? LoadRecordsOrNone<NODES>(DataPath) : std::nullopt;
-  return records && SaveWith(*records, Normalised());
-}
-
 bool TNodes::Update() {
-  const TFileLock lock(DataPath);
-  const auto index = lock && Follow() ? LocateCurrent() : std::nullopt;
+  const TFileLock lock(FilePath());
+  const auto index = lock ? LoadedPlace() : std::nullopt;
   if (!index) return false;
-  const NODES record = Normalised();
-  const ADDR address = ParseAddress(record.Address);
-  if (Identical(address, Addresses[*index])) return File.Write(*index, record) && Load(*index);
-
-  if (Locate(address, false).value_or(*index) != *index) return false;
-  auto records = File.ReadAll();
-  if (!records || *index >= records->size()) return false;
-  records->erase(records->begin() + static_cast<ptrdiff_t>(*index));
-  return SaveWith(*records, record);
+  const ADDR address = ParseAddress(ToStore().Address);
+  const bool moves = !Identical(address, Addresses[*index]);
+  return (!moves || Locate(address, false).value_or(*index) == *index) && UpdateAt(*index);
 }
 
 bool TNodes::Delete() {
-  ADDR address;
-  const auto current = [&](const std::vector<NODES> &records) -> std::optional<size_t> {
-    const auto index = Follow() ? LocateCurrent() : std::nullopt;
-    if (!index || records.size() != Addresses.size()) return std::nullopt;
-    address = Addresses[*index];
-    return Locate(address, true).value_or(*index);
-  };
-  const auto listed = [&](const NODES &record) { return Identical(ParseAddress(record.Address), address); };
-  const auto show = [&](std::optional<size_t> place) {
-    New();
-    Cursor.reset();
-    if (Follow() && place) Load(*place);
-  };
-  return DeleteRecords<NODES>(DataPath, current, listed, show);
+  const TFileLock lock(FilePath());
+  const auto index = lock ? LoadedPlace() : std::nullopt;
+  if (!index) return false;
+  const ADDR address = Addresses[*index];
+  return DeleteIf([&](const NODES &record) { return Identical(ParseAddress(record.Address), address); });
 }
 
 bool TNodes::LoadNodelist() {

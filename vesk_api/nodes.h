@@ -9,7 +9,7 @@
 
 #include "vesk_api/address.h"
 #include "vesk_api/collect.h"
-#include "vesk_api/support/record_file.h"
+#include "vesk_api/support/record_cursor.h"
 
 // One record of nodes.dat, which is sorted by address. Passwords are kept as typed, because they have to be sent.
 struct [[gnu::packed]] NODES {
@@ -48,8 +48,14 @@ struct [[gnu::packed]] NODELISTDEF {
 };
 static_assert(sizeof(NODELISTDEF) == 132);
 
+// nodes.dat is kept in the order of addresses; a domain counts only between equal numbers, and in any case.
+struct TNodeRules : TCursorRules<NODES> {
+  static constexpr bool Sorted = true;
+  static bool Before(const NODES &record, const NODES &other);
+};
+
 // An object that is kept finds a node without searching, and still sees what other lines change.
-class TNodes : public NODES {
+class TNodes : public TRecordCursor<NODES, TNodeRules> {
  public:
   explicit TNodes(std::string_view directory = "./");
 
@@ -59,10 +65,8 @@ class TNodes : public NODES {
   uint16_t Node = 0;
   uint16_t Point = 0;
 
-  void New();
-  bool First();
-  bool Next();
-  bool Previous();
+  // Forgets the node that was loaded, too.
+  void New() override;
 
   // Blanks the fields and loads the node with these four numbers. Domains are compared only when both sides have one,
   // so a password check leaves a peer's domain out. With `useNodelist` the fields that are still empty are filled from
@@ -81,9 +85,9 @@ class TNodes : public NODES {
   bool ReadNodelist(const ADDR &address);
   bool ReadNodelist(const TAddress *address);
 
-  // On failure the file and the fields stay as they were. Update and Delete act on the node as it was loaded, however
-  // Address was edited since; after New, on the node that Address names.
-  [[nodiscard]] bool Add();     // an address that is listed already gets a second record
+  // On failure the file and the fields stay as they were. Add gives an address that is listed already a second
+  // record. Update and Delete act on the node as it was loaded, however Address was edited since; after New, on the
+  // node that Address names.
   [[nodiscard]] bool Update();  // a new address moves the record; another node's is refused
   [[nodiscard]] bool Delete();  // every record of that address; the following node, else the last, becomes current
 
@@ -105,21 +109,18 @@ class TNodes : public NODES {
   void DeleteNodelist();
 
  private:
-  bool Follow();
-  bool Load(size_t index);
+  void Shown() override;
+  NODES ToStore() const override;
+  bool Opened() override;
+  std::optional<size_t> LoadedPlace() override;
+
+  bool Indexed();
   std::optional<size_t> Locate(const ADDR &address, bool exactDomain);
-  std::optional<size_t> LocateCurrent();
-  NODES Normalised() const;
-  bool SaveWith(std::vector<NODES> &records, const NODES &record);
   bool ShowNodelist(const NODELISTDEF *definition);
 
   std::string Directory;
-  std::string DataPath;
-  TRecordFile<NODES> File;
-  // A record that moves or changes its address does so in a new file, so these hold as long as `File` is the same.
+  // A record that moves or changes its address does so in a new file, so these hold as long as the file is the same.
   std::vector<ADDR> Addresses;
   std::unordered_map<uint64_t, std::vector<size_t>> Positions;
-  std::optional<size_t> Cursor;
-  std::optional<ADDR> Loaded;
   TCollection<NODELISTDEF> Definitions;
 };

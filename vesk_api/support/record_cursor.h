@@ -23,27 +23,6 @@ size_t EraseRecords(std::vector<Record> &records, size_t current, Predicate unwa
   return keptBefore;
 }
 
-// Deletes the records that `unwanted` picks, under the file's lock. `current` gives, from the records as they are, the
-// place of the current one, or nothing to give up. Afterwards `show` gets the place of the record that followed it,
-// else of the last; nothing when no record is left. False when nothing was deleted.
-template <typename Record>
-[[nodiscard]] bool DeleteRecords(std::string_view path,
-                                 const std::function<std::optional<size_t>(const std::vector<Record> &)> &current,
-                                 const std::function<bool(const Record &)> &unwanted,
-                                 const std::function<void(std::optional<size_t>)> &show) {
-  size_t place = 0;
-  const auto erase = [&](std::vector<Record> &records) {
-    const size_t before = records.size();
-    const auto at = current(records);
-    if (at) place = EraseRecords(records, *at, unwanted);
-    return records.size() < before;
-  };
-  return EditRecords<Record>(path, erase, [&](const std::vector<Record> &records) {
-    show(records.empty() ? std::nullopt : std::optional(std::min(place, records.size() - 1)));
-    return true;
-  });
-}
-
 // What differs between the files that cursors show. A class states its own rules by deriving from these and hiding
 // what differs.
 template <typename Record>
@@ -206,6 +185,7 @@ class TRecordCursor : public Record {
   size_t Count() const { return File.Count(); }
   std::optional<Record> RecordAt(size_t index) const { return File.Read(index); }
   std::optional<std::vector<Record>> Records() const { return File.ReadAll(); }
+  const std::string &FilePath() const { return FileName; }
   std::optional<size_t> Current() const { return Place; }
   const Record *LoadedRecord() const { return Loaded ? &*Loaded : nullptr; }
   // Update and Delete then act on no record that was loaded.

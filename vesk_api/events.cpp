@@ -8,6 +8,7 @@
 #include "vesk_api/support/path.h"
 #include "vesk_api/support/record_file.h"
 #include "vesk_api/support/text.h"
+#include "vesk_api/support/whole_file.h"
 
 namespace {
 
@@ -47,15 +48,17 @@ bool TEvents::Save() const {
 
 bool TEvents::SaveStarts() const {
   const TFileLock lock(FileName);
+  if (!lock) return false;
   if (!FileExists(FileName)) return Save();
-  TRecordFile<EVENT> file;
-  if (!lock || !file.Open(FileName, FileMode::Update)) return false;
   const int today = LocalNow().tm_yday;
-  return file.ChangeEach([&](EVENT &stored) {
-    const auto startedToday = [&](const EVENT &event) {
-      return event.LastDay == today && event.StartMinute() == stored.StartMinute() && event.Title == stored.Title;
-    };
-    if (std::ranges::any_of(List, startedToday)) stored.LastDay = today;
+  return EditRecords<EVENT>(FileName, [&](std::vector<EVENT> &stored) {
+    for (EVENT &event : stored) {
+      const auto startedToday = [&](const EVENT &started) {
+        return started.LastDay == today && started.StartMinute() == event.StartMinute() && started.Title == event.Title;
+      };
+      if (std::ranges::any_of(List, startedToday)) event.LastDay = today;
+    }
+    return true;
   });
 }
 

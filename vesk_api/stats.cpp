@@ -3,43 +3,37 @@
 #include <algorithm>
 #include <vector>
 
-#include "vesk_api/support/file.h"
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/path.h"
 #include "vesk_api/support/saturate.h"
+#include "vesk_api/support/whole_file.h"
 
 namespace {
 
 constexpr std::string_view Nobody = "None";
 
-struct TStatsFile {
-  explicit TStatsFile(std::string_view bytes) : Header(RecordFrom<STATHDR>(bytes)) {
-    for (size_t offset = sizeof(STATHDR); offset + sizeof(STATLINE) <= bytes.size(); offset += sizeof(STATLINE)) {
-      Lines.push_back(RecordFrom<STATLINE>(bytes.substr(offset)));
-    }
-  }
+using TStatsFile = THeadedRecords<STATHDR, STATLINE>;
 
-  // Where the line's record is, or else where it would be added.
-  size_t IndexOf(uint16_t line) const {
-    return std::ranges::find_if(Lines, [&](const STATLINE &record) { return record.Line == line; }) - Lines.begin();
-  }
+TStatsFile Load(std::string_view path) { return TWholeFile<TStatsFile>::Load(path).value_or(TStatsFile()); }
 
-  STATHDR Header;
-  std::vector<STATLINE> Lines;
-};
+// Where the line's record is, or else where it would be added.
+size_t IndexOf(const TStatsFile &stored, uint16_t line) {
+  const auto hasLine = [&](const STATLINE &record) { return record.Line == line; };
+  return std::ranges::find_if(stored.Records, hasLine) - stored.Records.begin();
+}
 
 }  // namespace
 
 TStatistics::TStatistics(std::string_view directory) : FileName(JoinPath(AdjustPath(directory), "stats.dat")) {}
 
 bool TStatistics::Read(uint16_t line) {
-  const TStatsFile stored(ReadFile(FileName).value_or(""));
-  Header = stored.Header;
+  const TStatsFile stored = Load(FileName);
+  Header = stored.Head;
   LoadedTotalCalls = Header.TotalCalls;
-  const size_t index = stored.IndexOf(line);
-  const bool found = index < stored.Lines.size();
+  const size_t index = IndexOf(stored, line);
+  const bool found = index < stored.Records.size();
   static_cast<STATLINE &>(*this) =
-      found ? stored.Lines[index] : STATLINE{.Line = line, .LastCaller = TFixedText<48>(Nobody)};
+      found ? stored.Records[index] : STATLINE{.Line = line, .LastCaller = TFixedText<48>(Nobody)};
   if (Header.LastCaller.empty()) Header.LastCaller = Nobody;
   if (SpareName.empty()) SpareName = Nobody;
   return found;
@@ -51,9 +45,8 @@ bool TStatistics::First() {
 }
 
 bool TStatistics::Next() {
-  const TStatsFile stored(ReadFile(FileName).value_or(""));
   uint16_t next = 0;
-  for (const STATLINE &record : stored.Lines) {
+  for (const STATLINE &record : Load(FileName).Records) {
     if (record.Line > LastLine && (next == 0 || record.Line < next)) next = record.Line;
   }
   if (next == 0) return false;
@@ -62,19 +55,19 @@ bool TStatistics::Next() {
 }
 
 bool TStatistics::Update() {
-  const TFileLock lock(FileName);
-  TFile file;
-  if (!lock || !file.Open(FileName, FileMode::Create)) return false;
-  const auto bytes = file.ReadBytes();
-  if (!bytes) return false;
-
-  const TStatsFile stored(*bytes);
   STATHDR header = Header;
-  header.TotalCalls = SaturatingAdd(stored.Header.TotalCalls, int64_t{Header.TotalCalls} - LoadedTotalCalls);
-  if (!file.WriteAt(0, BytesOf(header))) return false;
+  const bool updated = EditFile<TStatsFile>(FileName, [&](TStatsFile &stored) {
+    header.TotalCalls = SaturatingAdd(stored.Head.TotalCalls, int64_t{Header.TotalCalls} - LoadedTotalCalls);
+    stored.Head = header;
+    const size_t index = IndexOf(stored, Line);
+    if (index == stored.Records.size()) stored.Records.emplace_back();
+    stored.Records[index] = *this;
+    return true;
+  });
+  if (!updated) return false;
   Header = header;
   LoadedTotalCalls = header.TotalCalls;
-  return file.WriteAt(sizeof(STATHDR) + stored.IndexOf(Line) * sizeof(STATLINE), BytesOf<STATLINE>(*this));
+  return true;
 }
 
 bool TStatistics::CountCall(uint16_t line) {

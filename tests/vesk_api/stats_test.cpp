@@ -34,6 +34,18 @@ TEST_F(Statistics, SaturatesAndWritesOverATornRecord) {
   EXPECT_EQ(System.Read("BBS/stats.dat"), Header(UINT32_MAX) + Line(1, UINT32_MAX) + Line(2, 1));
 }
 
+// The header and the line's record change together or not at all.
+TEST_F(Statistics, AFullDiskLeavesTheCountsAsTheyWere) {
+  ASSERT_TRUE(Stats.CountCall(1));
+  {
+    const TFileSizeLimit full(100);
+    EXPECT_FALSE(Stats.CountCall(2));
+  }
+  EXPECT_EQ(System.Read("BBS/stats.dat"), Header(1) + Line(1, 1));
+  ASSERT_TRUE(Stats.CountCall(2));
+  EXPECT_EQ(System.Read("BBS/stats.dat"), Header(2) + Line(1, 1) + Line(2, 1));
+}
+
 TEST_F(Statistics, LosesNoCallThatOtherLinesCountMeanwhile) {
   Stats.Read(9);
   ASSERT_TRUE(RunSideBySide(4, [&](int line) {

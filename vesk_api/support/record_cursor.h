@@ -36,7 +36,7 @@ struct TCursorRules {
   // Whether `stored` is still the record that was loaded as `loaded`, where Update and Delete look for it: unless the
   // records have a key, it is when nobody has changed it.
   static bool Same(const Record &stored, const Record &loaded) { return BytesOf(stored) == BytesOf(loaded); }
-  // A file kept in order has each record before the first other one that it sorts before; otherwise records stay
+  // In a file kept in order a record goes before the first other one that it sorts Before; otherwise records stay
   // where they were added, at the end.
   static constexpr bool Sorted = false;
   static bool Before(const Record &, const Record &) { return false; }
@@ -66,14 +66,7 @@ class TRecordCursor : public Record {
     if (!lock) return false;
     const Record record = ToStore();
     if constexpr (Rules::Sorted) {
-      size_t index = 0;
-      return EditRecords<Record>(FileName,
-                                 [&](std::vector<Record> &records) {
-                                   index = PlaceFor(records, record);
-                                   records.insert(records.begin() + static_cast<ptrdiff_t>(index), record);
-                                   return true;
-                                 }) &&
-             ShowWritten(index, record);
+      return PutInOrder(record, std::nullopt);
     } else {
       const auto index = Follow(FileMode::Create) ? File.Append(record) : std::nullopt;
       return index && ShowWritten(*index, record);
@@ -143,16 +136,7 @@ class TRecordCursor : public Record {
     if (!Rules::Sorted || (!Rules::Before(*stored, record) && !Rules::Before(record, *stored))) {
       return File.Write(index, record) && ShowWritten(index, record);
     }
-    size_t place = 0;
-    return EditRecords<Record>(FileName,
-                               [&](std::vector<Record> &records) {
-                                 if (index >= records.size()) return false;
-                                 records.erase(records.begin() + static_cast<ptrdiff_t>(index));
-                                 place = PlaceFor(records, record);
-                                 records.insert(records.begin() + static_cast<ptrdiff_t>(place), record);
-                                 return true;
-                               }) &&
-           ShowWritten(place, record);
+    return PutInOrder(record, index);
   }
 
   // Deletes every record that `unwanted` picks; false when there is none. Afterwards, unless the rules keep the
@@ -224,9 +208,19 @@ class TRecordCursor : public Record {
     }
   }
 
-  static size_t PlaceFor(const std::vector<Record> &records, const Record &record) {
-    return std::ranges::find_if(records, [&](const Record &other) { return Rules::Before(record, other); }) -
-           records.begin();
+  // Puts `record` before the first other one that it sorts before, in a new file, once the one at `replaced` is out.
+  bool PutInOrder(const Record &record, std::optional<size_t> replaced) {
+    size_t index = 0;
+    const auto insert = [&](std::vector<Record> &records) {
+      if (replaced && *replaced >= records.size()) return false;
+      if (replaced) records.erase(records.begin() + static_cast<ptrdiff_t>(*replaced));
+      const auto follower =
+          std::ranges::find_if(records, [&](const Record &other) { return Rules::Before(record, other); });
+      index = follower - records.begin();
+      records.insert(follower, record);
+      return true;
+    };
+    return EditRecords<Record>(FileName, insert) && ShowWritten(index, record);
   }
 
   bool Moved(std::optional<size_t> index) {

@@ -40,9 +40,7 @@ void SetNumbers(TNodes &nodes, const ADDR &address) {
 
 }  // namespace
 
-bool TNodeRules::Before(const NODES &record, const NODES &other) {
-  return SortsAfter(ParseAddress(other.Address), ParseAddress(record.Address));
-}
+bool TNodeRules::Before(const ADDR &address, const ADDR &other) { return SortsAfter(other, address); }
 
 TNodes::TNodes(std::string_view directory)
     : TRecordCursor(JoinPath(AdjustPath(directory), "nodes.dat")), Directory(AdjustPath(directory)) {}

@@ -51,7 +51,8 @@ static_assert(sizeof(NODELISTDEF) == 132);
 // nodes.dat is kept in the order of addresses; a domain counts only between equal numbers, and in any case.
 struct TNodeRules : TCursorRules<NODES> {
   static constexpr bool Sorted = true;
-  static bool Before(const NODES &record, const NODES &other);
+  static ADDR OrderOf(const NODES &record) { return ParseAddress(record.Address); }
+  static bool Before(const ADDR &address, const ADDR &other);
 };
 
 // An object that is kept finds a node without searching, and still sees what other lines change.

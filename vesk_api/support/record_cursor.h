@@ -36,10 +36,9 @@ struct TCursorRules {
   // Whether `stored` is still the record that was loaded as `loaded`, where Update and Delete look for it: unless the
   // records have a key, it is when nobody has changed it.
   static bool Same(const Record &stored, const Record &loaded) { return BytesOf(stored) == BytesOf(loaded); }
-  // In a file kept in order a record goes before the first other one that it sorts Before; otherwise records stay
-  // where they were added, at the end.
+  // In a file kept in order a record goes before the first other one whose OrderOf its own sorts Before, and rules
+  // that say Sorted give those two; otherwise records stay where they were added, at the end.
   static constexpr bool Sorted = false;
-  static bool Before(const Record &, const Record &) { return false; }
 };
 
 // Picks every record, and lets a move go straight to its place.
@@ -133,10 +132,11 @@ class TRecordCursor : public Record {
     const Record record = ToStore();
     const auto stored = File.Read(index);
     if (!stored) return false;
-    if (!Rules::Sorted || (!Rules::Before(*stored, record) && !Rules::Before(record, *stored))) {
-      return File.Write(index, record) && ShowWritten(index, record);
+    if constexpr (Rules::Sorted) {
+      const auto from = Rules::OrderOf(*stored), to = Rules::OrderOf(record);
+      if (Rules::Before(from, to) || Rules::Before(to, from)) return PutInOrder(record, index);
     }
-    return PutInOrder(record, index);
+    return File.Write(index, record) && ShowWritten(index, record);
   }
 
   // Deletes every record that `unwanted` picks; false when there is none. Afterwards, unless the rules keep the
@@ -214,8 +214,9 @@ class TRecordCursor : public Record {
     const auto insert = [&](std::vector<Record> &records) {
       if (replaced && *replaced >= records.size()) return false;
       if (replaced) records.erase(records.begin() + static_cast<ptrdiff_t>(*replaced));
-      const auto follower =
-          std::ranges::find_if(records, [&](const Record &other) { return Rules::Before(record, other); });
+      const auto order = Rules::OrderOf(record);
+      const auto sortsAfter = [&](const Record &other) { return Rules::Before(order, Rules::OrderOf(other)); };
+      const auto follower = std::ranges::find_if(records, sortsAfter);
       index = follower - records.begin();
       records.insert(follower, record);
       return true;

@@ -50,7 +50,8 @@ using TNotes = TNotesWith<TCursorRules<TNote>>;
 struct TByName : TCursorRules<TNote> {
   static constexpr bool Sorted = true;
   static bool Same(const TNote &stored, const TNote &loaded) { return stored.Name == loaded.Name; }
-  static bool Before(const TNote &note, const TNote &other) { return note.Name.View() < other.Name.View(); }
+  static std::string OrderOf(const TNote &note) { return note.Name.Str(); }
+  static bool Before(const std::string &name, const std::string &other) { return name < other; }
 };
 
 class RecordCursor : public testing::Test {

@@ -97,7 +97,7 @@ class TFileBase : public TFileEntry {
   // The same list as SortByName, but found only as far as it is read: its first page costs what the page shows, and
   // not what the library holds.
   void OrderByName();
-  size_t ResultCount();
+  size_t ResultCount();               // finds the whole list
   size_t ResultCount(size_t atMost);  // or `atMost`, when there are as many: finds no more than those
   bool ReadResult(size_t index);      // from 0
 

@@ -14,7 +14,7 @@ constexpr size_t SlotSize = sizeof(uint32_t);
 // Names compare by their capitals, as LessNoCase does.
 std::string KeyOf(const FILEIDX &entry) { return ToUpper(entry.Name); }
 
-// How many entries added since the file was written the merge takes on, before the file is worth writing anew.
+// The most entries added since the file was written that a list merges in; with more, the file is written anew.
 size_t TailLimit(size_t covered) { return covered / 16 + 256; }
 
 bool Before(const std::string &key, size_t slot, const std::string &otherKey, size_t otherSlot) {
@@ -28,6 +28,33 @@ bool After(const Head &a, const Head &b) {
   return Before(b.Key, b.Slot, a.Key, a.Slot);
 }
 
+struct TPlace {
+  uint32_t AreaCrc;
+  uint64_t Prefix;  // the key's first eight bytes, which decide most comparisons at once
+  std::string Key;
+  uint32_t Slot;
+};
+
+// The entries that are not deleted, by library and then by name.
+std::vector<TPlace> PlacesByName(const std::vector<FILEIDX> &entries) {
+  std::vector<TPlace> places;
+  for (uint32_t slot = 0; slot < entries.size(); slot++) {
+    const FILEIDX &entry = entries[slot];
+    if (entry.Flags & FileFlagDeleted) continue;
+    std::string key = KeyOf(entry);
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < sizeof prefix; i++)
+      prefix = prefix << 8 | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0);
+    places.push_back({entry.AreaCrc, prefix, std::move(key), slot});
+  }
+  std::ranges::sort(places, [](const TPlace &a, const TPlace &b) {
+    if (a.AreaCrc != b.AreaCrc) return a.AreaCrc < b.AreaCrc;
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    return Before(a.Key, a.Slot, b.Key, b.Slot);
+  });
+  return places;
+}
+
 }  // namespace
 
 std::string NameOrderPath(std::string_view directory) { return JoinPath(directory, OrderName); }
@@ -37,21 +64,7 @@ bool WriteNameOrder(std::string_view directory, const TFileStore &store) {
   const auto entries = store.IndexEntries();
   if (!info || !entries || entries->size() > UINT32_MAX) return false;
 
-  struct TPlace {
-    uint32_t AreaCrc;
-    std::string Key;
-    uint32_t Slot;
-  };
-  std::vector<TPlace> places;
-  for (uint32_t slot = 0; slot < entries->size(); slot++) {
-    const FILEIDX &entry = (*entries)[slot];
-    if (!(entry.Flags & FileFlagDeleted)) places.push_back({entry.AreaCrc, KeyOf(entry), slot});
-  }
-  std::ranges::sort(places, [](const TPlace &a, const TPlace &b) {
-    if (a.AreaCrc != b.AreaCrc) return a.AreaCrc < b.AreaCrc;
-    return Before(a.Key, a.Slot, b.Key, b.Slot);
-  });
-
+  const std::vector<TPlace> places = PlacesByName(*entries);
   std::vector<NAMERUN> runs;
   for (uint32_t place = 0; place < places.size(); place++) {
     if (runs.empty() || runs.back().AreaCrc != places[place].AreaCrc) runs.push_back({places[place].AreaCrc, place, 0});

@@ -99,6 +99,7 @@ class TFileStore {
   // The description and the uploader, or as much of them as the file holds.
   std::optional<std::string> ReadText(const TStoredFile &entry) const;
 
+  // Rewrite and Append drop the name order (filebase_order.h) when they give a slot another library or name.
   [[nodiscard]] bool Rewrite(const TStoredFile &entry);
   // Writes the header and `text` at the end of the data, and only then the index entry, in its Slot.
   [[nodiscard]] bool Append(TStoredFile &entry, std::string_view text);

@@ -331,11 +331,6 @@ bool TFileBase::Pack() {
   return true;
 }
 
-void TFileBase::RefreshNameOrder() {
-  const auto [lock, store] = BeginChange();
-  if (store) (void)WriteNameOrder(Path, *store);
-}
-
 bool TFileBase::ReplaceAll(const std::vector<TFileEntry> &entries) {
   const auto [lock, store] = BeginChange();
   const auto write = [&](TFileStore::TEdition &edition) {

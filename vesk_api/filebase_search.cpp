@@ -93,6 +93,11 @@ std::unique_ptr<TNameWalk> TFileBase::OpenNameWalk() {
   return TNameWalk::Open(Path, Store, wanted);
 }
 
+void TFileBase::RefreshNameOrder() {
+  const auto [lock, store] = BeginChange();
+  if (store) (void)WriteNameOrder(Path, *store);
+}
+
 void TFileBase::DropResults() {
   Results.reset();
   Unread.reset();

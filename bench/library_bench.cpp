@@ -5,6 +5,8 @@
 #include "bbs/files/library.h"
 #include "tests/support/test_caller.h"
 #include "tests/support/test_library.h"
+#include "vesk_api/config.h"
+#include "vesk_api/filebase_order.h"
 #include "vesk_api/support/crc.h"
 
 namespace {
@@ -43,6 +45,12 @@ void TenthAndFull(benchmark::internal::Benchmark *sizes) {
 const auto ListFirstPage = [](TLibrary &library) { library.ListFiles(); };
 BENCHMARK_CAPTURE(InLibrary, FirstPageOfAnAreaFresh, "n", ListFirstPage, true)->Apply(TenthAndFull);
 BENCHMARK_CAPTURE(InLibrary, FirstPageOfTheOnlyAreaFresh, "n", ListFirstPage, true, 1)->Apply(TenthAndFull);
+// The same after a change that dropped the name order, which the list then builds again.
+const auto ListFirstPageAnew = [](TLibrary &library) {
+  (void)RemoveFile(NameOrderPath(library.Cfg->SystemPath));
+  library.ListFiles();
+};
+BENCHMARK_CAPTURE(InLibrary, FirstPageOfTheOnlyAreaAnew, "n", ListFirstPageAnew, true, 1)->Apply(TenthAndFull);
 BENCHMARK_CAPTURE(InLibrary, FirstPageOfAllAreas, "an", &TLibrary::ListRecentFiles)->Apply(Sizes);
 BENCHMARK_CAPTURE(InLibrary, SearchAllAreas, "second\ran", &TLibrary::SearchText)->Apply(Sizes);
 BENCHMARK_CAPTURE(InLibrary, ListOfAllFiles, "\r", &TLibrary::DownloadList)->Apply(Sizes);

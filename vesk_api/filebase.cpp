@@ -46,7 +46,7 @@ bool TFileBase::Open(std::string_view directory, std::string_view library) {
 
 void TFileBase::Close() {
   Store = Latest = nullptr;
-  Results.reset();
+  DropResults();
   Loaded.reset();
   NextSlot = 0;
 }
@@ -71,7 +71,7 @@ TFileBase::TChange TFileBase::BeginChange() {
 
 // Starts afresh in the newest files, without a result list.
 bool TFileBase::Rewind() {
-  Results.reset();
+  DropResults();
   NextSlot = 0;
   auto store = Newest();
   if (!store) return false;
@@ -86,9 +86,13 @@ void TFileBase::RestrictTo(const std::vector<std::string> &libraries) {
   std::ranges::sort(*Allowed);
 }
 
+bool TFileBase::Wants(uint32_t areaCrc) const {
+  if (Allowed && !std::ranges::binary_search(*Allowed, areaCrc)) return false;
+  return Library.empty() || areaCrc == StringCrc32(Library);
+}
+
 bool TFileBase::InLibrary(const FILEIDX &entry) const {
-  if (Allowed && !std::ranges::binary_search(*Allowed, +entry.AreaCrc)) return false;
-  return !(entry.Flags & FileFlagDeleted) && (Library.empty() || entry.AreaCrc == StringCrc32(Library));
+  return !(entry.Flags & FileFlagDeleted) && Wants(entry.AreaCrc);
 }
 
 std::vector<std::string> TFileBase::DescriptionLines(const TStoredFile &entry, std::string_view text) {
@@ -139,7 +143,7 @@ bool TFileBase::First(std::string_view pattern) {
 bool TFileBase::Next(std::string_view pattern) {
   if (!Store) return false;
   if (Results) {
-    for (size_t result = NextResult; result < Results->size(); result++) {
+    for (size_t result = NextResult; HasResult(result); result++) {
       if (!Load((*Results)[result])) continue;
       NextResult = result + 1;
       return true;
@@ -170,7 +174,7 @@ bool TFileBase::Previous() {
 }
 
 bool TFileBase::ReadResult(size_t index) {
-  if (index >= ResultCount() || !Load((*Results)[index])) return false;
+  if (!HasResult(index) || !Load((*Results)[index])) return false;
   NextResult = index + 1;
   return true;
 }
@@ -293,7 +297,7 @@ bool TFileBase::Replace() {
 }
 
 bool TFileBase::Delete() {
-  Results.reset();
+  DropResults();
   const auto [lock, store] = BeginChange();
   auto entry = store ? FindLoaded(*store) : std::nullopt;
   if (!entry) return false;
@@ -319,9 +323,12 @@ size_t TFileBase::ChangeLibrary(std::string_view oldName, std::string_view newNa
   return moved;
 }
 
+// New files come with their name order, so that the first list by name need not build it.
 bool TFileBase::Pack() {
   const auto [lock, store] = BeginChange();
-  return store && store->Pack() && Rewind();
+  if (!store || !store->Pack() || !Rewind()) return false;
+  (void)WriteNameOrder(Path, *Store);
+  return true;
 }
 
 bool TFileBase::ReplaceAll(const std::vector<TFileEntry> &entries) {
@@ -336,5 +343,7 @@ bool TFileBase::ReplaceAll(const std::vector<TFileEntry> &entries) {
     return true;
   };
   Loaded.reset();
-  return store && store->Replace(write) && Rewind();
+  if (!store || !store->Replace(write) || !Rewind()) return false;
+  (void)WriteNameOrder(Path, *Store);
+  return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vesk_api/collect.h"
+#include "vesk_api/filebase_order.h"
 #include "vesk_api/filebase_store.h"
 #include "vesk_api/support/clock.h"
 
@@ -82,6 +83,9 @@ class TFileBase : public TFileEntry {
   [[nodiscard]] bool Pack();
   // Makes these the only entries of all libraries. Leaves the old files on failure.
   [[nodiscard]] bool ReplaceAll(const std::vector<TFileEntry> &entries);
+  // Writes the name order anew (filebase_order.h), as Pack and ReplaceAll do: a list by name builds it when it is
+  // missing or out of date, and maintenance spares the first caller that.
+  void RefreshNameOrder();
 
   // Each builds a result list, by name unless it says otherwise. Searches ignore letter case.
   void SearchFile(std::string_view pattern);
@@ -90,8 +94,12 @@ class TFileBase : public TFileEntry {
   void SortByDate(uint32_t since);         // uploaded after that, newest first
   void SortByDownload();                   // most first
   void SortByName();
-  size_t ResultCount() const { return Results ? Results->size() : 0; }
-  bool ReadResult(size_t index);  // from 0
+  // The same list as SortByName, but found only as far as it is read: its first page costs what the page shows, and
+  // not what the library holds.
+  void OrderByName();
+  size_t ResultCount();               // finds the whole list
+  size_t ResultCount(size_t atMost);  // or `atMost`, when there are as many: finds no more than those
+  bool ReadResult(size_t index);      // from 0
 
   // '?' and '*' as usual, and a match ends with the shorter of the two: NODELIST matches NODELIST.ZIP.
   static bool MatchName(std::string_view name, std::string_view pattern);
@@ -109,8 +117,12 @@ class TFileBase : public TFileEntry {
   };
 
   static std::vector<std::string> DescriptionLines(const TStoredFile &entry, std::string_view text);
+  bool Wants(uint32_t areaCrc) const;
   bool InLibrary(const FILEIDX &entry) const;
   bool Rewind();
+  void DropResults();
+  bool HasResult(size_t index);
+  std::unique_ptr<TNameWalk> OpenNameWalk();
   bool Load(size_t slot);
   void BuildResults(Order order, const TSelect &select = {});
 
@@ -129,6 +141,7 @@ class TFileBase : public TFileEntry {
   std::optional<std::vector<uint32_t>> Allowed;  // the CRCs of RestrictTo's libraries, sorted
   size_t NextSlot = 0;
   std::optional<std::vector<size_t>> Results;
+  std::unique_ptr<TNameWalk> Unread;  // the rest of the result list, when it is found as it is read
   size_t NextResult = 0;
   std::optional<TStoredFile> Loaded;
   std::weak_ptr<TFileStore> LoadedFrom;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "vesk_api/filebase.h"
+#include "vesk_api/support/crc.h"
 #include "vesk_api/support/text.h"
 
 bool TFileBase::MatchName(std::string_view name, std::string_view pattern) {
@@ -73,3 +74,59 @@ void TFileBase::SortByDate(uint32_t since) {
 void TFileBase::SortByDownload() { BuildResults(Order::MostDownloadedFirst); }
 
 void TFileBase::SortByName() { BuildResults(Order::ByName); }
+
+void TFileBase::OrderByName() {
+  if (!Rewind()) return BuildResults(Order::ByName);
+  auto walk = OpenNameWalk();
+  if (!walk) return BuildResults(Order::ByName);
+  Results.emplace();
+  Unread = std::move(walk);
+  NextResult = 0;
+}
+
+// Builds the name order when it is missing or out of date, unless another holds the lock: then it is not worth waiting.
+std::unique_ptr<TNameWalk> TFileBase::OpenNameWalk() {
+  const auto wanted = [this](uint32_t areaCrc) { return Wants(areaCrc); };
+  if (auto walk = TNameWalk::Open(Path, Store, wanted)) return walk;
+  const TFileLock lock = TFileStore::Lock(Path, TFileLock::Wait::No);
+  if (!lock || Store->Replaced() || !WriteNameOrder(Path, *Store)) return nullptr;
+  return TNameWalk::Open(Path, Store, wanted);
+}
+
+void TFileBase::RefreshNameOrder() {
+  const auto [lock, store] = BeginChange();
+  if (store) (void)WriteNameOrder(Path, *store);
+}
+
+void TFileBase::DropResults() {
+  Results.reset();
+  Unread.reset();
+}
+
+bool TFileBase::HasResult(size_t index) {
+  while (Unread && Results->size() <= index) {
+    const auto slot = Unread->Next();
+    if (Unread->OutOfStep()) {
+      // The entries found so far are in their places, and come first again.
+      const size_t next = NextResult;
+      BuildResults(Order::ByName);
+      NextResult = next;
+      break;
+    }
+    if (!slot) {
+      Unread.reset();
+      break;
+    }
+    const auto entry = Store->Read(*slot);
+    if (entry && InLibrary(entry->Index) && !(entry->Index.Flags & FileFlagUnlisted)) Results->push_back(*slot);
+  }
+  return Results && index < Results->size();
+}
+
+size_t TFileBase::ResultCount() { return ResultCount(SIZE_MAX); }
+
+size_t TFileBase::ResultCount(size_t atMost) {
+  if (atMost == 0) return 0;
+  (void)HasResult(atMost - 1);
+  return Results ? std::min(Results->size(), atMost) : 0;
+}

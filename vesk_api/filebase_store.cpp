@@ -1,5 +1,6 @@
 #include "vesk_api/filebase_store.h"
 
+#include "vesk_api/filebase_order.h"
 #include "vesk_api/support/crc.h"
 #include "vesk_api/support/replace_together.h"
 #include "vesk_api/support/text.h"
@@ -14,12 +15,15 @@ constexpr uint64_t CloseEntries = 2048;  // apart at most, for a window to pay
 
 }  // namespace
 
-TFileLock TFileStore::Lock(std::string_view directory) { return TFileLock(JoinPath(directory, IndexName)); }
+TFileLock TFileStore::Lock(std::string_view directory, TFileLock::Wait wait) {
+  return TFileLock(JoinPath(directory, IndexName), wait);
+}
 
 bool TFileStore::Open(std::string_view directory) {
   const std::string indexPath = JoinPath(directory, IndexName);
   const std::string dataPath = JoinPath(directory, DataName);
   const TFileLock lock = Lock(directory);
+  Directory = directory;
   return lock && SettleReplacement({indexPath, dataPath}) && Index.Open(indexPath, FileMode::Create) &&
          Data.Open(dataPath, FileMode::Create);
 }
@@ -89,8 +93,16 @@ bool TFileStore::RewriteHeader(const TStoredFile &entry) {
   return Data.WriteAt(entry.Index.Position, BytesOf(entry.Header));
 }
 
+// An entry that changes its library, or its name other than in letter case, leaves its place in the name order.
+void TFileStore::KeepNameOrder(size_t slot, const FILEIDX &next) {
+  const auto now = Index.Read(slot);
+  if (!now || now->AreaCrc != next.AreaCrc || !EqualsNoCase(now->Name, next.Name))
+    (void)RemoveFile(NameOrderPath(Directory));
+}
+
 bool TFileStore::Rewrite(const TStoredFile &entry) {
   ForgetGlances();
+  KeepNameOrder(entry.Slot, entry.Index);
   return RewriteHeader(entry) && Index.Write(entry.Slot, entry.Index);
 }
 
@@ -99,6 +111,7 @@ bool TFileStore::Append(TStoredFile &entry, std::string_view text) {
   const uint64_t end = Data.Size();
   if (end > UINT32_MAX || !Data.Extend(end, std::string(BytesOf(entry.Header)).append(text))) return false;
   entry.Index.Position = static_cast<uint32_t>(end);
+  if (entry.Slot < Count()) KeepNameOrder(entry.Slot, entry.Index);
   if (entry.Slot < Count() ? Index.Write(entry.Slot, entry.Index) : Index.Append(entry.Index).has_value()) return true;
   (void)Data.Truncate(end);
   return false;

@@ -68,7 +68,7 @@ class TFileStore {
     void Add(TStoredFile entry, std::string_view text);
   };
 
-  static TFileLock Lock(std::string_view directory);
+  static TFileLock Lock(std::string_view directory, TFileLock::Wait wait = TFileLock::Wait::Yes);
 
   [[nodiscard]] bool Open(std::string_view directory);
   bool Replaced() const { return Index.Replaced() || Data.Replaced(); }
@@ -79,6 +79,11 @@ class TFileStore {
   void ForgetGlances() { Block.clear(); }
   // The slots of all entries, deleted ones too, with that name in any letter case.
   std::vector<size_t> SlotsNamed(std::string_view name);
+
+  // The index entry as it is now, whether deleted or not.
+  std::optional<FILEIDX> IndexEntry(size_t slot) const { return Index.Read(slot); }
+  std::optional<std::vector<FILEIDX>> IndexEntries(size_t first = 0) const { return Index.ReadAll(first); }
+  std::optional<TFileInfo> IndexInfo() const { return Index.Info(); }
 
   std::optional<TStoredFile> Read(size_t slot) const;
   // With the index entry as the caller has it already, from Glance.
@@ -94,6 +99,7 @@ class TFileStore {
   // The description and the uploader, or as much of them as the file holds.
   std::optional<std::string> ReadText(const TStoredFile &entry) const;
 
+  // Rewrite and Append drop the name order (filebase_order.h) when they give a slot another library or name.
   [[nodiscard]] bool Rewrite(const TStoredFile &entry);
   // Writes the header and `text` at the end of the data, and only then the index entry, in its Slot.
   [[nodiscard]] bool Append(TStoredFile &entry, std::string_view text);
@@ -106,6 +112,9 @@ class TFileStore {
 
  private:
   bool CopyEntry(size_t slot, TEdition &edition) const;
+  void KeepNameOrder(size_t slot, const FILEIDX &next);
+
+  std::string Directory;
 
   TRecordFile<FILEIDX> Index;
   TFile Data;

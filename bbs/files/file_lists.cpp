@@ -68,7 +68,8 @@ class TFileListing : public TListings {
       : TListings(library, HeaderRows + 1), Library(library), Files(files) {}
 
  private:
-  size_t Count() const override { return Files.ResultCount(); }
+  // The engine looks no further than the page after the bar's, so the list is found no further than that.
+  size_t Count() const override { return Files.ResultCount(Current + 2 * PageLength() + 1); }
 
   // Blank when it has been deleted meanwhile.
   const TFileEntry &Item() {
@@ -163,8 +164,8 @@ void PrintDetails(const TSessionContext &caller, const TFileEntry &file) {
 }  // namespace
 
 void TLibrary::ListFiles(TFileBase *list) {
-  if (!list) return ListResults(Range::Current, &TFileBase::SortByName);
-  if (list->ResultCount() == 0) {
+  if (!list) return ListResults(Range::Current, &TFileBase::OrderByName);
+  if (list->ResultCount(1) == 0) {
     Embedded->Printf(TText::FileListNoFilesFound);
   } else if (FullScreenLists()) {
     TFileListing(*this, *list).Run();

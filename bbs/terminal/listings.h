@@ -30,6 +30,7 @@ class TListings : public TSessionContext {
   // For after anything that has used the screen.
   void RedrawAll() { Redraw = Titles = true; }
 
+  // A list that is found as it is read may give fewer than it holds, but never fewer than reach a page past the bar.
   virtual size_t Count() const = 0;
   virtual void Begin() {}
   virtual void PrintTitles() {}  // clears the screen, and prints header and footer

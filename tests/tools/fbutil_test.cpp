@@ -5,6 +5,7 @@
 #include "tests/support/utility.h"
 #include "tools/common/utility.h"
 #include "vesk_api/filebase.h"
+#include "vesk_api/filebase_order.h"
 #include "vesk_api/filedata.h"
 #include "vesk_api/support/clock.h"
 
@@ -94,6 +95,8 @@ TEST_F(Fbutil, UpdateDropsOnlyWhatIsGoneAndAddsOnlyWhatFits) {
               HasSubstr(" +-- UTIL            About UTIL                       Total:     3 Added:     1\r\n"
                         " ! Skipped files/util/a-name-of-thirty-two-letters.txt"));
   EXPECT_THAT(Run("-U"), HasSubstr("Added:     0"));
+  // Its name order takes in all four entries, so that no caller's list has to merge in what the update added.
+  EXPECT_EQ(RecordFrom<NAMEORDER>(Read(".vesk-filebase.order")).Covered, 4U);
   EXPECT_THAT(Entries(), ElementsAre("MIXED.ZIP 0/Kept", "new.txt 0/Description missing", "WAITING.ZIP 0/Kept"));
   EXPECT_EQ(StoredCount(), 3U);
   TFileBase base("./");

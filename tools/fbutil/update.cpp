@@ -51,6 +51,8 @@ void TFileMaintenance::UpdateFilebase(bool keepFileDates) {
     }
     Report.Print("Total: %5lu Added: %5lu\r\n", tally.Seen, tally.Changed);
   });
+  // The added files are out of the name order until it is written anew, which callers would wait for.
+  if (Base.IsOpen()) Base.RefreshNameOrder();
 }
 
 void TFileMaintenance::DropVanishedFiles(const TFileDirectory &downloads) {

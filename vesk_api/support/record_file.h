@@ -20,6 +20,7 @@ class TRecordFile {
   bool IsOpen() const { return File.IsOpen(); }
   const std::string &Path() const { return File.Path(); }
   bool Replaced() const { return File.Replaced(); }
+  std::optional<TFileInfo> Info() const { return FileInfo(File.Descriptor()); }
   // Opens `path` unless the file that it names now is open already.
   [[nodiscard]] bool Follow(std::string_view path, FileMode mode) {
     return (Path() == path && !Replaced()) || Open(path, mode);

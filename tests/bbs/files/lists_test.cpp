@@ -71,6 +71,18 @@ TEST_F(FileLists, FullScreenPagesAndTagsWithoutTouchingAnOwnFileOfTheSameName) {
   EXPECT_TRUE(System.Exists("mine/F29"));
 }
 
+// The list is found only as far as the pages shown, and paging still ends on the last file.
+TEST_F(FileLists, FullScreenPagesEndOnTheLastFile) {
+  for (int i = 10; i < 55; i++) AddLibraryFile("OPEN", Format("F%d", i));
+  User.FullScreenLists = 1;
+  Typing("\x16\x16\x16\x16\x18 ").ListFiles();
+  const TCallerScreen screen = Screen();
+  EXPECT_THAT(screen.Row(3), StartsWith(" F48 "));
+  EXPECT_THAT(screen.Row(9), StartsWith("*F54         *"));
+  EXPECT_THAT(screen.Row(10), IsEmpty());
+  EXPECT_THAT(Tags(), ElementsAre("OPEN/F54"));
+}
+
 TEST_F(FileLists, TheDetailScreenDownloadsFromTheEntrysOwnAreaAndCounts) {
   AddFileArea("OTHER");
   AddLibraryFile("OTHER", "NOTE.TXT", "the text", {"Read me"});

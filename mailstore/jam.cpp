@@ -177,7 +177,7 @@ void JAM::Gather(const TTextLines &lines) {
   if (!FromAddress.empty()) AppendSubfield(headers, JamSubfield::FromAddress, FromAddress);
   if (!ToAddress.empty()) AppendSubfield(headers, JamSubfield::ToAddress, ToAddress);
   const size_t kludgesStart = headers.size();
-  JoinLines(MoveToSubfields(lines, headers), "\r", texts);
+  MoveToSubfields(lines, headers, texts);
   const std::string_view kludges = std::string_view(headers).substr(kludgesStart);
   const uint32_t msgIdCrc = SubfieldCrc(kludges, JamSubfield::MsgId);
   const uint32_t replyCrc = SubfieldCrc(kludges, JamSubfield::Reply);

@@ -1,7 +1,7 @@
 // A message base in the JAM format:
 //
 //   area.jhr  JAMBASE, then for each message a JAMHEADER and its subfields (a JAMSUBFIELD and its data each)
-//   area.jdt  the texts, with CR LF after each line
+//   area.jdt  the texts, with a CR after each line
 //   area.jdx  a JAMINDEX for each header; a deleted message keeps its entry until Pack
 //   area.jlr  other programs' last-read pointers; we only see that it exists
 //
@@ -17,6 +17,7 @@
 
 inline constexpr uint32_t JamSignature = 0x004D414A;   // "JAM" and a NUL
 inline constexpr uint32_t JamDeletedBit = 0x80000000;  // of JAMHEADER::Attributes
+inline constexpr char JamLineEnd = '\r';
 
 struct [[gnu::packed]] JAMBASE {
   uint32_t Signature;

@@ -24,8 +24,11 @@ constexpr TShownSubfield ShownSubfields[] = {
 };
 
 const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
+  // Most lines of a text match no prefix, and their first character tells.
+  if (line.empty()) return nullptr;
   const auto *found = std::ranges::find_if(ShownSubfields, [&](const TShownSubfield &kind) {
-    return kind.Written && (inTrail || kind.Id != JamSubfield::SeenBy) && line.starts_with(kind.Prefix);
+    return kind.Written && line.front() == kind.Prefix.front() && (inTrail || kind.Id != JamSubfield::SeenBy) &&
+           line.starts_with(kind.Prefix);
   });
   return found == std::end(ShownSubfields) ? nullptr : found;
 }
@@ -42,19 +45,17 @@ void AppendSubfield(std::string &bytes, JamSubfield id, std::string_view data) {
   bytes.append(BytesOf(subfield)).append(data).push_back('\0');
 }
 
-TTextLines MoveToSubfields(const TTextLines &lines, std::string &subfields) {
+void MoveToSubfields(const TTextLines &lines, std::string &subfields, std::string &text) {
   const auto trail = std::ranges::find_if_not(lines | std::views::reverse, IsTrailLine).base();
-  TTextLines text;
   bool inTrail = false;
   for (auto line = lines.begin(); line != lines.end(); ++line) {
     inTrail = inTrail || line == trail;
     if (const TShownSubfield *kind = SubfieldOfLine(*line, inTrail)) {
       AppendSubfield(subfields, kind->Id, std::string_view(*line).substr(kind->Prefix.size()));
     } else {
-      text.Add(*line);
+      text.append(*line).push_back(JamLineEnd);
     }
   }
-  return text;
 }
 
 TSubfieldLines LinesOfSubfields(std::string_view subfields) {

@@ -47,9 +47,9 @@ void ForEachSubfield(std::string_view block, Visit visit) {
   }
 }
 
-// Appends the subfields of the lines that have one, and gives the lines that are left: the text. MSGID, REPLY, PID
-// and PATH move wherever they stand, SEEN-BY lines only from the end of the message.
-TTextLines MoveToSubfields(const TTextLines &lines, std::string &subfields);
+// Appends the subfields of the lines that have one, and the lines that are left to the text, each with its end. MSGID,
+// REPLY, PID and PATH move wherever they stand, SEEN-BY lines only from the end of the message.
+void MoveToSubfields(const TTextLines &lines, std::string &subfields, std::string &text);
 
 // The lines that the subfields show, in their stored order.
 struct TSubfieldLines {

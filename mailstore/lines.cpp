@@ -14,29 +14,85 @@ bool TakeLine(std::string_view &text, std::string &line) {
   return ended || !line.empty();
 }
 
-void AddWrapped(TTextLines &lines, std::string line, int width, TRemainder remainder) {
-  const auto columns = static_cast<size_t>(width);
-  if (width <= Unwrapped || line.size() < columns || IsKludge(line)) {
-    lines.Add(std::move(line));
-    return;
-  }
+namespace {
 
-  std::string_view rest = line;
+bool FitsUnbroken(std::string_view line, int width) {
+  return width <= Unwrapped || line.size() < static_cast<size_t>(width) || IsKludge(line);
+}
+
+// Gives `add` the pieces of a line that does not fit.
+template <typename Add>
+void Wrap(std::string_view rest, int width, TRemainder remainder, Add add) {
+  const auto columns = static_cast<size_t>(width);
   while (rest.size() >= columns) {
     const size_t blank = rest.substr(0, columns).rfind(' ');
     const size_t length = blank == std::string_view::npos ? columns : blank + 1;
-    lines.Add(std::string(rest.substr(0, length)));
+    add(rest.substr(0, length));
     rest.remove_prefix(length);
   }
   if (remainder == TRemainder::Trimmed) {
     rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
     if (rest.empty()) return;
   }
-  lines.Add(std::string(rest));
+  add(rest);
+}
+
+}  // namespace
+
+void AddWrapped(TTextLines &lines, std::string line, int width, TRemainder remainder) {
+  if (FitsUnbroken(line, width)) {
+    lines.Add(std::move(line));
+  } else {
+    Wrap(line, width, remainder, [&](std::string_view piece) { lines.Add(std::string(piece)); });
+  }
+}
+
+bool TLineSplitter::Take(std::string &line) {
+  if (!Plain) return TakeLine(Text, line);
+  const size_t end = Text.find('\r');
+  const bool ended = end != std::string_view::npos;
+  line = Text.substr(0, end);
+  Text.remove_prefix(ended ? end + 1 : Text.size());
+  return ended || !line.empty();
+}
+
+TLineRefill::~TLineRefill() {
+  if (Next != Lines.end()) {
+    size_t place = 0;
+    Lines.RemoveIf([&](const std::string & /*line*/) { return place++ >= Kept; });
+  }
+  Lines.Last();
+}
+
+std::string &TLineRefill::Line() {
+  if (Next == Lines.end()) {
+    Lines.Add(std::string());
+    Next = std::prev(Lines.end());
+  }
+  return *Next;
+}
+
+void TLineRefill::Keep() {
+  (void)Line();
+  ++Next;
+  Kept++;
+}
+
+void TLineRefill::AddWrapped(int width, TRemainder remainder) {
+  if (FitsUnbroken(Line(), width)) {
+    Keep();
+    return;
+  }
+  const std::string whole = std::move(Line());
+  Wrap(whole, width, remainder, [this](std::string_view piece) {
+    Line() = piece;
+    Keep();
+  });
 }
 
 void SplitText(std::string_view text, TTextLines &lines, int width) {
-  for (std::string line; TakeLine(text, line); line.clear()) AddWrapped(lines, std::move(line), width);
+  TLineSplitter splitter(text);
+  for (std::string line; splitter.Take(line); line.clear()) AddWrapped(lines, std::move(line), width);
 }
 
 void JoinLines(const TTextLines &lines, std::string_view lineEnd, std::string &text) {

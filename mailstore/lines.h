@@ -24,6 +24,41 @@ enum class TRemainder { Trimmed /* loses its trailing blanks, and is dropped whe
 // Appends one line, broken behind the last blank each time it reaches the width. Kludges are never broken.
 void AddWrapped(TTextLines &lines, std::string line, int width, TRemainder remainder = TRemainder::Trimmed);
 
+// Takes the lines off a stored text as TakeLine does. A text without LF and NUL, as most are, is only cut at its CRs.
+class TLineSplitter {
+ public:
+  explicit TLineSplitter(std::string_view text)
+      : Text(text), Plain(text.find('\n') == std::string_view::npos && text.find('\0') == std::string_view::npos) {}
+
+  bool Take(std::string &line);
+
+ private:
+  std::string_view Text;
+  bool Plain;
+};
+
+// Fills a list anew in the memory of the lines that it held, so that reading many messages into one list allocates
+// next to nothing. When it is done the lines that were not filled again are gone, and the last one is current, as
+// after Add.
+class TLineRefill {
+ public:
+  explicit TLineRefill(TTextLines &lines) : Lines(lines), Next(lines.begin()) {}
+  TLineRefill(const TLineRefill &) = delete;
+  TLineRefill &operator=(const TLineRefill &) = delete;
+  ~TLineRefill();
+
+  // The line to fill next, with whatever it held: assign it whole. It joins the text only with Keep or AddWrapped.
+  std::string &Line();
+  void Keep();
+  // Keeps the line, or what AddWrapped makes of it.
+  void AddWrapped(int width, TRemainder remainder);
+
+ private:
+  TTextLines &Lines;
+  TTextLines::iterator Next;
+  size_t Kept = 0;
+};
+
 // Appends every line of a stored text, wrapped.
 void SplitText(std::string_view text, TTextLines &lines, int width);
 

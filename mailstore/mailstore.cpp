@@ -3,6 +3,11 @@
 #include <algorithm>
 
 void TMailStore::New() {
+  NewHeader();
+  Text.Clear();
+}
+
+void TMailStore::NewHeader() {
   TMessageHeader blank;
   blank.Written.Month = blank.Arrived.Month = Habits.NewMonth;
   if (Habits.NewKeepsAddresses) {
@@ -10,7 +15,6 @@ void TMailStore::New() {
     blank.ToAddress = ToAddress;
   }
   Header() = blank;
-  Text.Clear();
 }
 
 bool TMailStore::Add(const TMailStore *source) {

@@ -100,6 +100,9 @@ class TMailStore : public TMessageHeader {
 
   explicit TMailStore(THabits habits) : Habits(habits) {}
 
+  // New without clearing Text, for a reader that is about to fill it.
+  void NewHeader();
+
  private:
   THabits Habits;
 };

@@ -156,8 +156,9 @@ bool PACKET::MoveTo(uint32_t number) {
   return Index.Value()->Number == number;
 }
 
-std::optional<TPackedFields> PACKET::Load(uint32_t number) {
-  New();
+std::optional<TPackedFields> PACKET::Load(uint32_t number, const TTextLines *filled) {
+  NewHeader();
+  if (filled != &Text) Text.Clear();
   if (Indexed()) {
     if (!MoveTo(number)) return std::nullopt;
     Position = Index.Value()->Offset;
@@ -196,17 +197,20 @@ TEnds PACKET::EndsOf(const TPackedFields &message) const {
 
 bool PACKET::ReadHeader(uint32_t number) { return Load(number).has_value(); }
 
+// Reading a packet through one list reuses its lines' memory.
 bool PACKET::Read(uint32_t number, TTextLines &lines, int width) {
-  lines.Clear();
-  const auto message = Load(number);
-  if (!message) return false;
+  const auto message = Load(number, &lines);
+  if (!message) {
+    lines.Clear();
+    return false;
+  }
   Position = Following;
 
   TEnds ends = EndsOf(*message);
-  std::string_view text = message->Text;
-  for (std::string line; TakeLine(text, line); line.clear()) {
-    if (IsKludge(line) && TakeAddressKludge(line, ends, *this)) continue;
-    AddWrapped(lines, std::move(line), width, TRemainder::Kept);
+  TLineRefill refill(lines);
+  for (TLineSplitter splitter(message->Text); splitter.Take(refill.Line());) {
+    std::string &line = refill.Line();
+    if (!IsKludge(line) || !TakeAddressKludge(line, ends, *this)) refill.AddWrapped(width, TRemainder::Kept);
   }
   return true;
 }

@@ -91,7 +91,8 @@ class PACKET : public TMailStore {
   bool Indexed();
   bool MessageFollows(uint64_t offset);
   bool MoveTo(uint32_t number);
-  std::optional<TPackedFields> Load(uint32_t number);
+  // Clears Text unless it is the list that the caller fills.
+  std::optional<TPackedFields> Load(uint32_t number, const TTextLines *filled = nullptr);
   TEnds EndsOf(const TPackedFields &message) const;
 
   void Gather(const TTextLines &lines);

@@ -31,4 +31,31 @@ TEST(MessageLines, AreSplitAndWrapped) {
   }
 }
 
+// A list filled again keeps none of the lines that it held before, however many there were.
+TEST(MessageLines, AreFilledAgainInTheMemoryOfAList) {
+  const struct {
+    std::vector<std::string> Before;
+    std::string_view Text;
+    int Width;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {{"old 1", "old 2", "old 3"}, "a\rb\r", Unwrapped, {"a", "b"}},
+      {{"old"}, "a\rb\rc", Unwrapped, {"a", "b", "c"}},
+      {{"old 1", "old 2"}, "", Unwrapped, {}},
+      {{}, "aaaa bbbb cccc\rx\r", 10, {"aaaa bbbb ", "cccc", "x"}},
+      {{"1", "2", "3", "4", "5"}, "abcdefgh\r\1PATH: 1/1 2 3\r", 4, {"abcd", "efgh", "", "\1PATH: 1/1 2 3"}},
+  };
+  for (const auto &[before, text, width, expected] : cases) {
+    TTextLines lines;
+    for (const std::string &line : before) lines.Add(line);
+    lines.First();
+    {
+      TLineRefill refill(lines);
+      for (TLineSplitter splitter(text); splitter.Take(refill.Line());) refill.AddWrapped(width, TRemainder::Kept);
+    }
+    EXPECT_THAT(lines, testing::ElementsAreArray(expected)) << text;
+    EXPECT_EQ(lines.Value(), lines.Empty() ? nullptr : &*std::prev(lines.end())) << "the last line is current";
+  }
+}
+
 }  // namespace

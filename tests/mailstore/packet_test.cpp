@@ -200,6 +200,30 @@ TEST_F(Packet, ReadsAMessageAndBelievesOnlyItsPrivateFlag) {
   EXPECT_THAT(Base.Text, ElementsAre("\001MSGID: long kludge", "aaaa bbbb ", "c ", "", "last"));
 }
 
+// Each message is read into the lines of the one before.
+TEST_F(Packet, GivesEachMessageOfAWalkItsOwnLines) {
+  const std::pair<std::string, std::vector<std::string>> messages[] = {
+      {"one\rtwo\rthree\r", {"one", "two", "three"}},
+      {"four", {"four"}},
+      {"", {}},
+      {"\001FMPT 3\r\001MSGID: 1:2/3 4\rfive\n\rsix\r", {"\001MSGID: 1:2/3 4", "five", "six"}},
+      {"seven\r", {"seven"}},
+  };
+  std::string bytes = Header;
+  std::vector<std::vector<std::string>> expected;
+  for (const auto &[text, lines] : messages) {
+    bytes += TPackedMessage{.Text = text}.Bytes();
+    expected.push_back(lines);
+  }
+  ASSERT_TRUE(Given(bytes + PacketEnd));
+  std::vector<std::vector<std::string>> read;
+  for (uint32_t number = 0; Base.Next(number) && Base.Read(number, Unwrapped);) {
+    read.emplace_back(Base.Text.begin(), Base.Text.end());
+  }
+  EXPECT_EQ(read, expected);
+  EXPECT_FALSE(Base.Damaged());
+}
+
 TEST_F(Packet, ReadsTwoDigitYearsFrom1990) {
   for (const auto &[date, year] : {std::pair(" 1 Jan 89  00:00:00", 2089), std::pair(" 1 Jan 90  00:00:00", 1990)}) {
     ASSERT_TRUE(Loads({.Date = date}));

@@ -44,6 +44,27 @@ std::string_view TakeName(std::string_view &text) {
   return name;
 }
 
+constexpr int64_t MonthsInYear = 12;
+constexpr int64_t SecondsInMinute = 60;
+constexpr int64_t SecondsInHour = 60 * SecondsInMinute;
+constexpr int64_t SecondsInDay = 24 * SecondsInHour;
+
+constexpr int64_t FloorDivide(int64_t dividend, int64_t divisor) {
+  return (dividend >= 0 ? dividend : dividend - divisor + 1) / divisor;
+}
+
+// From 1 January 1970 to the first of the month (1-12) in the proleptic Gregorian calendar. The year is counted from
+// March, so that a leap day ends it, in cycles of 400 years (146,097 days).
+constexpr int64_t DaysSince1970(int64_t year, int64_t month) {
+  constexpr int64_t YearsInCycle = 400, DaysInCycle = 146'097, CycleStartTo1970 = 719'468;
+  year -= month <= 2 ? 1 : 0;
+  const int64_t cycle = FloorDivide(year, YearsInCycle);
+  const int64_t yearOfCycle = year - cycle * YearsInCycle;
+  const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+  const int64_t dayOfCycle = yearOfCycle * 365 + yearOfCycle / 4 - yearOfCycle / 100 + dayOfYear;
+  return cycle * DaysInCycle + dayOfCycle - CycleStartTo1970;
+}
+
 }  // namespace
 
 MDATE MDATE::Now() { return FromUnixTime(::Now()); }
@@ -55,9 +76,13 @@ MDATE MDATE::FromWallClock(int64_t seconds) {
   return {FromFields(fields)};
 }
 
+// As timegm counts, fields out of their ranges carrying over, but without its locks: a toss asks for every message.
 int64_t MDATE::WallClock() const {
-  tm fields = Fields();
-  return timegm(&fields);
+  const int64_t months = int64_t{Year} * MonthsInYear + Month - 1;
+  const int64_t year = FloorDivide(months, MonthsInYear);
+  const int64_t month = months - year * MonthsInYear + 1;
+  return (DaysSince1970(year, month) + Day - 1) * SecondsInDay + Hour * SecondsInHour + Minute * SecondsInMinute +
+         Second;
 }
 
 MDATE MDATE::FromFidoText(std::string_view text, int firstYear) {

@@ -176,10 +176,16 @@ std::optional<TPackedFields> PACKET::Load(uint32_t number, const TTextLines *fil
   To = message->To;
   Subject = message->Subject;
   Written = MDATE::FromFidoText(message->Date, FirstYear);
-  Arrived = MDATE::Now();
+  Arrived = ArrivalDate();
   BitsToFlags(message->Header.Attribute, TrustedFlagBits, *this);
   EndsOf(*message).Show(*this);
   return message;
+}
+
+// The local time changes only once a second, and converting it takes a lock.
+MDATE PACKET::ArrivalDate() {
+  if (const time_t now = Now(); now != Arrival.Time) Arrival = {now, MDATE::FromUnixTime(now)};
+  return Arrival.Date;
 }
 
 TEnds PACKET::EndsOf(const TPackedFields &message) const {

@@ -94,6 +94,7 @@ class PACKET : public TMailStore {
   // Clears Text unless it is the list that the caller fills.
   std::optional<TPackedFields> Load(uint32_t number, const TTextLines *filled = nullptr);
   TEnds EndsOf(const TPackedFields &message) const;
+  MDATE ArrivalDate();
 
   void Gather(const TTextLines &lines);
   bool Accept();  // of what was gathered last
@@ -105,6 +106,10 @@ class PACKET : public TMailStore {
   TPacketReader Reader{File};
   TEnds PacketEnds;
   bool DamageSeen = false;
+  struct {
+    time_t Time = -1;
+    MDATE Date;
+  } Arrival;
 
   bool Scanned = false;
   TCollection<TEntry> Index;

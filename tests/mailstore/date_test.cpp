@@ -23,6 +23,20 @@ TEST(MessageDate, WritesJanuaryForAMonthThatIsNone) {
   EXPECT_EQ((MDATE{5, 13, 2003, 4, 5, 6}.FidoText()), " 5 Jan 03  04:05:06");
 }
 
+// JAM keeps local time in this form; fields out of their ranges carry over.
+TEST(MessageDate, CountsWallClockSecondsAsTimegmDoes) {
+  const MDATE cases[] = {
+      {1, 1, 1970, 0, 0, 0},  {31, 12, 1969, 23, 59, 59}, {29, 2, 2000, 12, 0, 0},    {1, 3, 1900, 0, 0, 0},
+      {29, 2, 2100, 0, 0, 0}, {24, 3, 1997, 10, 20, 30},  {7, 2, 2106, 6, 28, 16},    {0, 1, 2020, 0, 0, 0},
+      {1, 0, 2020, 0, 0, 0},  {0, 0, 0, 0, 0, 0},         {31, 13, 2003, 99, 99, 99}, {255, 255, 65535, 255, 255, 255},
+      {1, 1, 1600, 0, 0, 0},  {15, 6, 1, 1, 2, 3},
+  };
+  for (const MDATE &date : cases) {
+    tm fields = date.Fields();
+    EXPECT_EQ(date.WallClock(), timegm(&fields)) << date.FidoText() << " " << date.Year;
+  }
+}
+
 TEST(MessageDate, FollowsSummerTime) {
   EXPECT_TRUE(RunSideBySide(1, [](int) {
     setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);

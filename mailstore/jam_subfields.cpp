@@ -71,7 +71,9 @@ TSubfieldLines LinesOfSubfields(std::string_view subfields) {
 uint32_t SubfieldCrc(std::string_view subfields, JamSubfield wanted) {
   std::optional<uint32_t> crc;
   ForEachSubfield(subfields, [&](JamSubfield id, std::string_view data) {
-    if (id == wanted && !crc) crc = StringCrc32(ToLower(data));
+    if (id != wanted || crc) return;
+    crc = Crc32Start;
+    for (const char c : data) crc = Crc32(AsciiLower(c), *crc);
   });
   return crc.value_or(NoCrc);
 }

@@ -39,32 +39,55 @@ class TWord {
   size_t Length = 0;
 };
 
-bool Skip(std::string_view &text, char expected) {
-  if (!text.starts_with(expected)) return false;
-  text.remove_prefix(1);
-  return true;
-}
+// Reads words of a trail, which a toss meets millions of.
+class TWordReader {
+ public:
+  explicit TWordReader(std::string_view text) : Next(text.data()), End(text.data() + text.size()) {}
 
-// Leaves `number` alone when the text begins with no digit.
-void ReadNumber(std::string_view &text, uint16_t &number) {
-  text.remove_prefix(std::from_chars(text.data(), text.data() + text.size(), number).ptr - text.data());
-}
+  std::string_view Rest() const { return {Next, End}; }
+
+  bool Skip(char expected) {
+    if (Next == End || *Next != expected) return false;
+    ++Next;
+    return true;
+  }
+
+  // Takes the digits; leaves `number` alone when there are none, or when they make more than it holds.
+  void ReadNumber(uint16_t &number) {
+    const char *start = Next;
+    uint32_t value = 0;
+    for (; Next != End && IsDigit(*Next); ++Next) {
+      if (value <= UINT16_MAX) value = value * 10 + (*Next - '0');
+    }
+    if (Next != start && value <= UINT16_MAX) number = static_cast<uint16_t>(value);
+  }
+
+  void SkipWord() {
+    while (Next != End && *Next != ' ') ++Next;
+  }
+
+ private:
+  const char *Next;
+  const char *End;
+};
 
 // Takes "[zone:][net/][node][.point]", and whatever else its word holds, off the text.
 STOREDADDR TakeAddress(std::string_view &text, STOREDADDR before) {
+  TWordReader word(text);
   const uint16_t node = before.Node;
   uint16_t zone = 0, net = before.Net, number = node, point = 0;
-  ReadNumber(text, number);
-  if (Skip(text, ':')) {
+  word.ReadNumber(number);
+  if (word.Skip(':')) {
     zone = std::exchange(number, node);
-    ReadNumber(text, number);
+    word.ReadNumber(number);
   }
-  if (Skip(text, '/')) {
+  if (word.Skip('/')) {
     net = std::exchange(number, node);
-    ReadNumber(text, number);
+    word.ReadNumber(number);
   }
-  if (Skip(text, '.')) ReadNumber(text, point);
-  while (!text.empty() && text.front() != ' ') text.remove_prefix(1);
+  if (word.Skip('.')) word.ReadNumber(point);
+  word.SkipWord();
+  text = word.Rest();
   return {zone, net, number, point};
 }
 
@@ -116,7 +139,10 @@ bool TKludges::Add(const ADDR &address) {
 
 void TKludges::AddString(std::string_view text) {
   while (!text.empty()) {
-    if (Skip(text, ' ')) continue;
+    if (text.front() == ' ') {
+      text.remove_prefix(1);
+      continue;
+    }
     MakeCurrent(TakeAddress(text, *this));
     Add();
   }

@@ -21,7 +21,8 @@ TEST(SeenBy, WordsTakeOnlyWhatTheyLeaveOutFromTheOneBefore) {
                                                          {"2:100/5 1:100/5@other", "100/5"},
                                                          {"300/1 100/7 100/2", "100/2 100/7 300/1"},
                                                          {"100/5 200/0 7 0.1", "100/5 200/0 200/0.1 200/7"},
-                                                         {"100/5 junk 99999999 6", "100/5 100/6"}};
+                                                         {"100/5 junk 99999999 6", "100/5 100/6"},
+                                                         {"65535/65535 65536 1:0/7", "0/7 65535/65535"}};
   for (const auto &[words, expected] : cases) {
     TKludges list;
     list.AddString(words);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,8 @@ class TCom {
   // Sends the queue, which is empty afterwards whatever happened.
   virtual void UnbufferBytes();
   virtual void ClearOutbound() { TxBytes = 0; }
+  // Bytes that the device has taken and not yet put on the line; nothing when it does not tell.
+  [[nodiscard]] virtual std::optional<size_t> OutputWaiting() const { return std::nullopt; }
 
   // Send at once, ahead of whatever is still queued.
   void SendByte(uint8_t byte) { SendBytes(&byte, 1); }

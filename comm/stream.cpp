@@ -1,8 +1,12 @@
 #include "comm/stream.h"
 
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "vesk_api/support/signals.h"
@@ -14,6 +18,20 @@ constexpr int64_t StallLimit = Seconds(60);
 
 // Input taken while sending piles up. A peer that only ever sends must not fill the memory.
 constexpr size_t BacklogLimit = 16 * 1024 * 1024;
+
+// Major 5 holds /dev/tty, /dev/console and /dev/ptmx, through which the masters of pseudo-terminals are opened; the
+// slaves have numbers of their own.
+constexpr unsigned AliasMajor = 5;
+constexpr unsigned FirstSlaveMajor = 136;
+constexpr unsigned LastSlaveMajor = 143;
+
+// A character device other than a pseudo-terminal: only such a one may hold a queue that it tells of.
+bool MayTellItsQueue(int handle) {
+  struct stat status {};
+  if (fstat(handle, &status) != 0 || !S_ISCHR(status.st_mode)) return false;
+  const unsigned kind = major(status.st_rdev);
+  return kind != AliasMajor && (kind < FirstSlaveMajor || kind > LastSlaveMajor);
+}
 
 bool MayRetry() { return errno == EAGAIN || errno == EINTR || errno == ENOBUFS; }
 
@@ -61,6 +79,14 @@ void TStreamCom::Transmit(std::string_view bytes) {
 void TStreamCom::ClearOutbound() {
   TCom::ClearOutbound();
   if (Usable()) tcflush(Handle, TCOFLUSH);  // a socket is no terminal and keeps its bytes
+}
+
+std::optional<size_t> TStreamCom::OutputWaiting() const {
+  int waiting = 0;
+  if (!Usable() || !MayTellItsQueue(Handle) || ioctl(Handle, TIOCOUTQ, &waiting) != 0) {
+    return std::nullopt;
+  }
+  return size_t(std::max(waiting, 0));
 }
 
 // What the peer said before it left often tells why, so it is kept for reading.

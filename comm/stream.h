@@ -13,6 +13,9 @@ class TStreamCom : public TCom {
   int Descriptor() const override { return Usable() ? Handle : -1; }
   // A terminal device drops what it holds unsent too, so that what replaces it goes out without waiting behind it.
   void ClearOutbound() override;
+  // Told by a serial device. A socket would count what the peer has not acknowledged yet, and a pseudo-terminal
+  // says 0 however much it holds, so neither tells.
+  [[nodiscard]] std::optional<size_t> OutputWaiting() const override;
 
  protected:
   bool Stalled = false;  // the peer took nothing for a minute

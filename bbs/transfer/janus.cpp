@@ -8,8 +8,8 @@ void TJanus::Transfer() {
   NoteProgress();
   GetNextFile();
   while (Running() && !AbortSession()) {
-    Transmit();
-    if (Tx.State == TxState::SendBlocks ? Com->BytesReady() : Com->WaitInput(Seconds(1) / 10)) TakePackets();
+    const int64_t pause = Transmit();
+    if (pause == 0 ? Com->BytesReady() : Com->WaitInput(pause)) TakePackets();
     if (Running() && TimeUp(Stall)) {
       Log->Write("!Janus: nothing has moved for %d seconds", StallSeconds);
       Halt();

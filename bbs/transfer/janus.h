@@ -86,10 +86,11 @@ class TJanus : public TTransferLink {
   bool OpenOutboundFile();
   bool OpenFile(std::string_view path, std::string_view name, std::string_view announcedName);
   void RemoveEntry();
-  void Transmit();
+  // Gives how long input may be awaited before there is more to send, in hundredths.
+  int64_t Transmit();
   void RepeatQuestion();
   void Await(TxState waiting);
-  void SendBurst();
+  int64_t SendBurst();
   void OnNameAck(std::string_view data);
   void OnRefusedName();
   void OnReposition(std::string_view data);

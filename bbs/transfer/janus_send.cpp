@@ -8,6 +8,10 @@ namespace {
 constexpr size_t LargestBlock = 2048;
 constexpr size_t LongestBurst = 8;  // blocks
 constexpr int RefusalRepeats = 3;
+constexpr int64_t AnswerPause = Seconds(1) / 10;  // while nothing is to be sent before an answer comes
+constexpr int64_t DrainPause = 1;                 // while the device holds enough
+constexpr uint32_t BitsPerByte = 10;
+constexpr uint32_t HeldAheadPerSecond = 10;  // a tenth of a second of the line
 
 // About four seconds' worth.
 size_t BlockSize(uint32_t speed) { return std::min<size_t>(size_t{speed} / 300 * 128, LargestBlock); }
@@ -65,19 +69,20 @@ void TJanus::RemoveEntry() {
   }
 }
 
-void TJanus::Transmit() {
+int64_t TJanus::Transmit() {
   if (TimeUp(Tx.Answer)) RepeatQuestion();
   if (Tx.State == TxState::SendName) {
     ++Tx.NamesUnanswered;
     SendPacket(JanusType::FileName, Tx.Announcement + char(Capabilities));
     Await(TxState::AwaitNameAck);
   } else if (Tx.State == TxState::SendBlocks) {
-    SendBurst();
+    return SendBurst();
   } else if (Tx.State == TxState::SendRefusal) {
     ++Tx.RefusalsSent;
     SendPacket(JanusType::RequestRefused);
     Await(TxState::AwaitRefusalAck);
   }
+  return AnswerPause;
 }
 
 void TJanus::RepeatQuestion() {
@@ -96,12 +101,21 @@ void TJanus::Await(TxState waiting) {
   Tx.Answer = TimerSet(Seconds(Timeout));
 }
 
-// On a fast line, up to a second's worth of blocks go out in one write.
-void TJanus::SendBurst() {
+// On a fast line, up to a second's worth of blocks go out in one write. What the other side sends us in the meantime
+// goes out behind them, and when that is a reposition request, everything sent until it arrives is wasted. So a
+// device that tells what it holds gets one block at a time, and only while it holds under a tenth of a second's worth.
+int64_t TJanus::SendBurst() {
   const size_t blockSize = BlockSize(UsableSpeed());
-  const size_t blocks = std::clamp<size_t>(Speed / 10 / blockSize, 1, LongestBurst);
+  size_t blocks = std::clamp<size_t>(Speed / BitsPerByte / blockSize, 1, LongestBurst);
+  if (const std::optional<size_t> waiting = Com->OutputWaiting()) {
+    if (*waiting >= UsableSpeed() / BitsPerByte / HeldAheadPerSecond) return DrainPause;
+    blocks = 1;
+  }
   auto data = Tx.File->Read(Tx.Position, blocks * blockSize);
-  if (!data) return Halt();  // no packet tells a receiver to forget the file it is taking
+  if (!data) {
+    Halt();  // no packet tells a receiver to forget the file it is taking
+    return 0;
+  }
   std::string packets;
   do {
     const std::string_view block = data->substr(0, blockSize);
@@ -115,6 +129,7 @@ void TJanus::SendBurst() {
   if (Tx.Position == Tx.File->Size()) Await(TxState::AwaitEndAck);
   if (Tx.Position > Tx.FurthestSent) NoteProgress();
   Tx.FurthestSent = std::max(Tx.FurthestSent, Tx.Position);
+  return Tx.State == TxState::SendBlocks ? 0 : AnswerPause;
 }
 
 void TJanus::OnNameAck(std::string_view data) {

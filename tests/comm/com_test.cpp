@@ -86,6 +86,18 @@ TEST(Channel, AShutdownSignalEndsEveryWaitButOutputStillGoes) {
   EXPECT_EQ(child.Wait(), 0);
 }
 
+// Both ends of a pseudo-terminal say that nothing waits however much does, and a socket counts what its peer has not
+// acknowledged: none may pass for a device queue.
+TEST(Channel, TellsNoDeviceQueueForAPseudoTerminalOrASocket) {
+  for (TComPair (*make)() : {MakeTerminalPair, MakeSocketPair}) {
+    auto [near, far] = make();
+    for (TCom *end : {near.get(), far.get()}) {
+      end->SendBytes(std::string(2000, 'x'));
+      EXPECT_EQ(end->OutputWaiting(), std::nullopt);
+    }
+  }
+}
+
 TEST(Channel, TwoEndsSendTenMegabytesAtOnceOverATerminal) {
   auto [near, far] = MakeTerminalPair();
   const std::string out = RandomBytes(10'000'000, 1), back = RandomBytes(10'000'000, 2);

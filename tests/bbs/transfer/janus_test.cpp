@@ -87,6 +87,47 @@ TEST_F(JanusScripted, StoresNothingBeyondTheAnnouncedSize) {
                                         "+Received-J/32 IN/X.PKT"));
 }
 
+// A device that tells what it holds, and puts it on the line at the speed that Janus was given.
+class TDeviceCom : public TScriptedCom {
+ public:
+  explicit TDeviceCom(uint32_t bitsPerSecond) : MillisecondsPerKilobyte(10'000'000 / bitsPerSecond) {}
+
+  size_t MostWaiting = 0;  // right after a write
+
+  std::optional<size_t> OutputWaiting() const override {
+    return size_t(std::max<int64_t>(LineFree - MonotonicMilliseconds(), 0) * 1000 / MillisecondsPerKilobyte);
+  }
+
+ protected:
+  void Transmit(std::string_view bytes) override {
+    LineFree = std::max(LineFree, MonotonicMilliseconds()) + int64_t(bytes.size()) * MillisecondsPerKilobyte / 1000;
+    MostWaiting = std::max(MostWaiting, *OutputWaiting());
+    TScriptedCom::Transmit(bytes);
+  }
+
+ private:
+  const int64_t MillisecondsPerKilobyte;
+  int64_t LineFree = 0;
+};
+
+TEST_F(JanusScripted, KeepsLittleWaitingInADeviceThatTellsWhatItHolds) {
+  const std::string contents = RandomBytes(40'000);
+  Enqueue("a", contents);
+  TDeviceCom device(115'200);
+  TWired<TJanus> janus(device, Log);
+  janus.Speed = 115'200;
+  janus.Inbound = "in";
+  janus.SendQueue = &Queue;
+  device.Say(NoMoreFiles).Expect("a\0"s).Say(NameAck(0));
+  device.Expect(Packet(Block, Le32(38'912) + contents.substr(38'912))).Say(Packet(EndOfFileAck));
+  device.Expect(NoMoreFiles).Say(NameAck(0));
+  janus.Transfer();
+  EXPECT_TRUE(device.Finished());
+  EXPECT_EQ(janus.FilesSent, 1U);
+  // A tenth of a second of the line, and the block that went when there was less.
+  EXPECT_LT(device.MostWaiting, 1152 + 2048 + 100);
+}
+
 // Two systems, "a" and "b", each with an outbound for the other.
 class JanusBothEnds : public Test {
  protected:

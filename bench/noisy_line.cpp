@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <new>
 #include <random>
 
 #include "comm/pseudo_terminal.h"
@@ -28,9 +32,10 @@ int64_t Nanoseconds() {
 // One way of the line: from the master of one end to the master of the other.
 class TDirection {
  public:
-  TDirection(int from, int to, const TLineModel &model, uint32_t seed)
+  TDirection(int from, int to, const TLineModel &model, uint32_t seed, std::atomic<uint64_t> &taken)
       : From(from),
         To(to),
+        Taken(taken),
         ByteTime(NanosecondsPerSecond * 10 / model.BitsPerSecond),
         Delay(model.RoundTripMilliseconds * NanosecondsPerMillisecond / 2),
         Random(seed),
@@ -89,19 +94,20 @@ class TDirection {
     char Byte;
   };
 
+  std::atomic<uint64_t> &Taken;  // shared with the end, which is told what waits in its device
   const int64_t ByteTime, Delay;
   std::mt19937_64 Random;
   std::geometric_distribution<uint64_t> Gap;
-  uint64_t Taken = 0, NextDamaged = 0;
+  uint64_t NextDamaged = 0;
   int64_t LineFree = 0;
   int64_t RetryAt = 0;
   std::deque<TByte> Flight;
 };
 
-[[noreturn]] void RunRelay(int first, int second, const TLineModel &model) {
+[[noreturn]] void RunRelay(int first, int second, const TLineModel &model, TLineTally &tally) {
   for (const int master : {first, second}) fcntl(master, F_SETFL, O_NONBLOCK);
-  std::array<TDirection, 2> ways{TDirection(first, second, model, model.Seed),
-                                 TDirection(second, first, model, model.Seed + 1)};
+  std::array<TDirection, 2> ways{TDirection(first, second, model, model.Seed, tally.Taken[0]),
+                                 TDirection(second, first, model, model.Seed + 1, tally.Taken[1])};
   while (ways[0].Open() || ways[1].Open()) {
     const int64_t now = Nanoseconds();
     std::array<pollfd, 2> devices{};
@@ -122,13 +128,43 @@ class TDirection {
 
 }  // namespace
 
+TLineEnd::TLineEnd(TDescriptor slave, TDescriptor master, const std::atomic<uint64_t> &taken)
+    : TDescriptorCom(std::move(slave)), Master(std::move(master)), Taken(taken), Written(taken) {}
+
+ssize_t TLineEnd::Write(std::string_view bytes) {
+  const ssize_t count = TDescriptorCom::Write(bytes);
+  if (count > 0) Written += uint64_t(count);
+  return count;
+}
+
+std::optional<size_t> TLineEnd::OutputWaiting() const {
+  const uint64_t taken = Taken;
+  return Written > taken ? size_t(Written - taken) : 0;
+}
+
+// The relay may take bytes meanwhile; what it took must be counted once, either as taken or as left.
+void TLineEnd::ClearOutbound() {
+  TDescriptorCom::ClearOutbound();
+  for (uint64_t before = ~uint64_t{0}; before != Taken;) {
+    before = Taken;
+    int left = 0;
+    if (ioctl(Master.Get(), FIONREAD, &left) != 0) left = 0;
+    Written = before + uint64_t(std::max(left, 0));
+  }
+}
+
+void TNoisyLine::TUnmap::operator()(TLineTally *tally) const { munmap(tally, sizeof(TLineTally)); }
+
 TNoisyLine::TNoisyLine(const TLineModel &model) {
+  void *shared = mmap(nullptr, sizeof(TLineTally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) std::abort();
+  Tally.reset(new (shared) TLineTally{});
   TPseudoTerminal first, second;
   Relay = std::make_unique<TProcess>([&]() -> bool {
     close(first.Slave.Get());
     close(second.Slave.Get());
-    RunRelay(first.Master.Get(), second.Master.Get(), model);
+    RunRelay(first.Master.Get(), second.Master.Get(), model, *Tally);
   });
-  First = std::make_unique<TDescriptorCom>(std::move(first.Slave));
-  Second = std::make_unique<TDescriptorCom>(std::move(second.Slave));
+  First = std::make_unique<TLineEnd>(std::move(first.Slave), std::move(first.Master), Tally->Taken[0]);
+  Second = std::make_unique<TLineEnd>(std::move(second.Slave), std::move(second.Master), Tally->Taken[1]);
 }

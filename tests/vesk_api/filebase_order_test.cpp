@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "tests/support/test_system.h"
 #include "vesk_api/filebase.h"
 
@@ -18,11 +20,17 @@ const std::pair<const char *, const char *> Catalogue[] = {
 };
 const std::vector<std::string> Util = {"ALPHA.ZIP", "alpha.zip", "bravo.zip", "Charlie.arj", "delta.zip"};
 
-void Add(TFileBase &base, std::string_view area, std::string_view name) {
+void Add(TFileBase &base, std::string_view area, std::string_view name, std::string_view keyword = {}) {
   base.Clear();
   base.Area = area;
   base.Name = name;
+  base.Keyword = keyword;
   ASSERT_TRUE(base.Add());
+}
+
+// The catalogue, each entry with its slot as its keyword.
+void AddCatalogue(TFileBase &base) {
+  for (size_t slot = 0; const auto &[area, name] : Catalogue) Add(base, area, name, std::to_string(slot++));
 }
 
 // As a copy over the file does it: the file keeps its inode.
@@ -47,22 +55,49 @@ std::vector<std::string> SortByName(const TTestSystem &system) {
   return names;
 }
 
+using TChange = std::function<void(const TTestSystem &, TFileBase &)>;
+
+TChange RewriteOrder(size_t offset, const std::string &bytes) {
+  return [=](const TTestSystem &system, TFileBase &) {
+    system.Write(OrderFile, system.Read(OrderFile).replace(offset, bytes.size(), bytes));
+  };
+}
+
+TChange Edit(std::string_view name, const std::function<void(TFileBase &)> &change, std::string_view library = {}) {
+  return [=](const TTestSystem &system, TFileBase &) {
+    TFileBase base(system.Path(), library);
+    ASSERT_TRUE(base.Read(name));
+    change(base);
+  };
+}
+
+// What may become of the order file behind the base's back; none of it changes what the base holds.
+const std::pair<const char *, TChange> OrderFileDamage[] = {
+    {"cut short", [](const TTestSystem &system, TFileBase &) { system.Write(OrderFile, "VFNO"); }},
+    {"a slot cut off",
+     [](const TTestSystem &system, TFileBase &) {
+       const std::string order = system.Read(OrderFile);
+       system.Write(OrderFile, order.substr(0, order.size() - 2));
+     }},
+    {"two slots swapped", RewriteOrder(36 + 2 * 12, std::string("\x04\0\0\0\x01\0\0\0", 8))},
+    {"a slot past the index", RewriteOrder(36 + 2 * 12 + 4, std::string("\x40\0\0\0", 4))},
+    {"a run past the slots", RewriteOrder(36 + 12 + 8, std::string("\x40\0\0\0", 4))},
+    {"another base written over this one",
+     [](const TTestSystem &system, TFileBase &) {
+       const TTestSystem other;
+       TFileBase base(other.Path());
+       for (size_t slot = 0; const auto &[area, name] : Catalogue)
+         Add(base, area, name == std::string_view("delta.zip") ? "apex" : name, std::to_string(slot++));
+       Add(base, "UTIL", "delta.zip", "0");
+       Overwrite(system.Path("filebase.idx"), other.Read("filebase.idx").substr(46));
+       Overwrite(system.Path("filebase.dat"), other.Read("filebase.dat"));
+     }},
+};
+
 // Whatever the order file holds, or whether it is there at all, a list by name is the sorted list; the file is only
 // ever a short cut, and listing never changes the file base's own files.
 TEST(NameOrder, GivesTheSortedListWhateverTheOrderFileHolds) {
-  using TChange = std::function<void(const TTestSystem &, TFileBase &)>;
-  const auto rewriteOrder = [](size_t offset, const std::string &bytes) {
-    return [=](const TTestSystem &system, TFileBase &) {
-      system.Write(OrderFile, system.Read(OrderFile).replace(offset, bytes.size(), bytes));
-    };
-  };
-  const auto edit = [](std::string_view name, const std::function<void(TFileBase &)> &change) {
-    return [=](const TTestSystem &, TFileBase &base) {
-      ASSERT_TRUE(base.Read(name));
-      change(base);
-    };
-  };
-  const std::tuple<const char *, TChange, std::vector<std::string>> cases[] = {
+  std::vector<std::tuple<const char *, TChange, std::vector<std::string>>> cases = {
       {"missing", [](const TTestSystem &, TFileBase &) { RemoveFile(OrderFile); }, Util},
       {"entries added since",
        [](const TTestSystem &, TFileBase &base) {
@@ -75,14 +110,14 @@ TEST(NameOrder, GivesTheSortedListWhateverTheOrderFileHolds) {
        [](const TTestSystem &, TFileBase &base) { EXPECT_EQ(base.ChangeLibrary("GAMES", "UTIL"), 2U); },
        {"ALPHA.ZIP", "ALPHA.ZIP", "alpha.zip", "bravo.zip", "Charlie.arj", "delta.zip", "ECHO.ZIP"}},
       {"an entry rewritten into another library",
-       edit("bravo.zip",
+       Edit("bravo.zip",
             [](TFileBase &base) {
               base.Area = "GAMES";
               ASSERT_TRUE(base.ReplaceHeader());
             }),
        {"ALPHA.ZIP", "alpha.zip", "Charlie.arj", "delta.zip"}},
       {"an entry replaced into this library",
-       edit("ECHO.ZIP",
+       Edit("ECHO.ZIP",
             [](TFileBase &base) {
               base.Area = "UTIL";
               ASSERT_TRUE(base.Replace());
@@ -90,39 +125,19 @@ TEST(NameOrder, GivesTheSortedListWhateverTheOrderFileHolds) {
        {"ALPHA.ZIP", "alpha.zip", "bravo.zip", "Charlie.arj", "delta.zip", "ECHO.ZIP"}},
       {"entries deleted and hidden",
        [&](const TTestSystem &system, TFileBase &base) {
-         edit("Charlie.arj", [](TFileBase &entry) { ASSERT_TRUE(entry.Delete()); })(system, base);
-         edit("delta.zip", [](TFileBase &entry) {
+         Edit("Charlie.arj", [](TFileBase &entry) { ASSERT_TRUE(entry.Delete()); })(system, base);
+         Edit("delta.zip", [](TFileBase &entry) {
            entry.Unlisted = true;
            ASSERT_TRUE(entry.ReplaceHeader());
          })(system, base);
        },
        {"ALPHA.ZIP", "alpha.zip", "bravo.zip"}},
-      {"cut short", [](const TTestSystem &system, TFileBase &) { system.Write(OrderFile, "VFNO"); }, Util},
-      {"a slot cut off",
-       [](const TTestSystem &system, TFileBase &) {
-         const std::string order = system.Read(OrderFile);
-         system.Write(OrderFile, order.substr(0, order.size() - 2));
-       },
-       Util},
-      {"two slots swapped", rewriteOrder(36 + 2 * 12, std::string("\x04\0\0\0\x01\0\0\0", 8)), Util},
-      {"a slot past the index", rewriteOrder(36 + 2 * 12 + 4, std::string("\x40\0\0\0", 4)), Util},
-      {"a run past the slots", rewriteOrder(36 + 12 + 8, std::string("\x40\0\0\0", 4)), Util},
-      {"another base written over this one",
-       [](const TTestSystem &system, TFileBase &) {
-         const TTestSystem other;
-         TFileBase base(other.Path());
-         for (const auto &[area, name] : Catalogue)
-           Add(base, area, name == std::string_view("delta.zip") ? "apex" : name);
-         Add(base, "UTIL", "delta.zip");
-         Overwrite(system.Path("filebase.idx"), other.Read("filebase.idx").substr(46));
-         Overwrite(system.Path("filebase.dat"), other.Read("filebase.dat"));
-       },
-       {"ALPHA.ZIP", "alpha.zip", "bravo.zip", "Charlie.arj", "delta.zip"}},
   };
+  for (const auto &[what, damage] : OrderFileDamage) cases.emplace_back(what, damage, Util);
   for (const auto &[what, change, expected] : cases) {
     const TTestSystem system;
     TFileBase base(system.Path());
-    for (const auto &[area, name] : Catalogue) Add(base, area, name);
+    AddCatalogue(base);
     EXPECT_THAT(ListByName(system), ElementsAreArray(Util)) << what;
     ASSERT_TRUE(system.Exists(OrderFile));
 
@@ -132,6 +147,96 @@ TEST(NameOrder, GivesTheSortedListWhateverTheOrderFileHolds) {
     EXPECT_THAT(ListByName(system), ElementsAreArray(expected)) << what;
     EXPECT_THAT(SortByName(system), ElementsAreArray(expected)) << what;
     EXPECT_THAT(ListByName(system), ElementsAreArray(expected)) << what << ", listed again";
+    EXPECT_TRUE(system.Read("filebase.idx") == index && system.Read("filebase.dat") == data) << what;
+  }
+}
+
+// Which entry each look-up by name finds, as the slot of the catalogue that it keeps as its keyword; -1 for none. They
+// are made by a new object each, or by one object for each library.
+std::vector<int> LookUp(const TTestSystem &system, bool fresh) {
+  constexpr std::string_view Chosen = "GAMES and OTHER";
+  const std::pair<std::string_view, std::string_view> lookUps[] = {
+      {"", "alpha.zip"},   {"GAMES", "Alpha.Zip"}, {"UTIL", "ALPHA.ZIP"}, {Chosen, "alpha.zip"}, {"", "echo.zip"},
+      {"", "CHARLIE.ARJ"}, {"", "alpha"},          {"", "absent.zip"},    {"", "foxtrot.zip"},   {"UTIL", "DELTA.ZIP"},
+  };
+  std::vector<int> found;
+  std::map<std::string_view, TFileBase> kept;
+  for (const auto &[library, name] : lookUps) {
+    if (fresh) kept.erase(library);
+    auto [place, made] = kept.try_emplace(library, system.Path(), library == Chosen ? "" : library);
+    if (made && library == Chosen) place->second.RestrictTo({"GAMES", "OTHER"});
+    found.push_back(place->second.Read(name) ? std::stoi(place->second.Keyword.Str()) : -1);
+  }
+  return found;
+}
+
+// A look-up finds the first entry of the index that has the name in any letter case, is in the object's libraries,
+// and is neither deleted nor damaged; a hidden one counts. The order file only ever makes that quicker, and looking
+// up never changes the file base's own files.
+TEST(NameOrder, LookUpsFindTheFirstOfTheNameInTheIndexWhateverTheOrderFileHolds) {
+  const std::vector<int> asWritten = {1, 3, 1, 3, 6, 2, -1, -1, -1, 0};
+  const std::vector<int> firstGone = {3, 3, 5, 3, 6, 2, -1, -1, -1, 0};
+  const auto addSince = [](const TTestSystem &, TFileBase &base) {
+    Add(base, "UTIL", "Alpha.Zip", "7");
+    Add(base, "GAMES", "echo.zip", "8");
+    Add(base, "UTIL", "FOXTROT.ZIP", "9");
+  };
+  const auto erase = [](TFileBase &base) { ASSERT_TRUE(base.Delete()); };
+  const auto moveTo = [](std::string_view area) {
+    return [=](TFileBase &base) {
+      base.Area = area;
+      ASSERT_TRUE(base.ReplaceHeader());
+    };
+  };
+  std::vector<std::tuple<const char *, TChange, std::vector<int>>> cases = {
+      {"as written", [](const TTestSystem &, TFileBase &) {}, asWritten},
+      {"missing", [](const TTestSystem &, TFileBase &) { RemoveFile(OrderFile); }, asWritten},
+      {"the first deleted", Edit("ALPHA.ZIP", erase), firstGone},
+      {"the first hidden",
+       Edit("ALPHA.ZIP",
+            [](TFileBase &base) {
+              base.Unlisted = true;
+              ASSERT_TRUE(base.ReplaceHeader());
+            }),
+       asWritten},
+      {"the first's header damaged",
+       [](const TTestSystem &system, TFileBase &) {
+         system.Write("filebase.dat", system.Read("filebase.dat").replace(sizeof(FILEHDR), 1, "?"));
+       },
+       firstGone},
+      {"entries added since", addSince, {1, 3, 1, 3, 6, 2, -1, -1, 9, 0}},
+      {"entries added since, and the older ones of the name deleted",
+       [&](const TTestSystem &system, TFileBase &base) {
+         addSince(system, base);
+         for (const char *library : {"UTIL", "UTIL", "GAMES"}) Edit("alpha.zip", erase, library)(system, base);
+       },
+       {7, -1, 7, -1, 6, 2, -1, -1, 9, 0}},
+      {"the first renamed in letter case",
+       Edit("ALPHA.ZIP",
+            [](TFileBase &base) {
+              base.Name = "Alpha.ZIP";
+              ASSERT_TRUE(base.ReplaceHeader());
+            }),
+       asWritten},
+      {"the first moved to another library", Edit("ALPHA.ZIP", moveTo("GAMES")), {1, 1, 5, 1, 6, 2, -1, -1, -1, 0}},
+      {"a library moved in",
+       [](const TTestSystem &, TFileBase &base) { EXPECT_EQ(base.ChangeLibrary("GAMES", "UTIL"), 2U); },
+       {1, -1, 1, -1, 6, 2, -1, -1, -1, 0}},
+  };
+  for (const auto &[what, damage] : OrderFileDamage) cases.emplace_back(what, damage, asWritten);
+  for (const auto &[what, change, expected] : cases) {
+    const TTestSystem system;
+    TFileBase base(system.Path());
+    AddCatalogue(base);
+    EXPECT_THAT(ListByName(system), ElementsAreArray(Util)) << what;
+    ASSERT_TRUE(system.Exists(OrderFile));
+
+    change(system, base);
+    const std::string index = system.Read("filebase.idx");
+    const std::string data = system.Read("filebase.dat");
+    EXPECT_THAT(LookUp(system, true), ElementsAreArray(expected)) << what;
+    EXPECT_THAT(LookUp(system, false), ElementsAreArray(expected)) << what << ", by one object";
+    EXPECT_THAT(LookUp(system, true), ElementsAreArray(expected)) << what << ", looked up again";
     EXPECT_TRUE(system.Read("filebase.idx") == index && system.Read("filebase.dat") == data) << what;
   }
 }

@@ -50,6 +50,25 @@ void ReadOneNameFresh(benchmark::State &state) {
 }
 BENCHMARK(ReadOneNameFresh)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The same with the files spread over 100 libraries, and the look-up in all of them.
+void ReadOneNameFreshOfManyLibraries(benchmark::State &state) {
+  constexpr int64_t Libraries = 100;
+  const TTestSystem system;
+  TFileBase filler(system.Path());
+  filler.UploadDate = filler.FileDate = TFileDate::From(1'000'000'000);
+  for (int64_t i = 0; i < state.range(0); i++) {
+    filler.Area = Format("AREA%ld", i % Libraries);
+    filler.Name = NameOf(i);
+    if (!filler.Add()) state.SkipWithError("not written");
+  }
+  const std::string name = NameOf(state.range(0) / 2);
+  for (auto round : state) {
+    TFileBase base(system.Path());
+    if (!base.Read(name)) state.SkipWithError("not found");
+  }
+}
+BENCHMARK(ReadOneNameFreshOfManyLibraries)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 void FillFileBase(benchmark::State &state) {
   for (auto round : state) {
     const TTestSystem system;

@@ -186,7 +186,7 @@ bool TFileBase::Read(std::string_view name) {
 }
 
 std::optional<TStoredFile> TFileBase::FindNamed(TFileStore &store, std::string_view name) const {
-  for (const size_t slot : store.SlotsNamed(name)) {
+  for (const size_t slot : store.SlotsNamed(name, [this](uint32_t areaCrc) { return Wants(areaCrc); })) {
     if (auto entry = store.Read(slot); entry && InLibrary(entry->Index)) return entry;
   }
   return std::nullopt;
@@ -195,7 +195,8 @@ std::optional<TStoredFile> TFileBase::FindNamed(TFileStore &store, std::string_v
 std::optional<TStoredFile> TFileBase::FindLoaded(TFileStore &store) const {
   if (!Loaded) return std::nullopt;
   if (LoadedFrom.lock().get() == &store) return store.Read(Loaded->Slot);
-  for (const size_t slot : store.SlotsNamed(Loaded->Index.Name)) {
+  const uint32_t areaCrc = Loaded->Index.AreaCrc;
+  for (const size_t slot : store.SlotsNamed(Loaded->Index.Name, [&](uint32_t crc) { return crc == areaCrc; })) {
     auto entry = store.Read(slot);
     if (entry && entry->Index.AreaCrc == Loaded->Index.AreaCrc && entry->Index.Name == Loaded->Index.Name) return entry;
   }

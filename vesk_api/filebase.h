@@ -66,7 +66,8 @@ class TFileBase : public TFileEntry {
   bool First(std::string_view pattern = {});
   bool Next(std::string_view pattern = {});
   bool Previous();
-  // Only the first call reads the whole index.
+  // The first entry in the index of that name, in any letter case, that is in the object's libraries and neither
+  // deleted nor damaged. The first look-ups search the name order; with many, the object keeps a table of all names.
   bool Read(std::string_view name);
 
   // Does not look for an entry of the same name.

@@ -1,6 +1,7 @@
 #include "vesk_api/filebase_order.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "vesk_api/support/crc.h"
 #include "vesk_api/support/text.h"
@@ -53,6 +54,34 @@ std::vector<TPlace> PlacesByName(const std::vector<FILEIDX> &entries) {
     return Before(a.Key, a.Slot, b.Key, b.Slot);
   });
   return places;
+}
+
+// The header and the runs of the file, when it matches the index of `store`, leaves no more entries to the merge than
+// it may, and has the slots its runs count.
+bool ReadMatching(std::string_view directory, const TFileStore &store, TFile &file, NAMEORDER &header,
+                  std::vector<NAMERUN> &runs, uint64_t &slotsStart) {
+  if (!file.Open(NameOrderPath(directory), FileMode::Read) || !file.ReadAt(0, header)) return false;
+  const auto info = store.IndexInfo();
+  const size_t count = store.Count();
+  if (header.Magic != NameOrderMagic || !info || info->Device != header.IndexDevice ||
+      info->Inode != header.IndexInode || header.Covered > count || count - header.Covered > TailLimit(header.Covered))
+    return false;
+  if (header.Covered > 0) {
+    const auto last = store.IndexEntry(header.Covered - 1);
+    if (!last || last->Position != header.LastPosition || StringCrc32(KeyOf(*last)) != header.LastNameCrc) return false;
+  }
+
+  slotsStart = sizeof header + uint64_t{header.Runs} * sizeof(NAMERUN);
+  const uint64_t size = file.Size();
+  const auto bytes = slotsStart <= size ? file.ReadBytes(sizeof header, slotsStart - sizeof header) : std::nullopt;
+  if (!bytes || bytes->size() != slotsStart - sizeof header) return false;
+  const uint64_t slots = (size - slotsStart) / SlotSize;
+  for (uint32_t i = 0; i < header.Runs; i++) {
+    const auto run = RecordFrom<NAMERUN>(std::string_view(*bytes).substr(i * sizeof(NAMERUN)));
+    if (uint64_t{run.First} + run.Count > slots) return false;
+    runs.push_back(run);
+  }
+  return true;
 }
 
 }  // namespace
@@ -111,26 +140,11 @@ std::unique_ptr<TNameWalk> TNameWalk::Open(std::string_view directory, std::shar
 }
 
 bool TNameWalk::Begin(const TWanted &wanted) {
-  if (!File.Open(NameOrderPath(Directory), FileMode::Read) || !File.ReadAt(0, Header)) return false;
-  const auto info = Store->IndexInfo();
-  const size_t count = Store->Count();
-  if (Header.Magic != NameOrderMagic || !info || info->Device != Header.IndexDevice ||
-      info->Inode != Header.IndexInode || Header.Covered > count || count - Header.Covered > TailLimit(Header.Covered))
-    return false;
-  if (Header.Covered > 0) {
-    const auto last = Store->IndexEntry(Header.Covered - 1);
-    if (!last || last->Position != Header.LastPosition || StringCrc32(KeyOf(*last)) != Header.LastNameCrc) return false;
-  }
-
-  const uint64_t runsEnd = sizeof Header + uint64_t{Header.Runs} * sizeof(NAMERUN);
-  const uint64_t size = File.Size();
-  const auto runs = runsEnd <= size ? File.ReadBytes(sizeof Header, runsEnd - sizeof Header) : std::nullopt;
-  if (!runs || runs->size() != runsEnd - sizeof Header) return false;
-  const uint64_t slots = (size - runsEnd) / SlotSize;
-  for (uint32_t i = 0; i < Header.Runs; i++) {
-    const auto run = RecordFrom<NAMERUN>(std::string_view(*runs).substr(i * sizeof(NAMERUN)));
-    if (uint64_t{run.First} + run.Count > slots) return false;
-    if (wanted(run.AreaCrc)) Runs.push_back({run.AreaCrc, runsEnd + uint64_t{run.First} * SlotSize, run.Count});
+  std::vector<NAMERUN> runs;
+  uint64_t slotsStart = 0;
+  if (!ReadMatching(Directory, *Store, File, Header, runs, slotsStart)) return false;
+  for (const NAMERUN &run : runs) {
+    if (wanted(run.AreaCrc)) Runs.push_back({run.AreaCrc, slotsStart + uint64_t{run.First} * SlotSize, run.Count});
   }
   AddTail(wanted);
 
@@ -208,4 +222,99 @@ std::optional<size_t> TNameWalk::Next() {
 void TNameWalk::Drop() {
   if (!Dropped) (void)RemoveFile(NameOrderPath(Directory));
   Dropped = true;
+}
+
+namespace {
+
+// Reading through the index, about as many entries cost as one step of a binary search.
+constexpr size_t EntriesPerStep = 64;
+
+struct TStep {
+  std::string Key;
+  uint32_t Slot;
+};
+
+bool InOrder(const std::optional<TStep> &a, const std::optional<TStep> &b) {
+  return !a || !b || Before(a->Key, a->Slot, b->Key, b->Slot);
+}
+
+// The slots of one library that have `key`. False when what it reads is not as the file has it.
+class TRunSearch {
+ public:
+  TRunSearch(const TFile &file, const TFileStore &store, uint32_t covered, uint64_t start, const NAMERUN &run)
+      : File(file), Store(store), Covered(covered), Start(start + uint64_t{run.First} * SlotSize), Run(run) {}
+
+  bool Find(const std::string &key, std::vector<size_t> &slots) const {
+    uint32_t low = 0;
+    uint32_t high = Run.Count;
+    std::optional<TStep> below;  // at low - 1
+    std::optional<TStep> above;  // at high
+    while (low < high) {
+      const uint32_t middle = low + (high - low) / 2;
+      const auto step = At(middle);
+      if (!step || !InOrder(below, step) || !InOrder(step, above)) return false;
+      if (step->Key < key) {
+        below = step;
+        low = middle + 1;
+      } else {
+        above = step;
+        high = middle;
+      }
+    }
+    for (uint32_t place = low; place < Run.Count; place++) {
+      const auto step = place == high && above ? above : At(place);
+      if (!step || !InOrder(below, step)) return false;
+      if (step->Key != key) break;
+      slots.push_back(step->Slot);
+      below = step;
+    }
+    return true;
+  }
+
+ private:
+  std::optional<TStep> At(uint32_t place) const {
+    uint32_t slot = 0;
+    if (!File.ReadAt(Start + uint64_t{place} * SlotSize, slot) || slot >= Covered) return std::nullopt;
+    const auto entry = Store.IndexEntry(slot);
+    if (!entry || entry->AreaCrc != Run.AreaCrc) return std::nullopt;
+    return TStep{KeyOf(*entry), slot};
+  }
+
+  const TFile &File;
+  const TFileStore &Store;
+  uint32_t Covered;
+  uint64_t Start;
+  NAMERUN Run;
+};
+
+}  // namespace
+
+TNameSearch SearchNameOrder(std::string_view directory, const TFileStore &store, std::string_view name,
+                            const TNameWalk::TWanted &wanted) {
+  TFile file;
+  NAMEORDER header;
+  std::vector<NAMERUN> runs;
+  uint64_t slotsStart = 0;
+  if (!ReadMatching(directory, store, file, header, runs, slotsStart)) return {.Unfit = true};
+  std::erase_if(runs, [&](const NAMERUN &run) { return !wanted(run.AreaCrc); });
+  size_t steps = 0;
+  for (const NAMERUN &run : runs) steps += std::bit_width(run.Count) + 1;
+  if (steps * EntriesPerStep > store.Count()) return {};
+
+  std::vector<size_t> slots;
+  const std::string key = ToUpper(name);
+  for (const NAMERUN &run : runs) {
+    if (!TRunSearch(file, store, header.Covered, slotsStart, run).Find(key, slots)) {
+      (void)RemoveFile(NameOrderPath(directory));
+      return {.Unfit = true};
+    }
+  }
+  const auto tail = store.IndexEntries(header.Covered).value_or(std::vector<FILEIDX>());
+  for (size_t slot = header.Covered; const FILEIDX &entry : tail) {
+    if (wanted(entry.AreaCrc) && EqualsNoCase(entry.Name, name)) slots.push_back(slot);
+    slot++;
+  }
+  std::ranges::sort(slots);
+  slots.erase(std::ranges::unique(slots).begin(), slots.end());
+  return {.Slots = std::move(slots)};
 }

@@ -1,13 +1,13 @@
 // The entries of the file base by name, library by library: a file of our own beside the two, derived from the index,
-// so that a list by name can begin without reading and sorting all of it.
+// so that a list by name can begin without reading and sorting all of it, and a name is found in a few reads.
 //
 //   .vesk-filebase.order   a NAMEORDER, a NAMERUN for each library, then each library's slots: its entries in the
 //                          order of their names, letter case aside, and among equal names in the order of the index
 //
 // It is never the only copy of anything, and no one needs it: missing, damaged or made for other files it is passed
-// over, and whoever lists builds it anew. It holds because an index entry keeps its library and its name (case aside)
-// until the index is replaced: TFileStore drops the file before any change in place that would move an entry. The
-// entries added to the index since the file was written are read from the index and merged in.
+// over, and whoever lists or looks up by name builds it anew. It holds because an index entry keeps its library and
+// its name (case aside) until the index is replaced: TFileStore drops the file before any change in place that would
+// move an entry. The entries added to the index since the file was written are read from the index and merged in.
 #pragma once
 
 #include <cstdint>
@@ -87,3 +87,19 @@ class TNameWalk {
   std::vector<THead> Heads;  // a heap, the least on top
   bool Dropped = false;
 };
+
+// What a look-up of one name in the file found.
+struct TNameSearch {
+  // The slots of the wanted libraries' entries that have the name in any letter case, deleted ones too, in the order of
+  // the index.
+  std::optional<std::vector<size_t>> Slots;
+  // Without Slots: whether the file was unfit to use (missing, damaged, made for other files, too far behind the index,
+  // or seen out of step, when it is removed), rather than dearer to search in so many libraries than the index is to
+  // read through.
+  bool Unfit = false;
+};
+
+// A binary search of each wanted library's slots, then a look through the entries added since the file was written.
+// Each entry it reads is checked against the index and against those it read on either side of it.
+TNameSearch SearchNameOrder(std::string_view directory, const TFileStore &store, std::string_view name,
+                            const TNameWalk::TWanted &wanted);

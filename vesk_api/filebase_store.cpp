@@ -12,6 +12,8 @@ constexpr std::string_view DataName = "filebase.dat";
 constexpr size_t BlockEntries = 256;
 constexpr size_t PassWindow = 64 * 1024;
 constexpr uint64_t CloseEntries = 2048;  // apart at most, for a window to pay
+// Building the table of all names costs about as much as a look-up by the name order for every so many entries.
+constexpr size_t EntriesPerLookUp = 256;
 
 }  // namespace
 
@@ -36,9 +38,10 @@ const FILEIDX *TFileStore::Glance(size_t slot) {
   return slot < BlockStart + Block.size() ? &Block[slot - BlockStart] : nullptr;
 }
 
-// One look-up, as a caller's, reads through the index; a look-up by name is kept from the second on.
-std::vector<size_t> TFileStore::SlotsNamed(std::string_view name) {
-  if (!NamesWanted) {
+// A look-up by the name order costs a few reads in each library, and the table all of the index and its names.
+std::vector<size_t> TFileStore::SlotsNamed(std::string_view name, const TWanted &wanted) {
+  if (!NamesWanted && OrderLookUps++ < Count() / EntriesPerLookUp + 1) {
+    if (auto slots = FromNameOrder(name, wanted)) return *std::move(slots);
     NamesWanted = true;
     std::vector<size_t> slots;
     const auto entries = Index.ReadAll().value_or(std::vector<FILEIDX>());
@@ -47,11 +50,23 @@ std::vector<size_t> TFileStore::SlotsNamed(std::string_view name) {
     }
     return slots;
   }
+  NamesWanted = true;
   for (const FILEIDX &entry : Index.ReadAll(NamedCount).value_or(std::vector<FILEIDX>())) {
     Names[ToLower(entry.Name)].push_back(NamedCount++);
   }
   const auto found = Names.find(ToLower(name));
   return found != Names.end() ? found->second : std::vector<size_t>();
+}
+
+// An unfit order is written anew only when no one else holds the lock: a change under way would make it stale again.
+std::optional<std::vector<size_t>> TFileStore::FromNameOrder(std::string_view name, const TWanted &wanted) {
+  TNameSearch search = SearchNameOrder(Directory, *this, name, wanted);
+  if (!search.Slots && search.Unfit) {
+    const TFileLock lock = Lock(Directory, TFileLock::Wait::No);
+    if (lock && !Replaced() && WriteNameOrder(Directory, *this))
+      search = SearchNameOrder(Directory, *this, name, wanted);
+  }
+  return std::move(search.Slots);
 }
 
 std::optional<TStoredFile> TFileStore::Read(size_t slot) const {

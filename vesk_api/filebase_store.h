@@ -77,8 +77,13 @@ class TFileStore {
   // The index entry as it was a moment ago, for passing over entries cheaply; null past the end.
   const FILEIDX *Glance(size_t slot);
   void ForgetGlances() { Block.clear(); }
-  // The slots of all entries, deleted ones too, with that name in any letter case.
-  std::vector<size_t> SlotsNamed(std::string_view name);
+  using TWanted = std::function<bool(uint32_t areaCrc)>;
+  // The slots of the entries that have that name in any letter case, deleted ones too, in the order of the index: all
+  // of those in the `wanted` libraries, and perhaps others. The first look-ups search the name order
+  // (filebase_order.h), which is built anew when it is unfit and the lock is free; where it cannot answer, the look-up
+  // reads through the index. After that, or once as many look-ups have been made as a table of all names costs, the
+  // table is built and kept up with the entries added.
+  std::vector<size_t> SlotsNamed(std::string_view name, const TWanted &wanted);
 
   // The index entry as it is now, whether deleted or not.
   std::optional<FILEIDX> IndexEntry(size_t slot) const { return Index.Read(slot); }
@@ -113,6 +118,7 @@ class TFileStore {
  private:
   bool CopyEntry(size_t slot, TEdition &edition) const;
   void KeepNameOrder(size_t slot, const FILEIDX &next);
+  std::optional<std::vector<size_t>> FromNameOrder(std::string_view name, const TWanted &wanted);
 
   std::string Directory;
 
@@ -120,7 +126,8 @@ class TFileStore {
   TFile Data;
   std::vector<FILEIDX> Block;
   size_t BlockStart = 0;
-  bool NamesWanted = false;  // a look-up by name has been made, and the next builds Names
+  size_t OrderLookUps = 0;
+  bool NamesWanted = false;  // the next look-up builds Names
   std::unordered_map<std::string, std::vector<size_t>> Names;
   size_t NamedCount = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "tests/support/test_system.h"
 #include "vesk_api/filebase.h"
+#include "vesk_api/support/crc.h"
 
 namespace {
 
@@ -57,9 +58,16 @@ std::vector<std::string> SortByName(const TTestSystem &system) {
 
 using TChange = std::function<void(const TTestSystem &, TFileBase &)>;
 
-TChange RewriteOrder(size_t offset, const std::string &bytes) {
+// Rewrites the order file, told where UTIL's run lies in it, where its slots begin and how many it has.
+TChange RewriteUtilRun(const std::function<void(std::string &order, size_t run, size_t slots, size_t count)> &change) {
   return [=](const TTestSystem &system, TFileBase &) {
-    system.Write(OrderFile, system.Read(OrderFile).replace(offset, bytes.size(), bytes));
+    std::string order = system.Read(OrderFile);
+    const size_t slotsStart = 36 + Le32At(order, 32) * 12;
+    for (size_t run = 36; run < slotsStart; run += 12) {
+      if (Le32At(order, run) == StringCrc32("UTIL"))
+        change(order, run, slotsStart + Le32At(order, run + 4) * 4, Le32At(order, run + 8));
+    }
+    system.Write(OrderFile, order);
   };
 }
 
@@ -79,9 +87,14 @@ const std::pair<const char *, TChange> OrderFileDamage[] = {
        const std::string order = system.Read(OrderFile);
        system.Write(OrderFile, order.substr(0, order.size() - 2));
      }},
-    {"two slots swapped", RewriteOrder(36 + 2 * 12, std::string("\x04\0\0\0\x01\0\0\0", 8))},
-    {"a slot past the index", RewriteOrder(36 + 2 * 12 + 4, std::string("\x40\0\0\0", 4))},
-    {"a run past the slots", RewriteOrder(36 + 12 + 8, std::string("\x40\0\0\0", 4))},
+    {"its first and last slots swapped", RewriteUtilRun([](std::string &order, size_t, size_t slots, size_t count) {
+       std::swap_ranges(order.begin() + slots, order.begin() + slots + 4, order.begin() + slots + (count - 1) * 4);
+     })},
+    {"a slot past the index", RewriteUtilRun([](std::string &order, size_t, size_t slots, size_t) {
+       order.replace(slots + 4, 4, Le32(1 << 30));
+     })},
+    {"its run past the slots",
+     RewriteUtilRun([](std::string &order, size_t run, size_t, size_t) { order.replace(run + 8, 4, Le32(1 << 20)); })},
     {"another base written over this one",
      [](const TTestSystem &system, TFileBase &) {
        const TTestSystem other;
@@ -161,13 +174,36 @@ std::vector<int> LookUp(const TTestSystem &system, bool fresh) {
   };
   std::vector<int> found;
   std::map<std::string_view, TFileBase> kept;
-  for (const auto &[library, name] : lookUps) {
-    if (fresh) kept.erase(library);
-    auto [place, made] = kept.try_emplace(library, system.Path(), library == Chosen ? "" : library);
-    if (made && library == Chosen) place->second.RestrictTo({"GAMES", "OTHER"});
-    found.push_back(place->second.Read(name) ? std::stoi(place->second.Keyword.Str()) : -1);
+  // Twice, for an object that keeps a table of names after as many look-ups.
+  for (int round = 0; round < (fresh ? 1 : 2); round++) {
+    found.clear();
+    for (const auto &[library, name] : lookUps) {
+      if (fresh) kept.erase(library);
+      auto [place, made] = kept.try_emplace(library, system.Path(), library == Chosen ? "" : library);
+      if (made && library == Chosen) place->second.RestrictTo({"GAMES", "OTHER"});
+      found.push_back(place->second.Read(name) ? std::stoi(place->second.Keyword.Str()) : -1);
+    }
   }
   return found;
+}
+
+// The catalogue, and after it enough files in a library of their own that a search of the order file pays even in all
+// libraries.
+void WriteCatalogueAmongOthers(TFileBase &base) {
+  constexpr size_t Others = 2000;
+  std::vector<TFileEntry> entries;
+  for (size_t slot = 0; const auto &[area, name] : Catalogue) {
+    TFileEntry &entry = entries.emplace_back();
+    entry.Area = area;
+    entry.Name = name;
+    entry.Keyword = std::to_string(slot++);
+  }
+  for (size_t other = 0; other < Others; other++) {
+    TFileEntry &entry = entries.emplace_back();
+    entry.Area = "OTHERS";
+    entry.Name = "OTHER" + std::to_string(other);
+  }
+  ASSERT_TRUE(base.ReplaceAll(entries));
 }
 
 // A look-up finds the first entry of the index that has the name in any letter case, is in the object's libraries,
@@ -227,7 +263,7 @@ TEST(NameOrder, LookUpsFindTheFirstOfTheNameInTheIndexWhateverTheOrderFileHolds)
   for (const auto &[what, change, expected] : cases) {
     const TTestSystem system;
     TFileBase base(system.Path());
-    AddCatalogue(base);
+    WriteCatalogueAmongOthers(base);
     EXPECT_THAT(ListByName(system), ElementsAreArray(Util)) << what;
     ASSERT_TRUE(system.Exists(OrderFile));
 

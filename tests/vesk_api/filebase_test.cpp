@@ -119,7 +119,8 @@ TEST_F(FileCatalogue, SearchesAndSortsLeaveOutUnlistedEntriesAndKeepIndexOrderAm
   EXPECT_THAT(Names(Base), ElementsAre("B.ZIP", "A.ARJ", "C.ZIP"));
 }
 
-// An object's first look-up by name reads through the index, and the later ones go by what it keeps.
+// An object's look-ups by name go through the name order, or through the index and then the table it keeps; each way
+// they follow what other objects add and delete.
 TEST_F(FileCatalogue, NameLookUpsTakeAnyCaseAndFollowAddsAndDeletes) {
   Add("ONE.ZIP");
   Add("TWO.ZIP");

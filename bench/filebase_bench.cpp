@@ -50,6 +50,20 @@ void ReadOneNameFresh(benchmark::State &state) {
 }
 BENCHMARK(ReadOneNameFresh)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The same when the name order is to be written anew first, as after a change that drops it.
+void ReadOneNameAnew(benchmark::State &state) {
+  const TTestSystem system;
+  TFileBase filler(system.Path());
+  Fill(filler, state);
+  const std::string name = NameOf(state.range(0) / 2);
+  for (auto round : state) {
+    (void)RemoveFile(NameOrderPath(system.Path()));
+    TFileBase base(system.Path());
+    if (!base.Read(name)) state.SkipWithError("not found");
+  }
+}
+BENCHMARK(ReadOneNameAnew)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 // The same with the files spread over 100 libraries, and the look-up in all of them.
 void ReadOneNameFreshOfManyLibraries(benchmark::State &state) {
   constexpr int64_t Libraries = 100;

@@ -1,7 +1,6 @@
 // softmodem LINK PORT: a modem for machines that have none. See docs/softmodem.md.
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -27,11 +26,9 @@ int Fail(const std::string &subject) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const std::span<char *> words(argv + 1, argv + argc);
-  const bool help = std::ranges::any_of(words, IsHelpWord);
+  const std::span<const char *const> words(argv + 1, argv + argc);
   const std::optional<uint32_t> number = words.size() == 2 ? ParseNumber(words[1]) : std::nullopt;
-  if (help || !number || *number > UINT16_MAX || std::string_view(words[0]).starts_with('-'))
-    return ShowUsage(Usage, help);
+  if (const auto status = ShowUsage(Usage, Asked(words, number && *number <= UINT16_MAX))) return *status;
   const std::string link = argv[1];
   IgnoreWriteSignals();
   CatchShutdownSignals();

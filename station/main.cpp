@@ -7,7 +7,8 @@
 
 int main(int argc, char **argv) {
   const auto commandLine = ParseCommandLine({argv + 1, argv + argc});
-  if (!commandLine || commandLine->Help) return ShowUsage(StationUsage, commandLine.has_value());
+  const TAsked asked = !commandLine ? TAsked::Refused : commandLine->Help ? TAsked::Help : TAsked::Run;
+  if (const auto status = ShowUsage(StationUsage, asked)) return *status;
   IgnoreWriteSignals();
   CatchShutdownSignals();
   CatchReopenSignal();

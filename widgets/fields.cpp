@@ -36,7 +36,7 @@ std::optional<int64_t> ParseEntry(std::string_view entry) {
   entry = Trim(entry, " ");
   if (entry.empty()) return 0;
   const std::string_view digits = entry.substr(entry.starts_with('-') || entry.starts_with('+') ? 1 : 0);
-  if (digits.empty() || !std::ranges::all_of(digits, IsDigit)) return std::nullopt;
+  if (!IsDigits(digits)) return std::nullopt;
   return LeadingNumber(entry);  // beyond any field's range when it is too large for its own
 }
 

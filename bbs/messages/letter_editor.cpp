@@ -17,7 +17,6 @@ namespace {
 
 constexpr char ExternalInfoFile[] = "msginf";
 constexpr size_t LineNumberLength = 15;
-constexpr int RuleBeforeHint = 53;
 
 constexpr std::pair<char, std::string_view> MenuEntries[] = {
     {'S', "save message"}, {'A', "bort message"}, {'L', "ist message"}, {'E', "dit line"}, {'I', "nsert line"},
@@ -137,16 +136,15 @@ std::optional<bool> TLetterEditor::EditExternally() {
 
 void TLetterEditor::DisplayScreen() {
   const uint32_t position = NextPosition();
-  ShowTitleRow(*Embedded, AreaName);
-  Embedded->PrintfAt(HeaderFlagsRow, 1, TText::MessageFlags,
-                     Format(Language->Text(TText::MessageNumber), position, position), "");
-  Embedded->PrintfAt(HeaderFromRow, 1, TText::MessageFrom, From, ShownAddress(Address), MessageDate(Date, *Language));
-  Embedded->PrintfAt(HeaderToRow, 1, TText::MessageTo, To, ShownAddress(ToAddress), "");
-  Embedded->PrintfAt(HeaderSubjectRow, 1, TText::MessageSubject, Subject);
-  Embedded->PrintfAt(HeaderRuleRow, 1,
-                     CYAN_ON_BLUE RULE "%c " YELLOW_ON_BLUE "Press Control-N for help " CYAN_ON_BLUE DASH CYAN,
-                     RuleBeforeHint);
-  Embedded->MoveCursor(HeaderRuleRow + 1, 1);
+  DrawFullHeader(*this, {.Title = AreaName,
+                         .Number = Format(Language->Text(TText::MessageNumber), position, position),
+                         .From = From,
+                         .FromAddress = Address,
+                         .Written = Date,
+                         .To = To,
+                         .ToAddress = ToAddress,
+                         .Subject = Subject,
+                         .Hint = "Press Control-N for help"});
 }
 
 void TLetterEditor::QuoteText() {

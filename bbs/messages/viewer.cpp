@@ -18,6 +18,7 @@ constexpr int PlainHeaderRows = 4;
 constexpr int ReplyLinkRows = 2;
 constexpr int ScreenColumns = 80;
 constexpr size_t TitleAndRule = 77;
+constexpr size_t AroundHint = 3;  // a blank on either side, and the one dash after it
 constexpr int Noon = 12;
 
 constexpr std::pair<bool TMessageFlags::*, TText> FlagTexts[] = {
@@ -96,9 +97,24 @@ std::string_view ShownAddress(std::string_view address) {
   return address.ends_with(ZeroPoint) ? address.substr(0, address.size() - ZeroPoint.size()) : address;
 }
 
-void ShowTitleRow(TEmbedded &terminal, std::string_view title) {
-  title = title.substr(0, TitleAndRule - 1);
+void DrawFullHeader(const TSessionContext &caller, const TFullHeader &header) {
+  TEmbedded &terminal = *caller.Embedded;
+  const std::string_view title = header.Title.substr(0, TitleAndRule - 1);
   terminal.Printf(TText::MessageHdr, title, TitleAndRule - title.size());
+  terminal.PrintfAt(HeaderFlagsRow, 1, TText::MessageFlags, header.Number, header.Flags);
+  terminal.PrintfAt(HeaderFromRow, 1, TText::MessageFrom, header.From, ShownAddress(header.FromAddress),
+                    MessageDate(header.Written, *caller.Language));
+  terminal.PrintfAt(HeaderToRow, 1, TText::MessageTo, header.To, ShownAddress(header.ToAddress),
+                    header.Arrived ? MessageDate(*header.Arrived, *caller.Language) : "");
+  terminal.PrintfAt(HeaderSubjectRow, 1, header.SubjectWording, header.Subject);
+  if (header.Hint.empty()) {
+    terminal.PrintfAt(HeaderRuleRow, 1, CYAN_ON_BLUE RULE "%c", ScreenColumns);
+  } else {
+    const size_t ruleBeforeHint = ScreenColumns - header.Hint.size() - AroundHint;
+    terminal.PrintfAt(HeaderRuleRow, 1, CYAN_ON_BLUE RULE "%c " YELLOW_ON_BLUE "%s " CYAN_ON_BLUE DASH CYAN,
+                      ruleBeforeHint, header.Hint);
+  }
+  terminal.MoveCursor(HeaderRuleRow + 1, 1);
 }
 
 void TMessageViewer::Display(std::string_view title) {
@@ -155,16 +171,17 @@ std::string TMessageViewer::NumberText() {
 
 void TMessageViewer::ShowFullHeader(std::string_view title) {
   const TMessageHeader header = ShownHeader(Msg, Place);
-  ShowTitleRow(*Embedded, title);
-  Embedded->PrintfAt(HeaderFlagsRow, 1, TText::MessageFlags, NumberText(), FlagWords());
-  Embedded->PrintfAt(HeaderFromRow, 1, TText::MessageFrom, header.From, ShownAddress(header.FromAddress),
-                     MessageDate(header.Written, *Language));
-  Embedded->PrintfAt(HeaderToRow, 1, TText::MessageTo, header.To, ShownAddress(header.ToAddress),
-                     MessageDate(header.Arrived, *Language));
-  Embedded->PrintfAt(HeaderSubjectRow, 1, NamesFiles(header) ? TText::MessageFile : TText::MessageSubject,
-                     header.Subject);
-  Embedded->PrintfAt(HeaderRuleRow, 1, CYAN_ON_BLUE RULE "%c", ScreenColumns);
-  Embedded->MoveCursor(HeaderRuleRow + 1, 1);
+  DrawFullHeader(*this, {.Title = title,
+                         .Number = NumberText(),
+                         .Flags = FlagWords(),
+                         .From = header.From,
+                         .FromAddress = header.FromAddress,
+                         .Written = header.Written,
+                         .To = header.To,
+                         .ToAddress = header.ToAddress,
+                         .Arrived = header.Arrived,
+                         .SubjectWording = NamesFiles(header) ? TText::MessageFile : TText::MessageSubject,
+                         .Subject = header.Subject});
 }
 
 void TMessageViewer::ShowPlainHeader(const TMessageHeader &header) {

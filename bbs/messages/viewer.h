@@ -1,6 +1,7 @@
 // Showing a message to the caller: the one display of the mailbox, the areas, the search and the lists.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,24 @@ TMessageHeader ShownHeader(const TMailStore &base, ViewedIn place);
 // without the point 0 that some bases give every address.
 std::string_view ShownAddress(std::string_view address);
 
-// Clears the screen and draws the first row of a full-screen header.
-void ShowTitleRow(TEmbedded &terminal, std::string_view title);
+// What the rows of a full-screen header show. The addresses are shown as ShownAddress gives them.
+struct TFullHeader {
+  std::string_view Title;
+  std::string Number;  // the language's MessageNumber text, filled in
+  std::string Flags;
+  std::string_view From;
+  std::string_view FromAddress;
+  MDATE Written;
+  std::string_view To;
+  std::string_view ToAddress;
+  std::optional<MDATE> Arrived;  // none for a message that is being written
+  TText SubjectWording = TText::MessageSubject;
+  std::string_view Subject;
+  std::string_view Hint;  // set in the rule below the header, when there is one
+};
+
+// Clears the screen, draws the header from its title row down, and leaves the cursor on the row below it.
+void DrawFullHeader(const TSessionContext &caller, const TFullHeader &header);
 
 // Shows the message that the base has loaded with Read(number, DisplayWidth). Whoever creates it has applied MaySee.
 class TMessageViewer : TSessionContext {

@@ -124,18 +124,17 @@ std::vector<std::string> TQWK::KeysByPlace() {
   return keys;
 }
 
-// In the order of the tags, each numbered by its area's place; a tag whose area is gone has none.
-std::vector<TOffline::TConference> TQWK::Conferences() {
+std::vector<TOffline::TConference> TQWK::Conferences() { return Given; }
+
+// In the order of the tags, each numbered by its area's place; a tag whose area is gone has none. Worked out once, so
+// that the packet, its control file and the record of what was given out agree.
+void TQWK::BeginPacket() {
   const std::vector<std::string> places = KeysByPlace();
-  std::vector<TConference> conferences;
+  Given.clear();
   for (const std::string &key : TaggedKeys()) {
     const auto place = std::ranges::find_if(places, [&](const std::string &area) { return EqualsNoCase(area, key); });
-    if (place != places.end()) conferences.push_back({static_cast<uint16_t>(place - places.begin() + 1), *place});
+    if (place != places.end()) Given.push_back({static_cast<uint16_t>(place - places.begin() + 1), *place});
   }
-  return conferences;
-}
-
-void TQWK::BeginPacket() {
   Messages.emplace(WorkPath + "MESSAGES.DAT");
   Messages->Write(InBlocks(std::string(Notice)));
   PersonalIndex.clear();
@@ -172,18 +171,17 @@ bool TQWK::EndPacket() {
 }
 
 std::string TQWK::ControlFile() {
-  const std::vector<TConference> conferences = Conferences();
   const MDATE now = MDATE::Now();
   std::string text = Format("%s\n \n \n%s\n00000,%s\n", Cfg->SystemName, Cfg->Sysop, Id);
   text += Format("%02d-%02d-%04d,%02d:%02d:%02d\n", now.Month, now.Day, now.Year, now.Hour, now.Minute, now.Second);
-  text += Format("%s\n \n0\n%lu\n%lu\n", ToUpper(User->Name), TotalMessages, conferences.size() - 1);
-  for (const auto &[number, key] : conferences) text += Format("%u\n%s\n", number, key);
+  text += Format("%s\n \n0\n%lu\n%lu\n", ToUpper(User->Name), TotalMessages, Given.size() - 1);
+  for (const auto &[number, key] : Given) text += Format("%u\n%s\n", number, key);
   return text + "WELCOME\nNEWS\nGOODBYE\n";
 }
 
 void TQWK::Delivered() {
   std::vector<TQwkConferences::TConference> given;
-  for (const auto &[number, key] : Conferences()) given.push_back({number, key});
+  for (const auto &[number, key] : Given) given.push_back({number, key});
   TQwkConferences record(HomePath);
   if (!record.Record(given)) Log->Write("!Can't write the conferences of %s in %s", User->Name, HomePath);
 }

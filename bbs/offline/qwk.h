@@ -54,4 +54,5 @@ class TQWK : public TOffline {
   std::optional<TQwkConferences> Numbering;  // of the replies in hand
   std::vector<std::string> Places;           // the keys of the areas, in the order of the area file
   std::vector<uint16_t> Unplaced;
+  std::vector<TConference> Given;  // the conferences of the packet in hand
 };

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <ranges>
 
-#include "bbs/offline/stored_replies.h"
 #include "vesk_api/support/clock.h"
-#include "vesk_api/support/file.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"
 
@@ -16,20 +14,15 @@ constexpr std::string_view RecordName = ".qwk-conferences";
 }  // namespace
 
 TQwkConferences::TQwkConferences(std::string_view homePath) : File(std::string(homePath) + std::string(RecordName)) {
-  const auto bytes = ReadFile(File);
-  if (!bytes) return;
-  const time_t written = std::min(FileInfo(File).value_or(TFileInfo{}).Modified, Now());
   uint16_t older = 0;
-  for (const std::string_view line : SplitLines(*bytes)) {
-    std::string_view key = Trim(line);
-    const size_t first = key.find(' '), last = key.rfind(' ');
-    const auto number = first != last ? ParseNumber(key.substr(0, first)) : std::nullopt;
-    const auto givenOut = first != last ? ParseNumber(key.substr(last + 1)) : std::nullopt;
-    if (number && givenOut && *number <= UINT16_MAX) {
-      key = Trim(key.substr(first, last - first));
-      Entries.push_back({static_cast<uint16_t>(*number), std::string(key), static_cast<time_t>(*givenOut)});
-    } else if (!key.empty()) {
-      Entries.push_back({++older, std::string(key), written});
+  for (const auto &[entry, dated, ownDate] : File.Lines()) {
+    const size_t blank = entry.find(' ');
+    const auto number = ownDate && blank != entry.npos ? ParseNumber(entry.substr(0, blank)) : std::nullopt;
+    if (number && *number <= UINT16_MAX) {
+      Entries.push_back(
+          {static_cast<uint16_t>(*number), std::string(Trim(std::string_view(entry).substr(blank))), dated});
+    } else {
+      Entries.push_back({++older, entry, dated});
     }
   }
 }
@@ -64,11 +57,8 @@ bool TQwkConferences::Settle(uint16_t number) {
 }
 
 bool TQwkConferences::Save() {
-  const time_t oldest = Now() - KeptDays * SecondsPerDay;
-  std::erase_if(Entries, [&](const TConference &entry) { return entry.GivenOut < oldest; });
-  std::string text;
-  for (const auto &[number, key, givenOut] : Entries) {
-    text += Format("%u %s %lld\n", number, key, static_cast<long long>(givenOut));
-  }
-  return ReplaceFile(File, text);
+  std::erase_if(Entries, [](const TConference &entry) { return TDatedLines::Outlived(entry.GivenOut); });
+  std::vector<TDatedLines::TLine> lines;
+  for (const auto &[number, key, givenOut] : Entries) lines.push_back({Format("%u %s", number, key), givenOut});
+  return File.Replace(std::move(lines));
 }

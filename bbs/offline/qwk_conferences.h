@@ -2,8 +2,9 @@
 // written in, even when it comes back after later packets.
 //
 // A conference's number is its area's place in the area file, so it stays the same from packet to packet while the
-// sysop does not reorder the areas. The record, ".qwk-conferences" in the caller's home directory, has a line
-// "<number> <key> <time given out>" for each conference of the packets of the last KeptDays, in the order given out.
+// sysop does not reorder the areas. The record, ".qwk-conferences" in the caller's home directory, is a file of dated
+// lines "<number> <key> <time given out>", one for each conference of the packets of the last KeptDays, in the order
+// given out.
 // A line that is a key alone was written by an older version, which numbered the tagged areas from 1 and kept the last
 // packet's only: the n-th such line is number n, given out before any line of ours.
 #pragma once
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "bbs/offline/dated_lines.h"
 
 class TQwkConferences {
  public:
@@ -37,6 +40,6 @@ class TQwkConferences {
  private:
   [[nodiscard]] bool Save();
 
-  std::string File;
+  TDatedLines File;
   std::vector<TConference> Entries;
 };

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "vesk_api/support/clock.h"
-#include "vesk_api/support/file.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"
 
@@ -14,7 +12,6 @@ namespace {
 constexpr uint64_t FnvOffset = 0xCBF29CE484222325;
 constexpr uint64_t FnvPrime = 0x100000001B3;
 constexpr int DigestDigits = 16;
-constexpr int Hexadecimal = 16;
 
 void Mix(uint64_t &hash, std::string_view bytes) {
   for (const char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * FnvPrime;
@@ -26,17 +23,15 @@ void MixField(uint64_t &hash, std::string_view field) {
   Mix(hash, std::string_view("\0", 1));
 }
 
+std::string EntryOf(uint64_t digest) { return Format("%016llx", digest); }
+
+bool IsDigest(std::string_view entry) { return entry.size() == DigestDigits && std::ranges::all_of(entry, IsHexDigit); }
+
 }  // namespace
 
-TStoredReplies::TStoredReplies(std::string path) : File(std::move(path)) {
-  const auto bytes = ReadFile(File);
-  if (!bytes) return;
-  for (std::string_view line : SplitLines(*bytes)) {
-    const std::string_view digest = TakeWord(line), stored = TakeWord(line);
-    if (digest.size() != DigestDigits || !std::ranges::all_of(digest, IsHexDigit)) continue;
-    Entries.push_back({static_cast<uint64_t>(std::stoull(std::string(digest), nullptr, Hexadecimal)),
-                       static_cast<time_t>(LeadingNumber(stored))});
-  }
+// Only our own lines count: a digest, dated when its reply was stored.
+TStoredReplies::TStoredReplies(std::string path) : Record(std::move(path)) {
+  Record.Forget([](const TDatedLines::TLine &line) { return !line.OwnDate || !IsDigest(line.Entry); });
 }
 
 uint64_t TStoredReplies::Digest(std::string_view area, std::string_view from, std::string_view to,
@@ -49,17 +44,9 @@ uint64_t TStoredReplies::Digest(std::string_view area, std::string_view from, st
 }
 
 bool TStoredReplies::Has(uint64_t digest) const {
-  return std::ranges::any_of(Entries, [&](const TEntry &entry) { return entry.Digest == digest; });
+  const std::string entry = EntryOf(digest);
+  return std::ranges::any_of(Record.Lines(),
+                             [&](const TDatedLines::TLine &line) { return EqualsNoCase(line.Entry, entry); });
 }
 
-bool TStoredReplies::Add(uint64_t digest) {
-  const time_t now = Now();
-  std::erase_if(Entries, [&](const TEntry &entry) { return entry.Stored < now - KeptDays * SecondsPerDay; });
-  Entries.push_back({digest, now});
-  if (Entries.size() > MostKept) Entries.erase(Entries.begin(), Entries.end() - MostKept);
-
-  std::string text;
-  for (const TEntry &entry : Entries)
-    text += Format("%016llx %lld\n", entry.Digest, static_cast<long long>(entry.Stored));
-  return ReplaceFile(File, text);
-}
+bool TStoredReplies::Add(uint64_t digest) { return Record.Add(EntryOf(digest), MostKept); }

@@ -1,20 +1,18 @@
 // What a caller's uploads have stored, so that a reply packet that comes again, whole or mended after a refusal, stores
 // none of its replies a second time.
 //
-// The record is a text file beside the caller's home directory, with one line "<digest> <time stored>" for each reply,
-// oldest first; the digest is 16 hexadecimal digits. It is read and replaced only while the caller's replies are
-// locked, and it forgets what is older than KeptDays or beyond MostKept entries.
+// The record is a file of dated lines beside the caller's home directory, with one line "<digest> <time stored>" for
+// each reply, oldest first; the digest is 16 hexadecimal digits. It is read and changed only while the caller's replies
+// are locked, and it forgets what is older than KeptDays or beyond MostKept entries.
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "bbs/offline/dated_lines.h"
 #include "mailstore/lines.h"
 
-inline constexpr int64_t KeptDays = 180;
 inline constexpr size_t MostKept = 2000;
 
 class TStoredReplies {
@@ -27,17 +25,11 @@ class TStoredReplies {
                          const TTextLines &text);
 
   bool Has(uint64_t digest) const;
-  // Records the digest and replaces the file; false when that failed.
+  // Records the digest in the file; false when that failed.
   [[nodiscard]] bool Add(uint64_t digest);
 
-  const std::string &Path() const { return File; }
+  const std::string &Path() const { return Record.Path(); }
 
  private:
-  struct TEntry {
-    uint64_t Digest;
-    time_t Stored;
-  };
-
-  std::string File;
-  std::vector<TEntry> Entries;
+  TDatedLines Record;
 };

@@ -71,10 +71,8 @@ bool MakeSystem(const std::string &sources, const std::string &target) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const std::span<char *> words(argv + 1, argv + argc);
-  const bool help = std::ranges::any_of(words, [](std::string_view word) { return IsHelpWord(word); });
-  const bool wrong = std::ranges::any_of(words, [](std::string_view word) { return word.starts_with('-'); });
-  if (help || wrong || words.empty() || words.size() > 2) return ShowUsage(Usage, help);
+  const std::span<const char *const> words(argv + 1, argv + argc);
+  if (const auto status = ShowUsage(Usage, Asked(words, !words.empty() && words.size() <= 2))) return *status;
   IgnoreWriteSignals();
   const std::string sources = words.size() == 2 ? AbsolutePath(words[0]) : InstalledStarter();
   if (!IsDirectory(sources)) {

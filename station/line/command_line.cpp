@@ -1,6 +1,5 @@
 #include "station/line/command_line.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -28,16 +27,14 @@ uint16_t FlagsOf(std::string_view word) {
   return 0;
 }
 
-bool IsNumber(std::string_view text) { return !text.empty() && std::ranges::all_of(text, IsDigit); }
-
 enum class Word { Option, Unknown, Other };
 
 Word TakeOption(std::string_view word, TCommandLine &line) {
-  if (word.starts_with("-n") && IsNumber(word.substr(2))) {
+  if (word.starts_with("-n") && IsDigits(word.substr(2))) {
     line.Task = static_cast<uint16_t>(LeadingNumber(word.substr(2)));
   } else if (word.starts_with("-p") && word.size() > 2) {
     line.Device = word.substr(2);
-  } else if (word.starts_with("-b") && IsNumber(word.substr(2))) {
+  } else if (word.starts_with("-b") && IsDigits(word.substr(2))) {
     line.Speed = Saturate<uint32_t>(LeadingNumber(word.substr(2)));
   } else if (word == "-l") {
     line.Local = line.Daemon = true;

@@ -1,6 +1,5 @@
 #include "tools/common/utility.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "common/version.h"
@@ -21,10 +20,10 @@ int RunUtility(const TUtility &utility, int argc, const char *const *argv) {
                    utility.Subject));
   const std::span<const char *const> words(argv + 1, argv + argc);
   const TOptions options(words);
-  const bool help = std::ranges::any_of(words, IsHelpWord);
-  const auto unknown = help ? std::nullopt : options.Unknown(utility.Letters);
-  if (unknown) report.Fail("Unknown option -%s", *unknown);
-  if (words.empty() || help || unknown) {
+  const auto unknown = options.Unknown(utility.Letters);
+  const TAsked asked = Asked(words, !unknown, [](std::string_view) { return false; });
+  if (asked == TAsked::Refused) report.Fail("Unknown option -%s", *unknown);
+  if (words.empty() || asked != TAsked::Run) {
     paragraph(" * Command-line parameters:");
     for (const std::string_view line : utility.Usage) report.Print("        %s%s", line, end);
     paragraph(Format("%s * Please refer to the documentation for a more complete command summary", end));

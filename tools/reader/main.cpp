@@ -1,5 +1,4 @@
 // The sysop's message reader. See docs/man/reader.1.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -23,11 +22,8 @@ constexpr char Usage[] =
 }  // namespace
 
 int main(int argc, char **argv) {
-  const std::span<char *> words(argv + 1, argv + argc);
-  const bool help = std::ranges::any_of(words, IsHelpWord);
-  if (help || words.size() > 2 ||
-      std::ranges::any_of(words, [](std::string_view word) { return word.starts_with('-'); }))
-    return ShowUsage(Usage, help);
+  const std::span<const char *const> words(argv + 1, argv + argc);
+  if (const auto status = ShowUsage(Usage, Asked(words, words.size() <= 2))) return *status;
   IgnoreWriteSignals();
   CatchShutdownSignals();
   const std::string exportPath = AbsolutePath("reader.out");

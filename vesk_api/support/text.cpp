@@ -95,6 +95,8 @@ int64_t LeadingNumber(std::string_view text, int base) {
   return number;
 }
 
+bool IsDigits(std::string_view text) { return !text.empty() && std::ranges::all_of(text, IsDigit); }
+
 std::optional<uint32_t> ParseNumber(std::string_view text, int base) {
   uint32_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);

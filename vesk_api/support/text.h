@@ -43,6 +43,8 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 
 // As strtol: blanks, a sign and the digits that `text` begins with; 0 when there are none.
 int64_t LeadingNumber(std::string_view text, int base = 10);
+// Whether `text` is one or more decimal digits and nothing else: no sign, no blanks.
+bool IsDigits(std::string_view text);
 // Nothing unless `text` is all digits and fits.
 std::optional<uint32_t> ParseNumber(std::string_view text, int base = 10);
 

@@ -1,11 +1,20 @@
 #include "vesk_api/support/usage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-int ShowUsage(std::string_view usage, bool asked) {
-  FILE *stream = asked ? stdout : stderr;
+TAsked Asked(std::span<const char *const> words, bool runnable,
+             const std::function<bool(std::string_view)> &isUnknown) {
+  if (std::ranges::any_of(words, IsHelpWord)) return TAsked::Help;
+  if (!runnable || std::ranges::any_of(words, isUnknown)) return TAsked::Refused;
+  return TAsked::Run;
+}
+
+std::optional<int> ShowUsage(std::string_view usage, TAsked asked) {
+  if (asked == TAsked::Run) return std::nullopt;
+  FILE *stream = asked == TAsked::Help ? stdout : stderr;
   fwrite(usage.data(), 1, usage.size(), stream);
   fflush(stream);
-  return asked ? EXIT_SUCCESS : EXIT_FAILURE;
+  return asked == TAsked::Help ? EXIT_SUCCESS : EXIT_FAILURE;
 }

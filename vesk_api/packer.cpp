@@ -86,10 +86,26 @@ bool TPacker::DoPack(std::string_view archive, std::string_view files) {
 }
 
 bool TPacker::DoPackFiles(std::string_view archive, const std::vector<std::string> &files) {
+  if (files.empty()) return false;
+  CommandLine = PackFilesCommand(archive, files);
+  return !Trim(CommandLine).empty() && RunExternal(CommandLine, PackingOptions()) == 0;
+}
+
+std::optional<size_t> TPacker::StartPackFiles(std::string_view archive, const std::vector<std::string> &files,
+                                              TExternalCommands &group) {
+  if (files.empty()) return std::nullopt;
+  CommandLine = PackFilesCommand(archive, files);
+  if (Trim(CommandLine).empty()) return std::nullopt;
+  return group.Start(CommandLine, PackingOptions());
+}
+
+std::string TPacker::PackFilesCommand(std::string_view archive, const std::vector<std::string> &files) const {
   std::vector<TMacro> macros = ArchiveMacros(archive);
   macros.insert(macros.end(), {TMacro::Paths("%2", files), TMacro::Paths("%f", files)});
-  return !files.empty() && Run(PackCmd, macros);
+  return BuildCommand(PackCmd, macros, Occurrences::First);
 }
+
+TRunOptions TPacker::PackingOptions() const { return {.NoInput = true, .Quiet = Quiet}; }
 
 bool TPacker::DoUnpack(std::string_view archive, std::string_view directory, std::string_view files) {
   std::vector<TMacro> macros = ArchiveMacros(archive.empty() ? "" : AbsolutePath(archive));
@@ -100,6 +116,7 @@ bool TPacker::DoUnpack(std::string_view archive, std::string_view directory, std
 
 bool TPacker::Run(std::string_view commandTemplate, const std::vector<TMacro> &macros, std::string_view directory) {
   CommandLine = BuildCommand(commandTemplate, macros, Occurrences::First);
-  return !Trim(CommandLine).empty() &&
-         RunExternal(CommandLine, {.Directory = AdjustPath(directory), .NoInput = true, .Quiet = Quiet}) == 0;
+  TRunOptions options = PackingOptions();
+  options.Directory = AdjustPath(directory);
+  return !Trim(CommandLine).empty() && RunExternal(CommandLine, options) == 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,10 @@ class TPacker : public TRecordCursor<PACKER, TPackerRules> {
   [[nodiscard]] bool DoPack(std::string_view archive, std::string_view files = {});
   // Packs exactly these files; none is a failure.
   [[nodiscard]] bool DoPackFiles(std::string_view archive, const std::vector<std::string> &files);
+  // As DoPackFiles, but returns once the command has started in the group, which then tells its status. Nothing when
+  // it could not be started.
+  [[nodiscard]] std::optional<size_t> StartPackFiles(std::string_view archive, const std::vector<std::string> &files,
+                                                     TExternalCommands &group);
   // Runs in `directory`, which must exist. `files` is one mask, which the archiver gets unexpanded.
   [[nodiscard]] bool DoUnpack(std::string_view archive, std::string_view directory, std::string_view files = {});
 
@@ -75,4 +80,6 @@ class TPacker : public TRecordCursor<PACKER, TPackerRules> {
   void Shown() override;
   PACKER ToStore() const override;
   bool Run(std::string_view commandTemplate, const std::vector<TMacro> &macros, std::string_view directory = {});
+  std::string PackFilesCommand(std::string_view archive, const std::vector<std::string> &files) const;
+  TRunOptions PackingOptions() const;
 };

@@ -1,7 +1,6 @@
 #include "station/mail/outbound_bundle.h"
 
 #include "station/mail/addressing.h"
-#include "vesk_api/packer.h"
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/text.h"
 
@@ -11,24 +10,11 @@ constexpr int Digits = 10;
 
 std::string_view ExtensionOfToday() { return DayExtensions[LocalNow().tm_wday]; }
 
-// What sessions of other lines may make in the outbound meanwhile: flow files, netmail packets and busy flags.
-bool IsSessionFile(std::string_view name) {
-  const std::string extension = ToLower(ExtensionOf(name));
-  return extension.size() == 4 && (extension.ends_with("lo") || extension.ends_with("ut") || extension.ends_with("sy"));
-}
-
 int FirstDigitInUse(const std::string &stem) {
   for (int digit = 0; digit < Digits; digit++) {
     if (FileExists(Format("%s%d", stem, digit))) return digit;
   }
   return 0;
-}
-
-bool ChooseCompressor(TPacker &packer, const std::string &bundle, const ADDR &address, const TConfig &config) {
-  if (packer.CheckArc(bundle)) return true;
-  TNodes nodes(config.Nodelist);
-  return (FindNode(nodes, address, config) && !nodes.Compressor.empty() && packer.Read(nodes.Compressor)) ||
-         packer.First();
 }
 
 }  // namespace
@@ -60,28 +46,9 @@ std::string TOutboundBundle::ClaimDigit(const std::string &stem) {
   return {};
 }
 
-bool TOutboundBundle::Add(const std::vector<std::string> &packets) const {
-  TPacker packer(Run.Cfg->SystemPath);
-  const auto before = FileInfo(BundlePath);
-  const std::vector<std::string> namesBefore = ListDirectory(DirectoryOf(BundlePath));
-  // An archiver that reports success and leaves the bundle as it was has stored nothing.
-  if (!ChooseCompressor(packer, BundlePath, Address, *Run.Cfg) || !packer.DoPackFiles(BundlePath, packets) ||
-      FileInfo(BundlePath) == before) {
-    Run.Note("!Return error: %s", packer.CommandLine);
-    RemoveLeftovers(namesBefore, before.has_value());
-    return false;
-  }
-  for (const std::string &packet : packets) RemoveFile(packet);
-  return true;
-}
-
-// A failing archiver may leave its scratch file, or a bundle that was not there, and either could be sent.
-void TOutboundBundle::RemoveLeftovers(const std::vector<std::string> &namesBefore, bool bundleWasThere) const {
-  const std::string_view directory = DirectoryOf(BundlePath);
-  for (const std::string &name : ListDirectory(directory)) {
-    const std::string path = JoinPath(directory, name);
-    if (std::ranges::find(namesBefore, name) != namesBefore.end() || IsSessionFile(name)) continue;
-    if (path == BundlePath && bundleWasThere) continue;
-    if (IsRegularFile(path) && RemoveFile(path)) Run.Note(":Removed %s, which the archiver left", path);
-  }
+bool TOutboundBundle::ChooseCompressor(TPacker &packer) const {
+  if (packer.CheckArc(BundlePath)) return true;
+  TNodes nodes(Run.Cfg->Nodelist);
+  return (FindNode(nodes, Address, *Run.Cfg) && !nodes.Compressor.empty() && packer.Read(nodes.Compressor)) ||
+         packer.First();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "station/mail/run.h"
+#include "vesk_api/packer.h"
 
 // Keeps sessions from sending the bundle while it lives.
 class TOutboundBundle {
@@ -15,12 +16,12 @@ class TOutboundBundle {
 
   // Empty when no bundle can take mail now, which has been logged.
   const std::string &Path() const { return BundlePath; }
-  // Packs the files and deletes them. A failure is logged and leaves them, and takes away what the archiver left.
-  [[nodiscard]] bool Add(const std::vector<std::string> &packets) const;
+  const ADDR &Receiver() const { return Address; }
+  // Makes current the archiver that made the bundle, else the system's own, else the first.
+  [[nodiscard]] bool ChooseCompressor(TPacker &packer) const;
 
  private:
   std::string ClaimDigit(const std::string &stem);
-  void RemoveLeftovers(const std::vector<std::string> &namesBefore, bool bundleWasThere) const;
 
   const TMailRun &Run;
   ADDR Address;

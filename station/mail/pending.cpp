@@ -54,9 +54,9 @@ PACKET *TPendingPackets::PacketFor(const ADDR &link, const MESSAGE &area) {
   if (!Lock) return nullptr;
 
   if (Packets.size() >= MaxOpenPackets) {
-    const auto last = std::prev(Packets.end());
-    if (!last->second.Flush()) WriteFailed = true;
-    Packets.erase(last);
+    const auto any = Packets.begin();
+    if (!any->second.Flush()) WriteFailed = true;
+    Packets.erase(any);
   }
   PACKET &packet = Packets[key];
   const std::string path = OutboundOf(Cfg).NodeFile(link, PendingExtension);

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "mailstore/packet.h"
@@ -53,8 +54,8 @@ class TPendingPackets {
   const TConfig &Cfg;
   TFileLock Lock;
   TNodes Nodes;
-  std::map<uint64_t, PACKET> Packets;  // by AddressKey
-  bool WriteFailed = false;            // in a packet that has been closed since the last Flush
+  std::unordered_map<uint64_t, PACKET> Packets;  // by AddressKey; looked up twice for each copy
+  bool WriteFailed = false;                      // in a packet that has been closed since the last Flush
   size_t LookingBack = 0;
   std::map<uint64_t, std::unordered_set<uint32_t>> Lately;  // by AddressKey
 };

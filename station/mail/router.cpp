@@ -124,7 +124,8 @@ bool PutBack(const TTakenPacket &packet) {
 
 }  // namespace
 
-TRouter::TRouter(const TMailRun &run) : Run(run), Cfg(*run.Cfg), Outbound(OutboundOf(Cfg)), Nodes(Cfg.Nodelist) {}
+TRouter::TRouter(const TMailRun &run)
+    : Batch(run), Run(Batch.Run()), Cfg(*run.Cfg), Outbound(OutboundOf(Cfg)), Nodes(Cfg.Nodelist) {}
 
 void TRouter::Pack(std::string_view path) {
   Run.Note(":Pack outbound mail (%s)", path);
@@ -150,6 +151,7 @@ void TRouter::Pack(std::string_view path) {
       Run.Note("!Unknown keyword '%s' on line #%d", word, lineNumber);
     }
   }
+  Batch.Finish();
   if (!Stranded) RemoveFile(NotesPath(Outbound));
 }
 
@@ -164,10 +166,20 @@ void TRouter::FinishEarlierPacking() {
     if (!info) continue;
     const ADDR receiver = ReceiverOf(note);
     Run.Note(PackingLine, AddressText(receiver), info->Size);
-    const TOutboundBundle bundle(Run, receiver, note.Flavour);
-    const bool ready = Readdress(path, receiver, PasswordFor(receiver));
-    if (!ready || bundle.Path().empty() || !bundle.Add({path})) Stranded = true;
+    auto bundle = FreeBundle(receiver, note.Flavour);
+    if (!Readdress(path, receiver, PasswordFor(receiver)) || bundle->Path().empty()) {
+      Stranded = true;
+      continue;
+    }
+    Batch.Add(std::move(bundle), {path}, [this] { Stranded = true; });
   }
+}
+
+std::unique_ptr<TOutboundBundle> TRouter::FreeBundle(const ADDR &receiver, char flavour) {
+  if (Batch.Has(receiver)) Batch.Finish();
+  auto bundle = std::make_unique<TOutboundBundle>(Run, receiver, flavour);
+  if (Batch.Has(bundle->Path())) Batch.Finish();
+  return bundle;
 }
 
 void TRouter::SendTo(std::string_view words) {
@@ -245,8 +257,8 @@ std::vector<ADDR> TRouter::Select(const ADDR &pattern, std::string_view extensio
 
 void TRouter::Bundle(const std::vector<ADDR> &systems, const ADDR &receiver, std::string_view receiverText,
                      char flavour) {
-  const TOutboundBundle bundle(Run, receiver, flavour);
-  if (bundle.Path().empty()) return;
+  auto bundle = FreeBundle(receiver, flavour);
+  if (bundle->Path().empty()) return;
   const std::string password = PasswordFor(receiver);
 
   std::vector<TTakenPacket> taken;
@@ -268,10 +280,16 @@ void TRouter::Bundle(const std::vector<ADDR> &systems, const ADDR &receiver, std
   if (taken.empty()) return;
 
   Run.Note(PackingLine, receiverText, bytes);
-  if (ready && bundle.Add(paths)) return;
-  for (const TTakenPacket &packet : taken) {
-    if (PutBack(packet)) continue;
-    Run.Note("!Cannot rename %s", packet.Path);
-    Stranded = true;
+  const auto putBack = [this, taken] {
+    for (const TTakenPacket &packet : taken) {
+      if (PutBack(packet)) continue;
+      Run.Note("!Cannot rename %s", packet.Path);
+      Stranded = true;
+    }
+  };
+  if (ready) {
+    Batch.Add(std::move(bundle), std::move(paths), putBack);
+  } else {
+    putBack();
   }
 }

@@ -4,7 +4,9 @@
 //   route-to flavour hub addresses      all into the hub's bundle
 //   change   flavour flavour addresses  moves what is queued from one flavour to the other
 //
-// An address takes what it leaves out from the one before; "all" or "*" stands for every node or every point.
+// An address takes what it leaves out from the one before; "all" or "*" stands for every node or every point. The
+// archivers of different bundles run at the same time; each rule still sees what the rules before it did to the
+// flow files and the pending packets.
 #pragma once
 
 #include <string>
@@ -12,11 +14,14 @@
 #include <vector>
 
 #include "station/mail/addressing.h"
+#include "station/mail/packing_batch.h"
 #include "station/mail/run.h"
 
 class TRouter {
  public:
   explicit TRouter(const TMailRun &run);
+  // The archivers that still run are waited for, and what they did is reported.
+  ~TRouter() { Batch.Finish(); }
 
   void Pack(std::string_view path);
 
@@ -35,8 +40,11 @@ class TRouter {
   std::string PasswordFor(const ADDR &receiver);
   // Packs the pending packets of the systems for the receiver, or else leaves them pending as they were.
   void Bundle(const std::vector<ADDR> &systems, const ADDR &receiver, std::string_view receiverText, char flavour);
+  // A bundle of the receiver whose archiver is not running now.
+  std::unique_ptr<TOutboundBundle> FreeBundle(const ADDR &receiver, char flavour);
 
-  const TMailRun &Run;
+  TPackingBatch Batch;
+  const TMailRun &Run;  // the batch's
   const TConfig &Cfg;
   TOutboundTree Outbound;
   TNodes Nodes;

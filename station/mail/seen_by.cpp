@@ -103,6 +103,7 @@ void TKludges::Clear() {
   Entries.clear();
   Keys.clear();
   MoreKeys.clear();
+  Ceilings.clear();
   New();
 }
 
@@ -127,8 +128,10 @@ bool TKludges::Add() {
     return false;
   }
 
-  const auto greater = [key](STOREDADDR entry) { return KeyOf(entry) > key; };
-  Entries.insert(Sorted && !greatest ? std::ranges::find_if(Entries, greater) : Entries.end(), *this);
+  const auto at =
+      Sorted && !greatest ? std::ranges::upper_bound(Ceilings, key) - Ceilings.begin() : std::ssize(Entries);
+  Entries.insert(Entries.begin() + at, *this);
+  Ceilings.insert(Ceilings.begin() + at, at == 0 ? key : std::max(key, Ceilings[at - 1]));
   return true;
 }
 
@@ -149,7 +152,14 @@ void TKludges::AddString(std::string_view text) {
 }
 
 void TKludges::Delete() {
-  if (const auto entry = Find(*this); entry != Entries.end()) Entries.erase(entry);
+  if (const auto entry = Find(*this); entry != Entries.end()) {
+    const auto at = entry - Entries.begin();
+    Entries.erase(entry);
+    Ceilings.resize(at);
+    for (auto rest = Entries.begin() + at; rest != Entries.end(); rest++) {
+      Ceilings.push_back(Ceilings.empty() ? KeyOf(*rest) : std::max(KeyOf(*rest), Ceilings.back()));
+    }
+  }
   std::erase(Keys, KeyOf(*this));
   MoreKeys.erase(KeyOf(*this));
 }

@@ -65,6 +65,9 @@ class TKludges : public STOREDADDR {
   // about.
   std::vector<uint64_t> Keys;
   std::set<uint64_t> MoreKeys;
+  // For each entry the greatest key up to it. They ascend even where the entries do not, so the first entry that is
+  // greater than a key is found by halving, which keeps adding a link to each of many messages fast.
+  std::vector<uint64_t> Ceilings;
 };
 
 // The lists of one message. Keep one object for many messages.

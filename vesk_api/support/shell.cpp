@@ -1,7 +1,9 @@
 #include "vesk_api/support/shell.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,10 @@ constexpr int NotRun = -1;
 constexpr int KilledBySignal = 128;  // plus the signal's number, as the shell reports it
 
 std::function<void(bool)> commandObserver;
+
+// A descriptor that turns readable when the child ends, closed on exec; -1 when the system has none. The C library's
+// wrapper is not usable from C++ in every version that has it.
+int PidDescriptor(pid_t child) { return static_cast<int>(syscall(SYS_pidfd_open, child, 0)); }
 
 bool IsInert(char c) { return IsLetterOrDigit(c) || Contains("_-+./:,@", c); }
 
@@ -182,6 +188,46 @@ int RunExternal(std::string_view command, const TRunOptions &options) {
 }
 
 int SpawnExternal(std::string_view command) { return RunExternal(command); }
+
+size_t ProcessorCount() { return static_cast<size_t>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN))); }
+
+TExternalCommands::~TExternalCommands() {
+  while (WaitForOne()) {
+  }
+}
+
+std::optional<size_t> TExternalCommands::Start(std::string_view command, const TRunOptions &options) {
+  if (Children.empty() && commandObserver) commandObserver(true);
+  std::fflush(nullptr);
+  const pid_t child = StartShell(std::string(command), options);
+  if (child == NotRun) {
+    if (Children.empty() && commandObserver) commandObserver(false);
+    return std::nullopt;
+  }
+  Children.push_back({Started, child, PidDescriptor(child)});
+  return Started++;
+}
+
+// A child without a descriptor is waited for first; the others are watched all at once.
+std::optional<TExternalCommands::TEnded> TExternalCommands::WaitForOne() {
+  if (Children.empty()) return std::nullopt;
+  auto ended = std::ranges::find(Children, NoDescriptor, &TChild::Descriptor);
+  if (ended == Children.end()) {
+    std::vector<pollfd> watched;
+    for (const TChild &child : Children) watched.push_back({.fd = child.Descriptor, .events = POLLIN});
+    int ready = 0;
+    while ((ready = poll(watched.data(), watched.size(), -1)) == -1 && errno == EINTR) {
+    }
+    const auto readable = std::ranges::find_if(watched, [](const pollfd &one) { return one.revents != 0; });
+    ended = Children.begin() + (ready > 0 ? readable - watched.begin() : 0);
+  }
+
+  const TEnded result{ended->Number, WaitFor(ended->Pid)};
+  if (ended->Descriptor != NoDescriptor) close(ended->Descriptor);
+  Children.erase(ended);
+  if (Children.empty() && commandObserver) commandObserver(false);
+  return result;
+}
 
 void ObserveExternalCommands(std::function<void(bool running)> observer) { commandObserver = std::move(observer); }
 

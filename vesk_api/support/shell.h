@@ -1,8 +1,11 @@
 // Building and running command lines. The sysop's template is shell text; whatever is put into it is data.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,42 @@ struct TRunOptions {
 // Runs the command through the shell and waits. Returns its exit status, and non-zero for every kind of failure.
 int RunExternal(std::string_view command, const TRunOptions &options = {});
 int SpawnExternal(std::string_view command);
+
+// How many commands may sensibly run at once: the processors that are online, at least 1.
+size_t ProcessorCount();
+
+// Commands that run at the same time, each started as RunExternal starts one. Those that still run when the group goes
+// are waited for. To the observer of external commands the group is one command, from its first start to its last end.
+class TExternalCommands {
+ public:
+  struct TEnded {
+    size_t Number;  // as Start gave it
+    int Status;     // as RunExternal returns it
+  };
+
+  TExternalCommands() = default;
+  TExternalCommands(const TExternalCommands &) = delete;
+  TExternalCommands &operator=(const TExternalCommands &) = delete;
+  ~TExternalCommands();
+
+  // The command's number, counted from 0 in the order of starting; nothing when it could not be started.
+  [[nodiscard]] std::optional<size_t> Start(std::string_view command, const TRunOptions &options = {});
+  size_t Running() const { return Children.size(); }
+  // Sleeps until one of the running commands ends; nothing when none runs.
+  std::optional<TEnded> WaitForOne();
+
+ private:
+  static constexpr int NoDescriptor = -1;
+
+  struct TChild {
+    size_t Number;
+    pid_t Pid;
+    int Descriptor;  // turns readable when the child ends; NoDescriptor where the system gives none
+  };
+
+  std::vector<TChild> Children;
+  size_t Started = 0;
+};
 
 // For the owner of the terminal: called with true before each command and with false after it.
 void ObserveExternalCommands(std::function<void(bool running)> observer);

@@ -13,6 +13,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::SizeIs;
+using testing::StartsWith;
 
 class Router : public testing::Test, public TTossingSystem {
  protected:
@@ -141,6 +142,27 @@ TEST_F(Router, AFailingPackCommandLeavesThePacketPendingAsItWas) {
     EXPECT_THAT(System.List("outbound"), ElementsAre("00640000.hlo", "00640003.xpr"));
     EXPECT_THAT(Log.Messages, Contains(Format("!Return error: %s", command)));
   }
+}
+
+// The archivers of different bundles run at once. 2:100/3's cannot finish before 2:100/2's has failed, so its
+// scratch file lies beside the other's leftovers when that one ends.
+TEST_F(Router, AFailingArchiverTakesNothingOfTheOthersThatRunBesideIt) {
+  Pend("2:100/2 2:100/3");
+  const std::string before = System.Read(Pending("2:100/2"));
+  System.Write("pack.sh",
+               "case $1 in *8a3755ac*) touch outbound/zi0Ab12X failed; exit 1;; esac\n"
+               "zip -jq outbound/zi1Cd34Y.zip \"$2\" && until [ -e failed ]; do sleep 0.01; done && mv "
+               "outbound/zi1Cd34Y.zip \"$1\"\n");
+  PackWith("sh pack.sh %a %f");
+  Route("send-to hold 2:100/2 3");
+
+  EXPECT_EQ(System.Read(Pending("2:100/2")), before);
+  EXPECT_THAT(System.List("outbound"), ElementsAre("00640002.hlo", "00640002.xpr", "00640003.hlo", "fd30653a.mo0"));
+  EXPECT_THAT(Members("outbound/fd30653a.mo0"), SizeIs(1));
+  EXPECT_THAT(Log.Messages, ElementsAre(":Pack outbound mail (route.cfg)", StartsWith("#Packing mail for 2:100/2.0 ("),
+                                        StartsWith("!Return error: sh pack.sh ./outbound/8a3755ac.mo0 "),
+                                        ":Removed ./outbound/zi0Ab12X, which the archiver left",
+                                        StartsWith("#Packing mail for 2:100/3.0 (")));
 }
 
 TEST_F(Router, FinishesWhatAKilledRunBeganWithoutDoublingIt) {

@@ -60,6 +60,31 @@ TEST(SeenBy, ExportLeavesOutPointsAndAbbreviatesFromWhatIsWritten) {
   EXPECT_THAT(lines, ElementsAre("SEEN-BY: 100/1 200/2", "\001PATH: 900/4"));
 }
 
+// A list read from a message keeps the order it came in, and what is added later goes before the first greater entry.
+TEST(SeenBy, AddsBeforeTheFirstGreaterEntryOfAnUnsortedList) {
+  TKludges list;
+  list.Sorted = false;
+  list.AddString("100/7 300/1 200/5");
+  list.Sorted = true;
+  const std::pair<const char *, const char *> steps[] = {{"+200/1", "100/7 200/1 300/1 200/5"},
+                                                         {"+50/1", "50/1 100/7 200/1 300/1 200/5"},
+                                                         {"+400/1", "50/1 100/7 200/1 300/1 200/5 400/1"},
+                                                         {"-300/1", "50/1 100/7 200/1 200/5 400/1"},
+                                                         {"+250/1", "50/1 100/7 200/1 200/5 250/1 400/1"},
+                                                         {"-50/1", "100/7 200/1 200/5 250/1 400/1"},
+                                                         {"+150/1", "100/7 150/1 200/1 200/5 250/1 400/1"}};
+  for (const auto &[step, expected] : steps) {
+    const std::string_view address = std::string_view(step).substr(1);
+    if (step[0] == '+') {
+      EXPECT_TRUE(list.Add(ParseAddress(address))) << step;
+    } else {
+      ASSERT_TRUE(list.Check(address)) << step;
+      list.Delete();
+    }
+    EXPECT_EQ(Walk(list), expected) << step;
+  }
+}
+
 TEST(SeenBy, ListsNobodyTwiceInAVeryLongList) {
   TKludges list;
   list.Sorted = false;

@@ -1,5 +1,6 @@
 #include "vesk_api/support/shell.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/process.h"
@@ -37,6 +38,26 @@ TEST(ExternalCommand, RunsInItsDirectoryOrNotAtAll) {
   EXPECT_NE(RunExternal("touch made", {.Directory = "missing"}), 0);
   EXPECT_FALSE(system.Exists("made"));
   EXPECT_NE(RunExternal("kill -PIPE $$"), 0);
+}
+
+// The first command cannot end before the second has begun, so the group must run them at once.
+TEST(ExternalCommands, RunAtTheSameTimeAndTellEachOnesStatus) {
+  const TTestSystem system;
+  ASSERT_EQ(Shell("mkfifo pipe").Status, 0);
+  std::vector<bool> observed;
+  ObserveExternalCommands([&](bool running) { observed.push_back(running); });
+  {
+    TExternalCommands commands;
+    EXPECT_EQ(commands.Start("timeout 20 sh -c 'read line <pipe'; exit 3"), 0U);
+    EXPECT_EQ(commands.Start("echo >pipe"), 1U);
+    EXPECT_EQ(commands.Start("true", {.Directory = "missing"}), std::nullopt);
+    std::vector<std::pair<size_t, int>> ended;
+    while (const auto one = commands.WaitForOne()) ended.emplace_back(one->Number, one->Status);
+    EXPECT_THAT(ended, testing::UnorderedElementsAre(std::pair<size_t, int>{0, 3}, std::pair<size_t, int>{1, 0}));
+    EXPECT_EQ(commands.Start("true"), 2U);
+  }
+  ObserveExternalCommands(nullptr);
+  EXPECT_EQ(observed, (std::vector<bool>{true, false, true, false}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ TEchotoss::TEchotoss(std::string_view directory) : Path(JoinPath(AdjustPath(dire
 bool TEchotoss::Add(std::string_view tag) {
   if (tag.empty() || !InCapitals.insert(ToUpper(tag)).second) return false;
   List.Add(tag);
+  ListText.append(tag).push_back('\n');
   return true;
 }
 
@@ -24,6 +25,9 @@ bool TEchotoss::Next() { return Show(List.Next()); }
 void TEchotoss::Clear() {
   List.Clear();
   InCapitals.clear();
+  ListText.clear();
+  Saved.clear();
+  SavedOnlyStored.clear();
 }
 
 bool TEchotoss::Load() {
@@ -33,28 +37,46 @@ bool TEchotoss::Load() {
   return true;
 }
 
-// A toss saves it after every batch of messages, so the list is not copied for the merge.
-bool TEchotoss::Save() const {
+// A toss saves it after every batch of messages. So the list's text is kept, and a file that holds just what was saved
+// last is not merged again: what it has besides the list is known.
+bool TEchotoss::Save() {
   const TFileLock lock(Path);
   const auto stored = lock ? ReadFile(Path) : std::nullopt;
   if (!lock || (!stored && FileExists(Path))) return false;
-  const std::string_view storedText = stored ? std::string_view(*stored) : std::string_view();
-  std::string text;
-  for (const std::string &tag : List) text.append(tag).push_back('\n');
-  std::unordered_set<std::string> onlyStored;
-  for (std::string_view line : SplitLines(storedText)) {
+  std::vector<std::string> onlyStored;
+  if (stored && !Saved.empty() && *stored == Saved) {
+    for (const std::string &tag : SavedOnlyStored) {
+      if (!InCapitals.contains(ToUpper(tag))) onlyStored.push_back(tag);
+    }
+  } else if (stored) {
+    onlyStored = OnlyIn(*stored);
+  }
+  std::string text = ListText;
+  for (const std::string &tag : onlyStored) text.append(tag).push_back('\n');
+  if (!ReplaceFile(Path, text)) return false;
+  Saved = std::move(text);
+  SavedOnlyStored = std::move(onlyStored);
+  return true;
+}
+
+std::vector<std::string> TEchotoss::OnlyIn(std::string_view stored) const {
+  std::vector<std::string> tags;
+  std::unordered_set<std::string> seen;
+  for (std::string_view line : SplitLines(stored)) {
     const std::string_view tag = TakeWord(line);
-    const std::string capitals = ToUpper(tag);
-    if (!tag.empty() && !InCapitals.contains(capitals) && onlyStored.insert(capitals).second) {
-      text.append(tag).push_back('\n');
+    std::string capitals = ToUpper(tag);
+    if (!tag.empty() && !InCapitals.contains(capitals) && seen.insert(std::move(capitals)).second) {
+      tags.emplace_back(tag);
     }
   }
-  return ReplaceFile(Path, text);
+  return tags;
 }
 
 void TEchotoss::Delete() {
   const TFileLock lock(Path);
   RemoveFile(Path);
+  Saved.clear();
+  SavedOnlyStored.clear();
 }
 
 bool TEchotoss::Take() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "common/fixed_text.h"
 #include "vesk_api/collect.h"
@@ -23,15 +24,23 @@ class TEchotoss {
   // Adds the file's tags to the list; false when there is no file.
   bool Load();
   // Stores the list, and after it the tags that only the file has: another line may have added them.
-  [[nodiscard]] bool Save() const;
+  [[nodiscard]] bool Save();
   void Delete();
   // Load and Delete in one step, so that no tag stored between the two is lost.
   bool Take();
 
  private:
   bool Show(const std::string *tag);
+  // The tags of the stored text that the list lacks, in the order of the file.
+  std::vector<std::string> OnlyIn(std::string_view stored) const;
 
   std::string Path;
   TCollection<std::string> List;
   std::unordered_set<std::string> InCapitals;
+  std::string ListText;  // the list as the file has it
+
+  // What the last Save wrote, and the tags of it that came from the file. While the file holds just that, the next
+  // Save need not look at every tag again: the list has only grown since.
+  std::string Saved;
+  std::vector<std::string> SavedOnlyStored;
 };

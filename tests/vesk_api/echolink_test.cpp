@@ -116,10 +116,17 @@ TEST(Echotoss, ListsEachTagOnceAndKeepsThoseOfAnotherLine) {
     EXPECT_FALSE(tags.Save());
   }
 
+  // Between saves another line adds a tag, and then the list comes to hold it too.
+  EXPECT_TRUE(AppendToFile(system.Path("echotoss.log"), "JKL\n") && tags.Add("MNO") && tags.Save());
+  EXPECT_EQ(system.Read("echotoss.log"), "ABC\nDEF\nMNO\nGHI\nJKL\n");
+  EXPECT_TRUE(tags.Add("ghi") && tags.Save());
+  EXPECT_EQ(system.Read("echotoss.log"), "ABC\nDEF\nMNO\nghi\nJKL\n");
+
   tags.Clear();
   ASSERT_TRUE(tags.Take());
   EXPECT_FALSE(system.Exists("echotoss.log"));
-  EXPECT_TRUE(tags.First() && tags.Tag == "ABC" && tags.Next() && tags.Next() && tags.Tag == "GHI" && !tags.Next());
+  EXPECT_TRUE(tags.First() && tags.Tag == "ABC" && tags.Next() && tags.Next() && tags.Tag == "MNO" && tags.Next() &&
+              tags.Tag == "ghi" && tags.Next() && tags.Tag == "JKL" && !tags.Next());
 }
 
 }  // namespace

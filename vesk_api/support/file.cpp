@@ -60,9 +60,9 @@ bool TFile::Open(std::string_view path, FileMode mode, Links links) {
 uint64_t TFile::Size() const { return FileInfo(Descriptor()).value_or(TFileInfo{}).Size; }
 
 bool TFile::Replaced() const {
-  const auto held = FileInfo(Descriptor());
-  const auto named = FileInfo(Name);
-  return !held || !named || !held->SameFile(*named);
+  const auto held = IsOpen() ? FileInfo(Descriptor()) : std::nullopt;
+  const auto named = held ? FileInfo(Name) : std::nullopt;
+  return !named || !held->SameFile(*named);
 }
 
 std::optional<size_t> TFile::ReadSome(uint64_t offset, void *buffer, size_t size) const {

@@ -15,6 +15,10 @@ namespace {
 // Often enough that a lock held for one change costs a waiter little; the holder does not tell when it lets go.
 constexpr int64_t LockRetryInterval = 5;
 
+// A toss locks the bases of many areas in turn, which mostly lie in a few directories. Keeping the lock files of the
+// last ones open spares an open and a close for every lock; a lock file that is open holds no lock by itself.
+constexpr size_t KeptLockFiles = 4;
+
 bool SetByteLock(int descriptor, uint64_t byte, short type, int command) {
   struct flock range = {.l_type = type, .l_whence = SEEK_SET, .l_start = static_cast<off_t>(byte), .l_len = 1};
   while (fcntl(descriptor, command, &range) != 0) {
@@ -63,19 +67,35 @@ struct TFileLock::TDirectory {
   std::map<uint32_t, unsigned> Holders;
 
   static std::shared_ptr<TDirectory> Open(const std::string &path) {
-    thread_local std::vector<std::weak_ptr<TDirectory>> inUse;
-    std::erase_if(inUse, [](const auto &entry) { return entry.expired(); });
-    if (const auto info = inUse.empty() ? std::nullopt : FileInfo(path)) {
-      for (const auto &entry : inUse) {
-        if (auto directory = entry.lock(); directory->Identity.SameFile(*info)) return directory;
-      }
+    thread_local std::vector<std::shared_ptr<TDirectory>> kept;  // the newest last
+    auto directory = Find(path);
+    if (!directory) {
+      directory = std::make_shared<TDirectory>();
+      if (!directory->File.Open(path, FileMode::Create, Links::DontFollow)) return nullptr;
+      directory->Identity = FileInfo(directory->File.Descriptor()).value_or(TFileInfo{});
+      InUse().push_back(directory);
     }
-
-    auto directory = std::make_shared<TDirectory>();
-    if (!directory->File.Open(path, FileMode::Create, Links::DontFollow)) return nullptr;
-    directory->Identity = FileInfo(directory->File.Descriptor()).value_or(TFileInfo{});
-    inUse.push_back(directory);
+    std::erase(kept, directory);
+    if (kept.size() >= KeptLockFiles) kept.erase(kept.begin());
+    kept.push_back(directory);
     return directory;
+  }
+
+  static std::vector<std::weak_ptr<TDirectory>> &InUse() {
+    thread_local std::vector<std::weak_ptr<TDirectory>> inUse;
+    return inUse;
+  }
+
+  // The one that is open for the file at the path now, if any.
+  static std::shared_ptr<TDirectory> Find(const std::string &path) {
+    auto &inUse = InUse();
+    std::erase_if(inUse, [](const auto &entry) { return entry.expired(); });
+    const auto info = inUse.empty() ? std::nullopt : FileInfo(path);
+    if (!info) return nullptr;
+    for (const auto &entry : inUse) {
+      if (auto directory = entry.lock(); directory->Identity.SameFile(*info)) return directory;
+    }
+    return nullptr;
   }
 
   bool Take(uint32_t byte, Wait wait, std::string_view name) const {

@@ -1,6 +1,7 @@
 #include "vesk_api/support/replace_together.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -22,9 +23,11 @@ bool ReplaceTogether(const std::vector<std::string> &paths, const std::function<
 }
 
 bool SettleReplacement(const std::vector<std::string> &paths) {
-  const bool abandon = FileExists(StagedPath(paths.front()));
-  return std::all_of(paths.rbegin(), paths.rend(), [&](const std::string &path) {
+  const std::string stagedFirst = StagedPath(paths.front());
+  const bool abandon = FileExists(stagedFirst);
+  const bool others = std::all_of(paths.rbegin(), std::prev(paths.rend()), [&](const std::string &path) {
     const std::string staged = StagedPath(path);
     return !FileExists(staged) || (abandon ? RemoveFile(staged) : RenameFile(staged, path));
   });
+  return others && (!abandon || RemoveFile(stagedFirst));
 }

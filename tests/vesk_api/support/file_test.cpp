@@ -51,6 +51,8 @@ TEST(FileLock, KeepsProcessesApartAcrossReplacements) {
       const TFileLock lock("count");
       { const TFileLock again("./count"); }
       { const TFileLock neighbour("other"); }
+      // Locks in more directories than the process keeps lock files open for must not let go of the one held.
+      for (const char *elsewhere : {"a/x", "b/x", "c/x", "d/x", "e/x", "f/x"}) (void)TFileLock(elsewhere);
       if (!lock || !ReplaceFile("count", *ReadFile("count") + 'x')) return false;
     }
     return true;

@@ -27,8 +27,11 @@ class TFileSet {
   bool NeedsOpening() const { return Files.front().Replaced(); }
   TFile &operator[](size_t which) { return Files[which]; }
 
-  // While the stamp stays the same, no message has come or gone, and the files have not been replaced.
-  std::optional<TFileInfo> Stamp() const { return FileInfo(Files.front().Descriptor()); }
+  // While the stamp stays the same, no message has come or gone, and the files have not been replaced. Closed files
+  // have the stamp of those that the paths name.
+  std::optional<TFileInfo> Stamp() const {
+    return Files.front().IsOpen() ? FileInfo(Files.front().Descriptor()) : FileInfo(Paths.front());
+  }
   // Changes the stamp, however soon after the last change.
   void Touch() { (void)TouchExactly(Files.front()); }
 

@@ -7,6 +7,9 @@ namespace {
 
 // Enough to make the system calls of one write negligible, and little enough for hundreds of open bases.
 constexpr size_t GatherLimit = size_t{60} * 1024;
+// A resting base keeps a table as small as this, which gives its count without reading the files again. A larger one
+// is read again when it is needed, so that many resting bases take little memory.
+constexpr size_t RestingTableLimit = 512;
 
 }  // namespace
 
@@ -16,6 +19,17 @@ bool TIndexedStore::OpenFiles(const std::vector<std::string> &paths) {
   IsOpen = true;
   IsOpen = LockFiles().has_value();
   return IsOpen;
+}
+
+void TIndexedStore::Rest() {
+  (void)WriteGathered();
+  Files.Close();
+  for (std::string &bytes : Gathered) bytes.shrink_to_fit();
+  if (Table.size() > RestingTableLimit) {
+    Table.clear();
+    Table.shrink_to_fit();
+    TableStamp.reset();
+  }
 }
 
 void TIndexedStore::Close() {
@@ -31,16 +45,18 @@ std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
   if (!IsOpen) return std::nullopt;
   TFileLock own = Files.Lock();
   if (!own) return std::nullopt;
+  // The table stays good while the stamp does, also for files opened again.
   const bool opening = Files.NeedsOpening();
-  if (opening) {
-    TableStamp.reset();
-    if (!Files.Open()) return std::nullopt;
-  }
+  if (opening && !Files.Open()) return std::nullopt;
   std::optional<TShareLock> shared;
   if (const TFile *file = SharedLockFile(); file && !(shared = TShareLock::Take(*file))) return std::nullopt;
-  if (opening && !Prepare()) {
-    Files.Close();
-    return std::nullopt;
+  switch (opening ? Prepare() : TPrepared::Ready) {
+    case TPrepared::Failed: Files.Close(); return std::nullopt;
+    case TPrepared::Ready: break;
+    case TPrepared::MadeNew:
+      Table.clear();
+      TableStamp = Files.Stamp();
+      break;
   }
   return TBaseLock{std::move(own), std::move(shared)};
 }

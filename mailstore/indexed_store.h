@@ -17,6 +17,7 @@ class TIndexedStore : public TListedStore {
   using TMailStore::Read;
 
   void Close() override;
+  void Rest() override;
   bool Readable() override { return UpdateTable(); }
   [[nodiscard]] bool Add(const TTextLines &lines) override;
   [[nodiscard]] bool ReadHeader(uint32_t number) override;
@@ -60,8 +61,9 @@ class TIndexedStore : public TListedStore {
 
   // These are called under the lock.
 
-  // Makes a new base of files just opened that are empty; false when they hold something else.
-  [[nodiscard]] virtual bool Prepare() { return true; }
+  enum class TPrepared { Failed, Ready, MadeNew };  // MadeNew: the base was made just now, and has no message
+  // Makes a new base of files just opened that are empty; fails when they hold something else.
+  [[nodiscard]] virtual TPrepared Prepare() { return TPrepared::Ready; }
   // The messages that are not deleted, in stored order. Damaged ones are passed over; false when reading fails.
   [[nodiscard]] virtual bool ListMessages(TEntries &entries) = 0;
   // Numbers and places the gathered messages, writes them and lists them. Failure leaves the files as they were.

@@ -69,22 +69,25 @@ bool JAM::Open(std::string_view path) {
   return OpenFiles({stem + ".jdx", stem + ".jdt", stem + ".jhr"});
 }
 
-bool JAM::Prepare() {
+// Every header lies beyond the base header, so a file of headers too short for it has none.
+JAM::TPrepared JAM::Prepare() {
   TFile &headers = Files[HeaderFile];
   const auto stored = headers.ReadBytes(0, JamBaseSize);
-  if (!stored) return false;
-  if (stored->size() < JamBaseSize) {
+  if (!stored) return TPrepared::Failed;
+  const bool made = stored->size() < JamBaseSize;
+  if (made) {
     std::string bytes(
         BytesOf(JAMBASE{.Signature = JamSignature, .Created = Saturate<uint32_t>(Now()), .BaseNumber = 1}));
     bytes.resize(JamBaseSize);
-    if (!headers.WriteAt(0, bytes)) return false;
+    if (!headers.WriteAt(0, bytes)) return TPrepared::Failed;
   } else if (RecordFrom<JAMBASE>(*stored).Signature != JamSignature) {
-    return false;
+    return TPrepared::Failed;
   }
 
   // Some tossers take a base without this file for a missing one, and wipe it.
   const std::string lastRead = Format("%s.jlr", WithoutExtension(headers.Path()));
-  return FileExists(lastRead) || TFile().Open(lastRead, FileMode::Create);
+  if (!FileExists(lastRead) && !TFile().Open(lastRead, FileMode::Create)) return TPrepared::Failed;
+  return made ? TPrepared::MadeNew : TPrepared::Ready;
 }
 
 uint32_t JAM::Lowest() { return Number() == 0 ? 0 : FirstNumber; }

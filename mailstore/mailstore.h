@@ -26,6 +26,9 @@ class TMailStore : public TMessageHeader {
 
   // Safe to call twice.
   virtual void Close() {}
+  // For a base that the caller leaves alone for a while, but still holds. A base that keeps files open writes what it
+  // gathered (Flush tells how that went) and gives back its descriptors; its next use takes them again.
+  virtual void Rest() {}
   // Tells a base that is out of reach or damaged from one that merely has no messages.
   virtual bool Readable() { return true; }
 

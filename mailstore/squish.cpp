@@ -111,15 +111,16 @@ bool SQUISH::Open(std::string_view path) {
   return OpenFiles({BaseName + ".sqi", BaseName + ".sqd"});
 }
 
-bool SQUISH::Prepare() {
+SQUISH::TPrepared SQUISH::Prepare() {
   const auto stored = Files[DataFile].ReadBytes(0, sizeof(SQUISHBASE));
-  if (!stored) return false;
+  if (!stored) return TPrepared::Failed;
   auto base = RecordFrom<SQUISHBASE>(*stored);
   if (stored->size() < sizeof base) {
     base = {.Length = sizeof base, .NextNumber = 1, .EndOfData = sizeof base, .FrameHeaderSize = sizeof(SQUISHFRAME)};
   }
   base.Name = BaseName;
-  return BytesOf(base) == *stored || Files[DataFile].WriteAt(0, BytesOf(base));
+  const bool ready = BytesOf(base) == *stored || Files[DataFile].WriteAt(0, BytesOf(base));
+  return ready ? TPrepared::Ready : TPrepared::Failed;
 }
 
 // The count is written before the index grows and after it shrinks, so a killed writer can only leave it too high.

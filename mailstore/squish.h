@@ -89,7 +89,7 @@ class SQUISH final : public TIndexedStore {
   void Gather(const TTextLines &lines) override;
   bool LoadHeader(TEntry entry) override;
   bool LoadText(TEntry entry, TTextLines &lines, int width) override;
-  bool Prepare() override;
+  TPrepared Prepare() override;
   bool ListMessages(TEntries &entries) override;
   bool AppendGathered(TEntries &added) override;
   bool StoreHeader(TEntry entry) override;

@@ -51,22 +51,30 @@ std::optional<MESSAGE> TEchoAreas::FromAreasBbs(const std::string &tag) {
 }
 
 bool TEchoAreas::OpenBase(TEchoArea &area) {
-  if (area.Base.Store()) return true;
-  // Areas come round in turn, so giving up the newest keeps the most that will be needed again.
-  if (WithOpenBase.size() >= MaxOpenBases) {
-    WithOpenBase.back()->Base.Close();
-    WithOpenBase.pop_back();
+  if (area.HoldsFiles) return true;
+  // Areas come round in turn, so letting the newest rest keeps the most open that will be needed again. A resting
+  // base keeps what it knows of its files, which spares reading them again when it is counted.
+  if (HoldingFiles.size() >= MaxOpenBases) {
+    HoldingFiles.back()->Base.Rest();
+    HoldingFiles.back()->HoldsFiles = false;
+    HoldingFiles.pop_back();
   }
-  area.Base.Open(OpenMailStore(area.Record, *Run.Cfg));
-  if (area.Base.Store()) WithOpenBase.push_back(&area);
-  return area.Base.Store() != nullptr;
+  if (!area.Base.Store()) area.Base.Open(OpenMailStore(area.Record, *Run.Cfg));
+  if (!area.Base.Store()) return false;
+  area.HoldsFiles = true;
+  HoldingFiles.push_back(&area);
+  return true;
 }
 
 void TEchoAreas::Finish() {
   for (auto &[tag, area] : Found) {
     if (area.InAreaFile && OpenBase(area)) StoreCounters(area);
   }
-  for (TEchoArea *area : std::exchange(WithOpenBase, {})) area->Base.Close();
+  for (auto &[tag, area] : Found) {
+    area.Base.Close();
+    area.HoldsFiles = false;
+  }
+  HoldingFiles.clear();
 }
 
 void TEchoAreas::StoreCounters(TEchoArea &area) {

@@ -1,4 +1,5 @@
-// The echomail areas of one toss. Each is looked up once and then kept, with its links and its open base.
+// The echomail areas of one toss. Each is looked up once and then kept, with its links and its base. The bases used
+// last hold their files open; the others rest.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,7 @@ struct TEchoArea {
   TLinks Links;
   ADDR OurAddress;
   TTossBase Base;
+  bool HoldsFiles = false;  // the base is among those kept open
 };
 
 class TEchoAreas {
@@ -25,7 +27,7 @@ class TEchoAreas {
   // The area of a tag in capitals: from the area file, else from AREAS.BBS, else newly made for a sender who may do so.
   // Null when there is none. The area lives as long as this object.
   TEchoArea *Find(const std::string &tag, const std::optional<ADDR> &sender);
-  // False when the area has no kind of base. May close the base of another area.
+  // False when the area has no kind of base. May let the base of another area rest.
   bool OpenBase(TEchoArea &area);
 
   // Stores the counters of every area that was found in its record, and closes the bases.
@@ -41,5 +43,5 @@ class TEchoAreas {
   TAreaCreator Creator;
   std::unordered_map<std::string, TAreasBbsEntry> AreasBbs;  // by tag in capitals
   std::unordered_map<std::string, TEchoArea> Found;
-  std::vector<TEchoArea *> WithOpenBase;
+  std::vector<TEchoArea *> HoldingFiles;
 };

@@ -33,6 +33,12 @@ void TTossBase::Close() {
   Position.reset();
 }
 
+void TTossBase::Rest() {
+  if (!Base) return;
+  Base->Rest();
+  Position.reset();  // other lines may add meanwhile
+}
+
 bool TTossBase::Add(const TMailStore &message) {
   if (!Base || !Base->Add(&message)) return false;
   if (Position) ++*Position;

@@ -17,6 +17,8 @@ class TTossBase {
   void Open(std::unique_ptr<TMailStore> store);
   // Writes what was gathered; the next Flush tells how that went.
   void Close();
+  // The same, but the base stays in use: it only gives back its descriptors until it is used again.
+  void Rest();
   TMailStore *Store() const { return Base.get(); }
 
   // True only means "accepted".

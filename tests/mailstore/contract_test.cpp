@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -177,6 +178,46 @@ TEST_P(EveryBase, MergesABatchWithTheChangesOfAnotherLine) {
   EXPECT_EQ(Letters(*batch), "cxx");
   ASSERT_TRUE(batch->EndBatch());
   EXPECT_EQ(Letters(*Base), "cxx");
+}
+
+// The files of the bases in the directory that this process holds open, not counting the lock files.
+size_t DescriptorsIn(std::string_view directory) {
+  size_t count = 0;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.starts_with(directory) && target.find(HousekeepingPrefix) == std::string::npos) count++;
+  }
+  return count;
+}
+
+TEST_P(EveryBase, RestsWithoutItsFilesAndCatchesUpWithOtherLines) {
+  Base.reset();
+  RemoveTree(System.Path("Base"));
+  const auto batch = Open();
+  batch->BeginBatch();
+  Base = Open();
+  AddMessages("a");
+  EXPECT_EQ(batch->Number(), 1);
+
+  ASSERT_TRUE(AddMessage(*batch, "b", {std::string(600, 'b')}));
+  Base.reset();
+  batch->Rest();
+  EXPECT_EQ(DescriptorsIn(System.Path("Base")), 0);
+  Base = Open();
+  EXPECT_EQ(Letters(*Base), "ab");
+  const uint32_t added = AddMessages("c").back();
+  EXPECT_THAT((std::array{batch->Number(), batch->Highest()}), ElementsAre(3, added));
+
+  ASSERT_TRUE(AddMessage(*batch, "d", {std::string(600, 'd')}));
+  ASSERT_TRUE(batch->Flush());
+  {
+    const TFileSizeLimit full(0);
+    const bool accepted = AddMessage(*batch, "x", {std::string(4000, 'x')});
+    batch->Rest();
+    EXPECT_FALSE(batch->Flush() && accepted);
+  }
+  EXPECT_EQ(Letters(*Base), "abcd");
 }
 
 TEST_P(EveryBase, LosesNothingToTwoWritersAndAReader) {

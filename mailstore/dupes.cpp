@@ -1,5 +1,7 @@
 #include "mailstore/dupes.h"
 
+#include <algorithm>
+
 #include "mailstore/kludges.h"
 #include "mailstore/msgid.h"
 #include "vesk_api/support/crc.h"
@@ -48,10 +50,16 @@ bool TDupes::Check(std::string_view tag, const TMailStore *message) {
 }
 
 void TDupes::Add(std::string_view tag, const TMailStore *message) {
-  auto &[record, unsaved] = Select(tag);
+  TArea &area = Select(tag);
+  DUPEDATA &record = area.Record;
   record.Ids[record.Position] = GetEID(message);
   record.Position = (record.Position + 1) % DupesPerArea;
-  unsaved = true;
+  MarkUnsaved(area);
+}
+
+void TDupes::MarkUnsaved(TArea &area) {
+  if (!area.Unsaved) Changed.push_back(area.Place);
+  area.Unsaved = true;
 }
 
 TDupes::TArea &TDupes::Select(std::string_view tag) {
@@ -61,6 +69,7 @@ TDupes::TArea &TDupes::Select(std::string_view tag) {
   if (!area) {
     area = &Areas.emplace_back();
     area->Record.EchoTag = tag;
+    area->Place = Areas.size() - 1;
     ReadArea(*area);
   }
   Selected = area;
@@ -76,7 +85,8 @@ void TDupes::ReadArea(TArea &area) {
                      ReadRecord(data, place->second.Offset, tag, area.Record);
   if (!found) area.Record = {.EchoTag = tag};
   if (area.Record.Position >= DupesPerArea) area.Record.Position = 0;
-  area.Unsaved = !found;
+  area.Unsaved = false;
+  if (!found) MarkUnsaved(area);
 }
 
 // Takes in the entries that were appended since the last call.
@@ -89,14 +99,21 @@ bool TDupes::ReadIndex() {
   return true;
 }
 
+// In the order loaded, as new areas are appended to the files.
 bool TDupes::Save() {
+  std::ranges::sort(Changed);
+  Changed.erase(std::unique(Changed.begin(), Changed.end()), Changed.end());
   TFile data;
-  for (auto &[record, unsaved] : Areas) {
-    if (!unsaved || record.EchoTag.empty()) continue;
-    if (!data.IsOpen() && !(ReadIndex() && data.Open(DataPath, FileMode::Create))) return false;
-    if (!SaveArea(record, data)) return false;
-    unsaved = false;
+  for (auto place = Changed.begin(); place != Changed.end(); ++place) {
+    TArea &area = Areas[*place];
+    if (!area.Unsaved || area.Record.EchoTag.empty()) continue;
+    if (!(data.IsOpen() || (ReadIndex() && data.Open(DataPath, FileMode::Create))) || !SaveArea(area.Record, data)) {
+      Changed.erase(Changed.begin(), place);
+      return false;
+    }
+    area.Unsaved = false;
   }
+  Changed.clear();
   return data.Close();
 }
 
@@ -123,6 +140,7 @@ void TDupes::Discard() {
   Selected = nullptr;
   Loaded.clear();
   Areas.clear();
+  Changed.clear();
 }
 
 bool TDupes::Delete() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "common/fixed_text.h"
 #include "mailstore/mailstore.h"
@@ -58,6 +59,7 @@ class TDupes {
   struct TArea {
     DUPEDATA Record;
     bool Unsaved = false;
+    size_t Place = 0;  // in Areas
   };
   struct TPlace {
     size_t Entry;     // in dupes.idx
@@ -66,6 +68,7 @@ class TDupes {
 
   TArea &Select(std::string_view tag);
   void ReadArea(TArea &area);
+  void MarkUnsaved(TArea &area);
   bool ReadIndex();
   bool SaveArea(const DUPEDATA &record, TFile &data);
 
@@ -73,8 +76,10 @@ class TDupes {
   std::string IndexPath;
   TRecordFile<DUPEIDX> Index;
   size_t EntriesRead = 0;
-  std::unordered_map<std::string, TPlace> Places;   // by upper-cased tag
-  std::deque<TArea> Areas;                          // in the order loaded
+  std::unordered_map<std::string, TPlace> Places;  // by upper-cased tag
+  std::deque<TArea> Areas;                         // in the order loaded
+  // The places of the areas that may be unsaved, so that the Save after each batch need not visit every area.
+  std::vector<size_t> Changed;
   std::unordered_map<std::string, TArea *> Loaded;  // by upper-cased tag
   TArea *Selected = nullptr;
 };

@@ -21,7 +21,7 @@ bool TIndexedStore::OpenFiles(const std::vector<std::string> &paths) {
   return IsOpen;
 }
 
-void TIndexedStore::Rest() {
+bool TIndexedStore::Rest() {
   (void)WriteGathered();
   Files.Close();
   for (std::string &bytes : Gathered) bytes.shrink_to_fit();
@@ -30,6 +30,7 @@ void TIndexedStore::Rest() {
     Table.shrink_to_fit();
     TableStamp.reset();
   }
+  return true;
 }
 
 void TIndexedStore::Close() {

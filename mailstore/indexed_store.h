@@ -17,7 +17,7 @@ class TIndexedStore : public TListedStore {
   using TMailStore::Read;
 
   void Close() override;
-  void Rest() override;
+  bool Rest() override;
   bool Readable() override { return UpdateTable(); }
   [[nodiscard]] bool Add(const TTextLines &lines) override;
   [[nodiscard]] bool ReadHeader(uint32_t number) override;

@@ -26,9 +26,10 @@ class TMailStore : public TMessageHeader {
 
   // Safe to call twice.
   virtual void Close() {}
-  // For a base that the caller leaves alone for a while, but still holds. A base that keeps files open writes what it
-  // gathered (Flush tells how that went) and gives back its descriptors; its next use takes them again.
-  virtual void Rest() {}
+  // For a base that the caller leaves alone for a while, but means to use again. One that can writes what it gathered
+  // (Flush tells how that went), gives back its descriptors and keeps what it knows; its next use takes them again.
+  // False, with nothing done, for one that cannot (a newsgroup keeps its connection): close that one instead.
+  [[nodiscard]] virtual bool Rest() { return false; }
   // Tells a base that is out of reach or damaged from one that merely has no messages.
   virtual bool Readable() { return true; }
 

@@ -35,8 +35,11 @@ void TTossBase::Close() {
 
 void TTossBase::Rest() {
   if (!Base) return;
-  Base->Rest();
-  Position.reset();  // other lines may add meanwhile
+  if (Base->Rest()) {
+    Position.reset();  // other lines may add meanwhile
+  } else {
+    Close();
+  }
 }
 
 bool TTossBase::Add(const TMailStore &message) {

@@ -17,7 +17,7 @@ class TTossBase {
   void Open(std::unique_ptr<TMailStore> store);
   // Writes what was gathered; the next Flush tells how that went.
   void Close();
-  // The same, but the base stays in use: it only gives back its descriptors until it is used again.
+  // The same, but a base that can rest stays, without its descriptors, until it is used again.
   void Rest();
   TMailStore *Store() const { return Base.get(); }
 

@@ -202,7 +202,7 @@ TEST_P(EveryBase, RestsWithoutItsFilesAndCatchesUpWithOtherLines) {
 
   ASSERT_TRUE(AddMessage(*batch, "b", {std::string(600, 'b')}));
   Base.reset();
-  batch->Rest();
+  EXPECT_EQ(batch->Rest(), !Is(StorageFido));  // which holds no file between changes
   EXPECT_EQ(DescriptorsIn(System.Path("Base")), 0);
   Base = Open();
   EXPECT_EQ(Letters(*Base), "ab");
@@ -214,7 +214,7 @@ TEST_P(EveryBase, RestsWithoutItsFilesAndCatchesUpWithOtherLines) {
   {
     const TFileSizeLimit full(0);
     const bool accepted = AddMessage(*batch, "x", {std::string(4000, 'x')});
-    batch->Rest();
+    (void)batch->Rest();
     EXPECT_FALSE(batch->Flush() && accepted);
   }
   EXPECT_EQ(Letters(*Base), "abcd");

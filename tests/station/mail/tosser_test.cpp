@@ -364,7 +364,8 @@ TEST_F(Tosser, SendsThePassThroughCopiesOfABatchThatFailedOnce) {
 TEST_F(Tosser, TossesIntoMoreAreasThanItKeepsOpen) {
   std::vector<TPackedMessage> messages;
   for (int i = 0; i < 320; i++) {
-    if (i < 160) System.AddEcho(Format("A%d", i), "");
+    // Bases of *.MSG keep no files open, and are closed rather than left to rest.
+    if (i < 160) System.AddEcho(Format("A%d", i), "", i % 4 == 0 ? StorageFido : StorageJam);
     messages.push_back(PackedEcho(Format("A%d", i % 160), std::to_string(i)));
   }
   Toss(messages);

@@ -54,8 +54,9 @@ std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
   switch (opening ? Prepare() : TPrepared::Ready) {
     case TPrepared::Failed: Files.Close(); return std::nullopt;
     case TPrepared::Ready: break;
-    case TPrepared::MadeNew:
+    case TPrepared::MadeNew:  // also in place of a base that another line removed, with what was to be deleted
       Table.clear();
+      GatheredDeletes.clear();
       TableStamp = Files.Stamp();
       break;
   }

@@ -220,6 +220,17 @@ TEST_P(EveryBase, RestsWithoutItsFilesAndCatchesUpWithOtherLines) {
   EXPECT_EQ(Letters(*Base), "abcd");
 }
 
+TEST_P(EveryBase, DropsTheDeletionsOfABatchWhenAnotherLineRemovesTheBase) {
+  const auto numbers = AddMessages("ab");
+  Base->BeginBatch();
+  ASSERT_TRUE(Base->Delete(numbers[0]));
+  RemoveTree(System.Path("Base"));
+  EXPECT_TRUE(Base->EndBatch());
+  EXPECT_EQ(Base->Number(), 0);
+  AddMessages("c");
+  EXPECT_EQ(Letters(*Open()), "c");
+}
+
 TEST_P(EveryBase, LosesNothingToTwoWritersAndAReader) {
   constexpr int Each = 500;
   Base.reset();

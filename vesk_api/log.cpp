@@ -7,11 +7,13 @@
 namespace {
 
 constexpr size_t LongestLine = 511;
+constexpr int64_t LookEveryMilliseconds = 1000;
 
 }  // namespace
 
 bool TLog::Open(std::string_view name) {
   FileName = name;
+  LookedAt = MonotonicMilliseconds();
   return File.Open(FileName, FileMode::Append);
 }
 
@@ -36,9 +38,16 @@ void TLog::Record(std::string_view message) {
 // A log that cannot be written has nowhere to say so. One that cannot be opened anew goes on in the old file.
 void TLog::Append(std::string_view text) {
   if (!File.IsOpen()) return;
-  if (TakeReopenRequest() || File.Replaced()) {
+  if (TakeReopenRequest() || (LookDue() && File.Replaced())) {
     TFile fresh;
     if (fresh.Open(FileName, FileMode::Append)) File = std::move(fresh);
   }
   (void)File.Write(text);
+}
+
+bool TLog::LookDue() {
+  const int64_t now = MonotonicMilliseconds();
+  if (now - LookedAt < LookEveryMilliseconds) return false;
+  LookedAt = now;
+  return true;
 }

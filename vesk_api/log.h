@@ -1,7 +1,10 @@
 // The log file of one line. When its name no longer leads to the open file, as after a log rotation moved or removed
-// it, or after SIGHUP (CatchReopenSignal), the next line goes to a file opened anew under the name.
+// it, the first line written a second or more after the last look goes to a file opened anew under the name; after
+// SIGHUP (CatchReopenSignal) the very next line does. Looking costs two system calls, too many for every line of a
+// toss.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,8 @@ class TLog {
  private:
   void Record(std::string_view message);
   void Append(std::string_view text);
+  bool LookDue();
 
   TFile File;
+  int64_t LookedAt = 0;  // when the name was last looked at, on the monotonic clock
 };

@@ -28,15 +28,19 @@ TEST(Log, WritesOneLineForEachMessageWhileItIsOpen) {
 // As after a rotation of the logs.
 TEST(Log, WritesToANewFileOnceTheOldOneIsMovedOrRemoved) {
   const TTestSystem system;
+  TFakeClock clock;
   TLog log;
   ASSERT_TRUE(log.Open("vesk1.log"));
   log.Write("+first");
   ASSERT_TRUE(RenameFile("vesk1.log", "vesk1.log.1"));
+  clock.Advance(Seconds(1));
   log.Write("+second");
   ASSERT_TRUE(RemoveFile("vesk1.log"));
+  clock.Advance(Seconds(1));
   log.Write("+third");
   ASSERT_TRUE(RenameFile("vesk1.log", "vesk1.log.2"));
   system.Write("vesk1.log", "");  // a rotation that makes the new file itself
+  clock.Advance(Seconds(1));
   log.Write("+fourth");
   EXPECT_THAT(system.Read("vesk1.log.1"), testing::EndsWith("VESK first\n"));
   EXPECT_THAT(system.Read("vesk1.log.2"), testing::EndsWith("VESK third\n"));

@@ -1,7 +1,6 @@
 #include "station/mail/seen_by.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "vesk_api/support/text.h"
 
@@ -9,34 +8,46 @@ namespace {
 
 constexpr std::string_view SeenByKeyword = "SEEN-BY:";
 constexpr std::string_view PathKeyword = "\001PATH:";
-constexpr size_t MaxLineLength = 70;
 constexpr size_t UsualEntries = 2000;
 
 uint64_t KeyOf(STOREDADDR entry) { return uint64_t{entry.Net} << 32 | uint64_t{entry.Node} << 16 | entry.Point; }
 
-// An entry as text. A toss writes millions of these, so they are made without allocating.
+constexpr size_t LongestWord = sizeof "65535/65535.65535" - 1;
+
+char *PutNumber(char *out, uint16_t number) {
+  const int digits = number >= 10000 ? 5 : number >= 1000 ? 4 : number >= 100 ? 3 : number >= 10 ? 2 : 1;
+  char *const end = out + digits;
+  for (char *digit = end; digit != out; number /= 10) *--digit = static_cast<char>('0' + number % 10);
+  return end;
+}
+
+// Writes an entry's word, without what it shares with the one `before` if there is one, to the LongestWord bytes from
+// `out`; gives its end. A toss writes millions of these.
+char *PutWord(char *out, STOREDADDR entry, const STOREDADDR *before) {
+  const bool sameNet = before && before->Net == entry.Net;
+  if (!sameNet) {
+    out = PutNumber(out, entry.Net);
+    *out++ = '/';
+  }
+  if (!sameNet || before->Node != entry.Node || entry.Point == 0) out = PutNumber(out, entry.Node);
+  if (entry.Point != 0) {
+    *out++ = '.';
+    out = PutNumber(out, entry.Point);
+  }
+  return out;
+}
+
+// An entry as text.
 class TWord {
  public:
-  explicit TWord(STOREDADDR entry, const STOREDADDR *before = nullptr) {
-    const bool sameNet = before && before->Net == entry.Net;
-    if (!sameNet) {
-      Put(entry.Net);
-      Bytes[Length++] = '/';
-    }
-    if (!sameNet || before->Node != entry.Node || entry.Point == 0) Put(entry.Node);
-    if (entry.Point != 0) {
-      Bytes[Length++] = '.';
-      Put(entry.Point);
-    }
-  }
+  explicit TWord(STOREDADDR entry, const STOREDADDR *before = nullptr)
+      : Length(PutWord(Bytes, entry, before) - Bytes) {}
 
   std::string_view View() const { return {Bytes, Length}; }
 
  private:
-  void Put(uint16_t number) { Length = std::to_chars(Bytes + Length, std::end(Bytes), number).ptr - Bytes; }
-
-  char Bytes[sizeof "65535/65535.65535"];
-  size_t Length = 0;
+  char Bytes[LongestWord];
+  size_t Length;
 };
 
 // Reads words of a trail, which a toss meets millions of.
@@ -117,8 +128,11 @@ bool TKludges::Check(std::string_view text) {
   return entry != Entries.end();
 }
 
-bool TKludges::Add() {
-  const uint64_t key = KeyOf(*this);
+bool TKludges::Add() { return Insert(*this); }
+
+// The entry comes as a value: read back from the current entry just after that was stored, it would wait on the store.
+bool TKludges::Insert(STOREDADDR entry) {
+  const uint64_t key = KeyOf(entry);
   const bool greatest = MoreKeys.empty() && (Keys.empty() || Keys.back() < key);
   const auto place = greatest ? Keys.end() : std::ranges::lower_bound(Keys, key);
   if (place != Keys.end() && *place == key) return false;
@@ -130,7 +144,7 @@ bool TKludges::Add() {
 
   const auto at =
       Sorted && !greatest ? std::ranges::upper_bound(Ceilings, key) - Ceilings.begin() : std::ssize(Entries);
-  Entries.insert(Entries.begin() + at, *this);
+  Entries.insert(Entries.begin() + at, entry);
   Ceilings.insert(Ceilings.begin() + at, at == 0 ? key : std::max(key, Ceilings[at - 1]));
   return true;
 }
@@ -146,8 +160,9 @@ void TKludges::AddString(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    MakeCurrent(TakeAddress(text, *this));
-    Add();
+    const STOREDADDR entry = TakeAddress(text, *this);
+    MakeCurrent(entry);
+    Insert(entry);
   }
 }
 
@@ -180,17 +195,27 @@ bool TKludges::Next() {
   return true;
 }
 
+// A line begins with the prefix and a whole word; each further word leaves out what it shares with the one before.
 void TKludges::TLineWriter::Write(STOREDADDR entry) {
-  TWord word(entry, &Before);
-  if (!Line || Line->size() + 1 + word.View().size() > MaxLineLength) {
-    Line = &Lines.Add(std::string());
-    Line->reserve(MaxLineLength);
-    Line->append(Prefix);
-    word = TWord(entry);
+  if (Length != 0) {
+    const char *end = PutWord(&Bytes[Length + 1], entry, &Before);
+    if (static_cast<size_t>(end - Bytes.data()) <= MaxLineLength) {
+      Bytes[Length] = ' ';
+      Length = end - Bytes.data();
+      Before = entry;
+      return;
+    }
+    Finish();
   }
-  Line->push_back(' ');
-  Line->append(word.View());
+  std::ranges::copy(Prefix, Bytes.begin());
+  Bytes[Prefix.size()] = ' ';
+  Length = PutWord(&Bytes[Prefix.size() + 1], entry, nullptr) - Bytes.data();
   Before = entry;
+}
+
+void TKludges::TLineWriter::Finish() {
+  if (Length != 0) Lines.Add(std::string(Bytes.data(), Length));
+  Length = 0;
 }
 
 void TEchoTrail::TakeFrom(TTextLines &lines) {

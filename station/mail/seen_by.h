@@ -4,6 +4,7 @@
 //   ^APATH: 200/1 100/1           the systems that it came through, in that order
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -45,19 +46,30 @@ class TKludges : public STOREDADDR {
     for (const STOREDADDR &entry : Entries) {
       if (wanted(entry)) writer.Write(entry);
     }
+    writer.Finish();
   }
 
  private:
-  struct TLineWriter {
-    std::string_view Prefix;
-    TTextLines &Lines;
-    std::string *Line = nullptr;
-    STOREDADDR Before{};
+  static constexpr size_t MaxLineLength = 70;
+
+  // Gathers a line in place, where each word is written once, and adds it to the text when the next word does not fit.
+  class TLineWriter {
+   public:
+    TLineWriter(std::string_view prefix, TTextLines &lines) : Prefix(prefix.substr(0, MaxLineLength)), Lines(lines) {}
 
     void Write(STOREDADDR entry);
+    void Finish();
+
+   private:
+    std::string_view Prefix;
+    TTextLines &Lines;
+    std::array<char, MaxLineLength + sizeof " 65535/65535.65535"> Bytes;
+    size_t Length = 0;
+    STOREDADDR Before{};
   };
 
   void MakeCurrent(STOREDADDR entry) { static_cast<STOREDADDR &>(*this) = entry; }
+  bool Insert(STOREDADDR entry);
   std::vector<STOREDADDR>::iterator Find(STOREDADDR address);
 
   std::vector<STOREDADDR> Entries;

@@ -93,6 +93,14 @@ TEST(SeenBy, ListsNobodyTwiceInAVeryLongList) {
   }
 }
 
+TEST(SeenBy, WritesNumbersOfEveryLength) {
+  TTextLines lines{"SEEN-BY: 0/9 10 99 100/999 1000 9999 10000/65535.10 .9", "\001PATH: 65535/0 1/1.1"};
+  TEchoTrail trail;
+  trail.TakeFrom(lines);
+  trail.AppendTo(lines);
+  EXPECT_THAT(lines, ElementsAre("SEEN-BY: 0/9 10 99 100/999 1000 9999 10000/65535.10 .9", "\001PATH: 65535/0 1/1.1"));
+}
+
 TEST(SeenBy, BreaksLinesAtSeventyAndBeginsEachInFull) {
   std::string line = "SEEN-BY: 100/1000";
   for (int node = 1001; node < 1030; node++) line += Format(" %d", node);

@@ -47,15 +47,6 @@ void AddWrapped(TTextLines &lines, std::string line, int width, TRemainder remai
   }
 }
 
-bool TLineSplitter::Take(std::string &line) {
-  if (!Plain) return TakeLine(Text, line);
-  const size_t end = Text.find('\r');
-  const bool ended = end != std::string_view::npos;
-  line = Text.substr(0, end);
-  Text.remove_prefix(ended ? end + 1 : Text.size());
-  return ended || !line.empty();
-}
-
 TLineRefill::~TLineRefill() {
   if (Next != Lines.end()) {
     size_t place = 0;
@@ -64,21 +55,13 @@ TLineRefill::~TLineRefill() {
   Lines.Last();
 }
 
-std::string &TLineRefill::Line() {
-  if (Next == Lines.end()) {
-    Lines.Add(std::string());
-    Next = std::prev(Lines.end());
-  }
+std::string &TLineRefill::Grow() {
+  Lines.Add(std::string());
+  Next = std::prev(Lines.end());
   return *Next;
 }
 
-void TLineRefill::Keep() {
-  (void)Line();
-  ++Next;
-  Kept++;
-}
-
-void TLineRefill::AddWrapped(int width, TRemainder remainder) {
+void TLineRefill::KeepWrapped(int width, TRemainder remainder) {
   if (FitsUnbroken(Line(), width)) {
     Keep();
     return;

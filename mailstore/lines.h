@@ -25,12 +25,20 @@ enum class TRemainder { Trimmed /* loses its trailing blanks, and is dropped whe
 void AddWrapped(TTextLines &lines, std::string line, int width, TRemainder remainder = TRemainder::Trimmed);
 
 // Takes the lines off a stored text as TakeLine does. A text without LF and NUL, as most are, is only cut at its CRs.
+// It is called for every line a toss reads, and so is defined here, where it can be inlined.
 class TLineSplitter {
  public:
   explicit TLineSplitter(std::string_view text)
       : Text(text), Plain(text.find('\n') == std::string_view::npos && text.find('\0') == std::string_view::npos) {}
 
-  bool Take(std::string &line);
+  bool Take(std::string &line) {
+    if (!Plain) return TakeLine(Text, line);
+    const size_t end = Text.find('\r');
+    const bool ended = end != std::string_view::npos;
+    line = Text.substr(0, end);
+    Text.remove_prefix(ended ? end + 1 : Text.size());
+    return ended || !line.empty();
+  }
 
  private:
   std::string_view Text;
@@ -39,7 +47,7 @@ class TLineSplitter {
 
 // Fills a list anew in the memory of the lines that it held, so that reading many messages into one list allocates
 // next to nothing. When it is done the lines that were not filled again are gone, and the last one is current, as
-// after Add.
+// after Add. What a toss calls for each line is defined here, where it can be inlined.
 class TLineRefill {
  public:
   explicit TLineRefill(TTextLines &lines) : Lines(lines), Next(lines.begin()) {}
@@ -48,12 +56,25 @@ class TLineRefill {
   ~TLineRefill();
 
   // The line to fill next, with whatever it held: assign it whole. It joins the text only with Keep or AddWrapped.
-  std::string &Line();
-  void Keep();
+  std::string &Line() { return Next != Lines.end() ? *Next : Grow(); }
+  void Keep() {
+    (void)Line();
+    ++Next;
+    Kept++;
+  }
   // Keeps the line, or what AddWrapped makes of it.
-  void AddWrapped(int width, TRemainder remainder);
+  void AddWrapped(int width, TRemainder remainder) {
+    if (width <= Unwrapped) {
+      Keep();
+    } else {
+      KeepWrapped(width, remainder);
+    }
+  }
 
  private:
+  std::string &Grow();
+  void KeepWrapped(int width, TRemainder remainder);
+
   TTextLines &Lines;
   TTextLines::iterator Next;
   size_t Kept = 0;

@@ -1,6 +1,7 @@
 #include "vesk_api/support/indexed_file.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "common/fixed_text.h"
 #include "tests/support/test_system.h"
@@ -112,6 +113,32 @@ TEST_F(IndexedFile, RebuildsALostIndexFromTheRecords) {
   ASSERT_TRUE(reopened.WriteEntry(0, deleted));
   ASSERT_TRUE(reopened.Reindex());
   EXPECT_THAT(Names(reopened.LiveRows()), ElementsAre("b"));
+}
+
+// Another line was killed while replacing the pair, after renaming the index: the data file that bears the name is
+// still the one held open here, and the new one waits staged. The next opening finishes the replacement.
+TEST_F(IndexedFile, AnOpenObjectFinishesAReplacementLeftHalfDone) {
+  {
+    const auto lock = Items.Open();
+    ASSERT_TRUE(lock);
+    for (const char *name : {"a", "b", "c"}) ASSERT_TRUE(Items.Append(Item(name, 0)));
+  }
+  ASSERT_EQ(link("items.dat", "held.dat"), 0);
+  TItems other("items");
+  {
+    const auto lock = other.Open();
+    ASSERT_TRUE(lock);
+    auto rows = other.LiveRows().value();
+    rows.erase(rows.begin());
+    ASSERT_TRUE(other.Replace(rows));
+  }
+  ASSERT_TRUE(RenameFile("items.dat", ".vesk-staged.items.dat") && RenameFile("held.dat", "items.dat"));
+
+  const auto lock = Items.Open();
+  ASSERT_TRUE(lock);
+  EXPECT_THAT(Names(Items.LiveRows()), ElementsAre("b", "c"));
+  EXPECT_EQ(System.Read("items.dat").size(), 2 * sizeof(TItem));
+  EXPECT_FALSE(FileExists(".vesk-staged.items.dat"));
 }
 
 }  // namespace

@@ -11,11 +11,13 @@ namespace {
 
 std::string NameOf(int64_t number) { return Format("%08X.ZIP", StringCrc32(std::to_string(number))); }
 
-void Fill(TFileBase &base, benchmark::State &state) {
+// The entries go round the libraries, one after another; a single library is UTIL.
+void Fill(TFileBase &base, benchmark::State &state, int64_t libraries = 1) {
   base.Area = "UTIL";
   base.Description = {"A tool that does one thing", "and a second line about it"};
   base.UploadDate = base.FileDate = TFileDate::From(1'000'000'000);
   for (int64_t i = 0; i < state.range(0); i++) {
+    if (libraries > 1) base.Area = Format("AREA%ld", i % libraries);
     base.Name = NameOf(i);
     if (!base.Add()) state.SkipWithError("not written");
   }
@@ -37,51 +39,33 @@ BENCHMARK_CAPTURE(OnFileBase, ReadEveryName, [](TFileBase &base, int64_t count) 
   for (int64_t i = 0; i < count; i++) base.Read(NameOf(i));
 })->Apply(Sizes);
 
-// What a caller who names a file waits for: one look-up by a new object, at 10,000 and 100,000 entries.
-void ReadOneNameFresh(benchmark::State &state) {
-  const TTestSystem system;
-  TFileBase filler(system.Path());
-  Fill(filler, state);
-  const std::string name = NameOf(state.range(0) / 2);
-  for (auto round : state) {
-    TFileBase base(system.Path());
-    if (!base.Read(name)) state.SkipWithError("not found");
-  }
-}
-BENCHMARK(ReadOneNameFresh)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+// What a caller who names a file waits for: one look-up by a new object, at 10,000 and 100,000 entries. Where the
+// name order is dropped first, the look-up writes it anew, as after a change that drops it.
+enum class NameOrder { Kept, Dropped };
 
-// The same when the name order is to be written anew first, as after a change that drops it.
-void ReadOneNameAnew(benchmark::State &state) {
+void ReadOneName(benchmark::State &state, int64_t libraries, NameOrder order) {
   const TTestSystem system;
   TFileBase filler(system.Path());
-  Fill(filler, state);
+  Fill(filler, state, libraries);
   const std::string name = NameOf(state.range(0) / 2);
   for (auto round : state) {
-    (void)RemoveFile(NameOrderPath(system.Path()));
+    if (order == NameOrder::Dropped) (void)RemoveFile(NameOrderPath(system.Path()));
     TFileBase base(system.Path());
     if (!base.Read(name)) state.SkipWithError("not found");
   }
 }
-BENCHMARK(ReadOneNameAnew)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// The same with the files spread over 100 libraries, and the look-up in all of them.
-void ReadOneNameFreshOfManyLibraries(benchmark::State &state) {
-  constexpr int64_t Libraries = 100;
-  const TTestSystem system;
-  TFileBase filler(system.Path());
-  filler.UploadDate = filler.FileDate = TFileDate::From(1'000'000'000);
-  for (int64_t i = 0; i < state.range(0); i++) {
-    filler.Area = Format("AREA%ld", i % Libraries);
-    filler.Name = NameOf(i);
-    if (!filler.Add()) state.SkipWithError("not written");
-  }
-  const std::string name = NameOf(state.range(0) / 2);
-  for (auto round : state) {
-    TFileBase base(system.Path());
-    if (!base.Read(name)) state.SkipWithError("not found");
-  }
+void LookUpSizes(benchmark::internal::Benchmark *sizes) {
+  sizes->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(ReadOneNameFreshOfManyLibraries)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void ReadOneNameFresh(benchmark::State &state) { ReadOneName(state, 1, NameOrder::Kept); }
+BENCHMARK(ReadOneNameFresh)->Apply(LookUpSizes);
+void ReadOneNameAnew(benchmark::State &state) { ReadOneName(state, 1, NameOrder::Dropped); }
+BENCHMARK(ReadOneNameAnew)->Apply(LookUpSizes);
+// The files spread over 100 libraries, and the look-up in all of them.
+void ReadOneNameFreshOfManyLibraries(benchmark::State &state) { ReadOneName(state, 100, NameOrder::Kept); }
+BENCHMARK(ReadOneNameFreshOfManyLibraries)->Apply(LookUpSizes);
 
 void FillFileBase(benchmark::State &state) {
   for (auto round : state) {

@@ -1,6 +1,7 @@
 #include "station/mail/seen_by.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "vesk_api/support/text.h"
 
@@ -14,12 +15,9 @@ uint64_t KeyOf(STOREDADDR entry) { return uint64_t{entry.Net} << 32 | uint64_t{e
 
 constexpr size_t LongestWord = sizeof "65535/65535.65535" - 1;
 
-char *PutNumber(char *out, uint16_t number) {
-  const int digits = number >= 10000 ? 5 : number >= 1000 ? 4 : number >= 100 ? 3 : number >= 10 ? 2 : 1;
-  char *const end = out + digits;
-  for (char *digit = end; digit != out; number /= 10) *--digit = static_cast<char>('0' + number % 10);
-  return end;
-}
+constexpr size_t LongestNumber = sizeof "65535" - 1;
+
+char *PutNumber(char *out, uint16_t number) { return std::to_chars(out, out + LongestNumber, number).ptr; }
 
 // Writes an entry's word, without what it shares with the one `before` if there is one, to the LongestWord bytes from
 // `out`; gives its end. A toss writes millions of these.

@@ -43,6 +43,14 @@ bool TEchotoss::Save() {
   const TFileLock lock(Path);
   const auto stored = lock ? ReadFile(Path) : std::nullopt;
   if (!lock || (!stored && FileExists(Path))) return false;
+  // Mostly the file holds just the list as saved last, and the tags added since belong at its end. Writing only them
+  // spares replacing the whole file, which makes the file system flush the new one at once.
+  if (stored && !Saved.empty() && *stored == Saved && SavedOnlyStored.empty()) {
+    const std::string_view added = std::string_view(ListText).substr(Saved.size());
+    if (!added.empty() && !AppendToFile(Path, added)) return false;
+    Saved = ListText;
+    return true;
+  }
   std::vector<std::string> onlyStored;
   if (stored && !Saved.empty() && *stored == Saved) {
     for (const std::string &tag : SavedOnlyStored) {

@@ -129,4 +129,33 @@ TEST(Echotoss, ListsEachTagOnceAndKeepsThoseOfAnotherLine) {
               tags.Tag == "ghi" && tags.Next() && tags.Tag == "JKL" && !tags.Next());
 }
 
+// While the file holds what was saved last, saving again writes only the new tags onto its end.
+TEST(Echotoss, SavesAgainOntoTheEndOfTheFileItWroteLast) {
+  const TTestSystem system;
+  const std::string path = system.Path("echotoss.log");
+  TEchotoss tags(system.Path());
+  ASSERT_TRUE(tags.Add("ABC") && tags.Save());
+  const auto written = FileInfo(path);
+  ASSERT_TRUE(tags.Add("DEF") && tags.Save());
+  EXPECT_EQ(system.Read("echotoss.log"), "ABC\nDEF\n");
+  const auto grown = FileInfo(path);
+  EXPECT_TRUE(written && grown && grown->SameFile(*written));
+
+  // A failed save leaves the file as it was, and the next one writes what it missed.
+  {
+    const TFileSizeLimit full(10);
+    EXPECT_FALSE(tags.Add("GHIJKL") && tags.Save());
+  }
+  EXPECT_EQ(system.Read("echotoss.log"), "ABC\nDEF\n");
+  ASSERT_TRUE(tags.Add("MNO") && tags.Save());
+  EXPECT_EQ(system.Read("echotoss.log"), "ABC\nDEF\nGHIJKL\nMNO\n");
+
+  // Once another line has changed it, the list goes first again and the other line's tags after it.
+  system.Write("echotoss.log", "abc\nXYZ\n");
+  ASSERT_TRUE(tags.Add("PQR") && tags.Save());
+  EXPECT_EQ(system.Read("echotoss.log"), "ABC\nDEF\nGHIJKL\nMNO\nPQR\nXYZ\n");
+  ASSERT_TRUE(tags.Add("STU") && tags.Save());
+  EXPECT_EQ(system.Read("echotoss.log"), "ABC\nDEF\nGHIJKL\nMNO\nPQR\nSTU\nXYZ\n");
+}
+
 }  // namespace

@@ -2,8 +2,18 @@
 
 #include <algorithm>
 
+// The files of a base lie in one directory, whose absolute name is found once.
 TFileSet::TFileSet(const std::vector<std::string> &paths) : Files(paths.size()) {
-  for (const std::string &path : paths) Paths.push_back(AbsolutePath(AdjustPath(path)));
+  std::optional<std::string> directory;
+  std::string absolute;
+  for (const std::string &path : paths) {
+    const std::string adjusted = AdjustPath(path);
+    if (const std::string_view in = DirectoryOf(adjusted); !directory || *directory != in) {
+      directory = in;
+      absolute = AbsolutePath(in);
+    }
+    Paths.push_back(JoinPath(absolute, FileNameOf(adjusted)));
+  }
 }
 
 bool TFileSet::Open() {

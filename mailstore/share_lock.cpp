@@ -16,28 +16,34 @@ constexpr uint64_t LockedByte = 0;
 // The lock is set through a descriptor of its own, so that it can be let go whatever became of the base's.
 struct TShareLock::THeld {
   TDescriptor Copy;
-  TFileInfo Identity;
+  std::optional<TFileInfo> Identity;  // found when a second lock needs telling the files apart
 
   ~THeld() { ReleaseByteLock(Copy.Get(), LockedByte); }
+
+  bool Holds(const std::optional<TFileInfo> &file) {
+    if (!Identity) Identity = FileInfo(Copy.Get());
+    return Identity && file && Identity->SameFile(*file);
+  }
 };
 
 std::optional<TShareLock> TShareLock::Take(const TFile &file) {
   thread_local std::vector<std::weak_ptr<THeld>> held;
   std::erase_if(held, [](const auto &entry) { return entry.expired(); });
 
-  const auto info = FileInfo(file.Descriptor());
-  if (!info) return std::nullopt;
-  const std::string what = Format("the shared lock of %s (its first byte)", file.Path());
-  for (const auto &entry : held) {
-    if (auto same = entry.lock(); same->Identity.SameFile(*info)) {
-      if (!WaitForByteLock(same->Copy.Get(), LockedByte, LockPatience, what)) return std::nullopt;
-      return TShareLock(std::move(same));
+  const auto what = [&file] { return Format("the shared lock of %s (its first byte)", file.Path()); };
+  if (!held.empty()) {
+    const auto info = FileInfo(file.Descriptor());
+    if (!info) return std::nullopt;
+    for (const auto &entry : held) {
+      if (auto same = entry.lock(); same->Holds(info)) {
+        if (!WaitForByteLock(same->Copy.Get(), LockedByte, LockPatience, what)) return std::nullopt;
+        return TShareLock(std::move(same));
+      }
     }
   }
 
   auto taken = std::make_shared<THeld>();
   taken->Copy = TDescriptor(dup(file.Descriptor()));
-  taken->Identity = *info;
   if (!taken->Copy.IsOpen() || !WaitForByteLock(taken->Copy.Get(), LockedByte, LockPatience, what)) {
     return std::nullopt;
   }

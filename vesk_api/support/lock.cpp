@@ -37,6 +37,10 @@ thread_local TLockWaitReport *innermostReport = nullptr;
 }  // namespace
 
 bool WaitForByteLock(int descriptor, uint64_t byte, int64_t patience, std::string_view what) {
+  return WaitForByteLock(descriptor, byte, patience, [what] { return std::string(what); });
+}
+
+bool WaitForByteLock(int descriptor, uint64_t byte, int64_t patience, const std::function<std::string()> &describe) {
   const TDeadline deadline = TimerSet(patience);
   for (;;) {
     if (SetByteLock(descriptor, byte, F_WRLCK, F_SETLK)) return true;
@@ -44,7 +48,7 @@ bool WaitForByteLock(int descriptor, uint64_t byte, int64_t patience, std::strin
     if (TimeUp(deadline)) break;
     Pause(LockRetryInterval);
   }
-  TLockWaitReport::Tell(Format("Gave up waiting for %s after %d seconds; process %d holds it", what,
+  TLockWaitReport::Tell(Format("Gave up waiting for %s after %d seconds; process %d holds it", describe(),
                                patience / HundredthsPerSecond, HolderOf(descriptor, byte)));
   return false;
 }
@@ -104,7 +108,7 @@ struct TFileLock::TDirectory {
       case Wait::No: return SetByteLock(File.Descriptor(), byte, F_WRLCK, F_SETLK);
       case Wait::Limited:
         return WaitForByteLock(File.Descriptor(), byte, LockPatience,
-                               Format("the lock of %s (byte %u of %s)", name, byte, File.Path()));
+                               [&] { return Format("the lock of %s (byte %u of %s)", name, byte, File.Path()); });
     }
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "vesk_api/support/clock.h"
@@ -44,6 +45,9 @@ class [[nodiscard]] TFileLock {
 // reports which lock (`what`), which file and which process holds it, and gives false. Locks that a process holds do
 // not stand in its own way; closing any descriptor of the file drops them all.
 [[nodiscard]] bool WaitForByteLock(int descriptor, uint64_t byte, int64_t patience, std::string_view what);
+// The same, with the lock described only when the wait runs out.
+[[nodiscard]] bool WaitForByteLock(int descriptor, uint64_t byte, int64_t patience,
+                                   const std::function<std::string()> &describe);
 void ReleaseByteLock(int descriptor, uint64_t byte);
 
 // While one lives, the limited waits that ran out are told to it (the newest one of the process), as one sentence

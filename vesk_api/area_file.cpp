@@ -99,6 +99,23 @@ bool TAreaFile<Record>::ReadEcho(std::string_view tag) {
 }
 
 template <typename Record>
+auto TAreaFile<Record>::UpdateEcho(std::string_view tag, const std::function<void(Record &)> &change) -> TEchoUpdate {
+  const auto hasTag = [&](const TRow &row) { return EqualsNoCase(row.Data.Tag(), tag); };
+  const auto lock = !tag.empty() && Files.Exists() ? Files.Open() : std::nullopt;
+  auto row = lock && Files.RestoreLostIndex() ? Files.Find(AREAIDX::ByTag, NoCaseKey(tag), hasTag) : std::nullopt;
+  if (!Load(row)) {
+    New();
+    return TEchoUpdate::NoSuchArea;
+  }
+  change(*this);
+  const auto area = WithEdits(*row);
+  if (!area || !Files.Write(*row, *area)) return TEchoUpdate::Failed;
+  row->Data = *area;
+  (void)(Cursor == LoadedSlot ? MoveTo(row) : Load(row));
+  return TEchoUpdate::Stored;
+}
+
+template <typename Record>
 bool TAreaFile<Record>::HasKey(std::string_view key) {
   const auto lock = Files.Open();
   return lock && Files.RestoreLostIndex() && FindKey(key);

@@ -1,6 +1,7 @@
 // What message areas and file areas share: the index format, and the operations on a list of area definitions.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -65,6 +66,10 @@ class TAreaFile : public Record {
   // Stores the fields changed since loading, and takes over what others changed in the rest. A new key, given here or
   // in Key, is refused when it is empty or another area's.
   [[nodiscard]] bool Update(std::string_view newKey = {});
+  // ReadEcho, `change` to the area and Update in one step, with the area read once. The area is the loaded one
+  // afterwards, also when it could not be stored.
+  enum class TEchoUpdate { NoSuchArea, Failed, Stored };
+  [[nodiscard]] TEchoUpdate UpdateEcho(std::string_view tag, const std::function<void(Record &)> &change);
   // Updates the loaded area and puts it right after the area `key`, in one step. After itself, nothing happens.
   [[nodiscard]] bool MoveAfter(std::string_view key);
 

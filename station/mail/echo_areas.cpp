@@ -77,8 +77,16 @@ void TEchoAreas::Finish() {
   HoldingFiles.clear();
 }
 
+// Counted before the record is locked, so that no base is locked while the area file is.
 void TEchoAreas::StoreCounters(TEchoArea &area) {
-  if (!MsgData.ReadEcho(area.Record.EchoTag)) return;
-  CountMessages(MsgData, *area.Base.Store());
-  if (!MsgData.Update()) Run.Note("!Cannot update area %s", MsgData.Key);
+  MESSAGE counted;
+  CountMessages(counted, *area.Base.Store());
+  const auto takeCounters = [&](MESSAGE &record) {
+    record.ActiveMsgs = counted.ActiveMsgs;
+    record.FirstMessage = counted.FirstMessage;
+    record.LastMessage = counted.LastMessage;
+  };
+  if (MsgData.UpdateEcho(area.Record.EchoTag, takeCounters) == TMsgData::TEchoUpdate::Failed) {
+    Run.Note("!Cannot update area %s", MsgData.Key);
+  }
 }

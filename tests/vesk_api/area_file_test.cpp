@@ -160,6 +160,33 @@ TEST_F(AreaFile, ChangesAKeyUnlessItIsTaken) {
   EXPECT_EQ(TextAt(System.Read("msg.idx"), 32), "c");
 }
 
+// The change reaches only the area of the tag, over what another line stored in it before.
+TEST_F(AreaFile, UpdatesTheAreaOfATagInOneStep) {
+  ASSERT_TRUE(Add("abc"));
+  TMsgData other(System.Path());
+  ASSERT_TRUE(other.Read("b"));
+  other.HighWaterMark = 500;
+  ASSERT_TRUE(other.Update());
+
+  const auto count = [](MESSAGE &area) { area.ActiveMsgs = area.HighWaterMark + 1; };
+  EXPECT_EQ(Area.UpdateEcho("TAG.B", count), TMsgData::TEchoUpdate::Stored);
+  EXPECT_TRUE(Area.Key == "b" && Area.ActiveMsgs == 501);
+  ASSERT_TRUE(other.Read("b"));
+  EXPECT_TRUE(other.HighWaterMark == 500 && other.ActiveMsgs == 501);
+  for (const char key : {'a', 'c'}) {
+    EXPECT_TRUE(other.Read(std::string(1, key)) && other.ActiveMsgs == 0) << key;
+  }
+
+  const auto before = Bytes();
+  EXPECT_EQ(Area.UpdateEcho("tag.x", count), TMsgData::TEchoUpdate::NoSuchArea);
+  EXPECT_EQ(Area.UpdateEcho("", count), TMsgData::TEchoUpdate::NoSuchArea);
+  EXPECT_EQ(Area.Key, "");
+  const auto takeKey = [](MESSAGE &area) { area.Key = "a"; };
+  EXPECT_EQ(Area.UpdateEcho("tag.c", takeKey), TMsgData::TEchoUpdate::Failed);
+  EXPECT_EQ(Area.LoadedKey, "c");
+  EXPECT_EQ(Bytes(), before);
+}
+
 TEST_F(AreaFile, AnUpdateKeepsWhatAnotherLineChanged) {
   ASSERT_TRUE(Add("abc") && Area.ReadEcho("tag.b"));
   TMsgData other(System.Path());

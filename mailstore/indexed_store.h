@@ -67,7 +67,8 @@ class TIndexedStore : public TListedStore {
   // The messages that are not deleted, in stored order. Damaged ones are passed over; false when reading fails.
   [[nodiscard]] virtual bool ListMessages(TEntries &entries) = 0;
   // Numbers and places the gathered messages, writes them and lists them. Failure leaves the files as they were.
-  [[nodiscard]] virtual bool AppendGathered(TEntries &added) = 0;
+  // `index` is what the lock found of the index file.
+  [[nodiscard]] virtual bool AppendGathered(const TFileInfo &index, TEntries &added) = 0;
   [[nodiscard]] virtual bool StoreHeader(TEntry entry) = 0;
   // The entries are sorted by number.
   [[nodiscard]] virtual bool Remove(const TEntries &entries) = 0;

@@ -213,10 +213,10 @@ uint64_t JAM::NextNumber(const JAMBASE &base, uint64_t indexEntries) {
   return byPlace;
 }
 
-bool JAM::AppendGathered(TEntries &added) {
+bool JAM::AppendGathered(const TFileInfo &index, TEntries &added) {
   JAMBASE base{};
   if (!Files[HeaderFile].ReadAt(0, base)) return false;
-  const uint64_t indexEntries = IndexEntries();
+  const uint64_t indexEntries = index.Size / sizeof(JAMINDEX);
   const uint64_t headersEnd = Files[HeaderFile].Size();
   const uint64_t textsEnd = Files[TextFile].Size();
 

@@ -179,26 +179,23 @@ void JAM::Gather(const TTextLines &lines) {
   AppendSubfield(headers, JamSubfield::Subject, Subject);
   if (!FromAddress.empty()) AppendSubfield(headers, JamSubfield::FromAddress, FromAddress);
   if (!ToAddress.empty()) AppendSubfield(headers, JamSubfield::ToAddress, ToAddress);
-  const size_t kludgesStart = headers.size();
-  MoveToSubfields(lines, headers, texts);
-  const std::string_view kludges = std::string_view(headers).substr(kludgesStart);
-  const uint32_t msgIdCrc = SubfieldCrc(kludges, JamSubfield::MsgId);
-  const uint32_t replyCrc = SubfieldCrc(kludges, JamSubfield::Reply);
+  const TThreadCrcs crcs = MoveToSubfields(lines, headers, texts);
 
-  EditGathered<JAMHEADER>(HeaderFile, headerOffset, [&](JAMHEADER &header) {
-    header.Signature = JamSignature;
-    header.Revision = Revision;
-    header.SubfieldLength = headers.size() - headerOffset - sizeof header;
-    header.MsgIdCrc = msgIdCrc;
-    header.ReplyCrc = replyCrc;
-    header.ReplyTo = ReplyTo;
-    header.FirstReply = NextReply;
-    header.DateWritten = Saturate<uint32_t>(Written.WallClock());
-    header.DateProcessed = Saturate<uint32_t>(Arrived.WallClock());
-    header.Attributes = FlagsToBits(Flags(), FlagBits);
-    header.TextOffset = textOffset;
-    header.TextLength = texts.size() - textOffset;
-  });
+  const JAMHEADER header{
+      .Signature = JamSignature,
+      .Revision = Revision,
+      .SubfieldLength = static_cast<uint32_t>(headers.size() - headerOffset - sizeof(JAMHEADER)),
+      .MsgIdCrc = crcs.MsgId,
+      .ReplyCrc = crcs.Reply,
+      .ReplyTo = ReplyTo,
+      .FirstReply = NextReply,
+      .DateWritten = Saturate<uint32_t>(Written.WallClock()),
+      .DateProcessed = Saturate<uint32_t>(Arrived.WallClock()),
+      .Attributes = FlagsToBits(Flags(), FlagBits),
+      .TextOffset = textOffset,
+      .TextLength = static_cast<uint32_t>(texts.size() - textOffset),
+  };
+  headers.replace(headerOffset, sizeof header, BytesOf(header));
 }
 
 uint64_t JAM::IndexEntries() { return Files[IndexFile].Size() / sizeof(JAMINDEX); }

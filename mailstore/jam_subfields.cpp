@@ -45,17 +45,30 @@ void AppendSubfield(std::string &bytes, JamSubfield id, std::string_view data) {
   bytes.append(BytesOf(subfield)).append(data).push_back('\0');
 }
 
-void MoveToSubfields(const TTextLines &lines, std::string &subfields, std::string &text) {
+TThreadCrcs MoveToSubfields(const TTextLines &lines, std::string &subfields, std::string &text) {
+  std::optional<uint32_t> msgIdCrc;
+  std::optional<uint32_t> replyCrc;
+  const auto takeFirst = [](std::optional<uint32_t> &crc, std::string_view data) {
+    if (crc) return;
+    crc = Crc32Start;
+    for (const char c : data) crc = Crc32(AsciiLower(c), *crc);
+  };
+
   const auto trail = std::ranges::find_if_not(lines | std::views::reverse, IsTrailLine).base();
   bool inTrail = false;
   for (auto line = lines.begin(); line != lines.end(); ++line) {
     inTrail = inTrail || line == trail;
-    if (const TShownSubfield *kind = SubfieldOfLine(*line, inTrail)) {
-      AppendSubfield(subfields, kind->Id, std::string_view(*line).substr(kind->Prefix.size()));
-    } else {
+    const TShownSubfield *kind = SubfieldOfLine(*line, inTrail);
+    if (!kind) {
       text.append(*line).push_back(JamLineEnd);
+      continue;
     }
+    const std::string_view data = std::string_view(*line).substr(kind->Prefix.size());
+    AppendSubfield(subfields, kind->Id, data);
+    if (kind->Id == JamSubfield::MsgId) takeFirst(msgIdCrc, data);
+    if (kind->Id == JamSubfield::Reply) takeFirst(replyCrc, data);
   }
+  return {msgIdCrc.value_or(NoCrc), replyCrc.value_or(NoCrc)};
 }
 
 TSubfieldLines LinesOfSubfields(std::string_view subfields) {
@@ -66,14 +79,4 @@ TSubfieldLines LinesOfSubfields(std::string_view subfields) {
     (kind->InTrail ? lines.Trail : lines.Kludges).push_back(std::string(kind->Prefix).append(data));
   });
   return lines;
-}
-
-uint32_t SubfieldCrc(std::string_view subfields, JamSubfield wanted) {
-  std::optional<uint32_t> crc;
-  ForEachSubfield(subfields, [&](JamSubfield id, std::string_view data) {
-    if (id != wanted || crc) return;
-    crc = Crc32Start;
-    for (const char c : data) crc = Crc32(AsciiLower(c), *crc);
-  });
-  return crc.value_or(NoCrc);
 }

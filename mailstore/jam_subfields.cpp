@@ -1,6 +1,7 @@
 #include "mailstore/jam_subfields.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <ranges>
 
@@ -23,9 +24,17 @@ constexpr TShownSubfield ShownSubfields[] = {
     {JamSubfield::SeenBy, "SEEN-BY: ", true, true},   {JamSubfield::Path, "\x01PATH: ", true, true},
 };
 
+// Most lines of a text match no prefix, and their first character tells: only these need SubfieldOfLine.
+bool MayShowASubfield(std::string_view line) {
+  static constexpr auto beginsAPrefix = [] {
+    std::array<bool, 256> begins{};
+    for (const TShownSubfield &kind : ShownSubfields) begins[static_cast<uint8_t>(kind.Prefix.front())] |= kind.Written;
+    return begins;
+  }();
+  return !line.empty() && beginsAPrefix[static_cast<uint8_t>(line.front())];
+}
+
 const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
-  // Most lines of a text match no prefix, and their first character tells.
-  if (line.empty()) return nullptr;
   const auto *found = std::ranges::find_if(ShownSubfields, [&](const TShownSubfield &kind) {
     return kind.Written && line.front() == kind.Prefix.front() && (inTrail || kind.Id != JamSubfield::SeenBy) &&
            line.starts_with(kind.Prefix);
@@ -34,7 +43,7 @@ const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
 }
 
 bool IsTrailLine(const std::string &line) {
-  const TShownSubfield *kind = SubfieldOfLine(line, true);
+  const TShownSubfield *kind = MayShowASubfield(line) ? SubfieldOfLine(line, true) : nullptr;
   return kind && kind->InTrail;
 }
 
@@ -58,7 +67,7 @@ TThreadCrcs MoveToSubfields(const TTextLines &lines, std::string &subfields, std
   bool inTrail = false;
   for (auto line = lines.begin(); line != lines.end(); ++line) {
     inTrail = inTrail || line == trail;
-    const TShownSubfield *kind = SubfieldOfLine(*line, inTrail);
+    const TShownSubfield *kind = MayShowASubfield(*line) ? SubfieldOfLine(*line, inTrail) : nullptr;
     if (!kind) {
       text.append(*line).push_back(JamLineEnd);
       continue;

@@ -40,8 +40,10 @@ bool TDupes::Load(std::string_view tag) {
 }
 
 bool TDupes::Check(std::string_view tag, const TMailStore *message) {
-  const DUPEDATA &record = Select(tag).Record;
+  const TArea &area = Select(tag);
+  const DUPEDATA &record = area.Record;
   const uint32_t id = GetEID(message);
+  if (!area.MayHold.test(FilterBit(id))) return false;
   // Without an early exit the compiler compares several slots at a time.
   uint32_t matches = 0;
   // NOLINTNEXTLINE(modernize-loop-convert): no reference binds to a packed array
@@ -52,9 +54,22 @@ bool TDupes::Check(std::string_view tag, const TMailStore *message) {
 void TDupes::Add(std::string_view tag, const TMailStore *message) {
   TArea &area = Select(tag);
   DUPEDATA &record = area.Record;
-  record.Ids[record.Position] = GetEID(message);
+  const uint32_t id = GetEID(message);
+  record.Ids[record.Position] = id;
   record.Position = (record.Position + 1) % DupesPerArea;
+  if (++area.AddedSinceFiltered < DupesPerArea) {
+    area.MayHold.set(FilterBit(id));
+  } else {
+    Filter(area);
+  }
   MarkUnsaved(area);
+}
+
+void TDupes::Filter(TArea &area) {
+  area.MayHold.reset();
+  // NOLINTNEXTLINE(modernize-loop-convert): no reference binds to a packed array
+  for (size_t slot = 0; slot < DupesPerArea; slot++) area.MayHold.set(FilterBit(area.Record.Ids[slot]));
+  area.AddedSinceFiltered = 0;
 }
 
 void TDupes::MarkUnsaved(TArea &area) {
@@ -85,6 +100,7 @@ void TDupes::ReadArea(TArea &area) {
                      ReadRecord(data, place->second.Offset, tag, area.Record);
   if (!found) area.Record = {.EchoTag = tag};
   if (area.Record.Position >= DupesPerArea) area.Record.Position = 0;
+  Filter(area);
   area.Unsaved = false;
   if (!found) MarkUnsaved(area);
 }

@@ -4,6 +4,7 @@
 //   dupes.idx  DUPEIDX for each area
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -56,8 +57,15 @@ class TDupes {
   static uint32_t GetEID(const TMailStore *message);
 
  private:
+  // A bit for each identifier that may be among the slots, chosen by its low bits. Those of identifiers overwritten
+  // since stay set until the bits are made anew, once as many were added as there are slots; a clear bit spares the
+  // search of the slots.
+  static constexpr size_t FilterBits = 8192;
+  static size_t FilterBit(uint32_t id) { return id % FilterBits; }  // identifiers are CRCs, good in every bit
   struct TArea {
     DUPEDATA Record;
+    std::bitset<FilterBits> MayHold;
+    size_t AddedSinceFiltered = 0;
     bool Unsaved = false;
     size_t Place = 0;  // in Areas
   };
@@ -68,6 +76,7 @@ class TDupes {
 
   TArea &Select(std::string_view tag);
   void ReadArea(TArea &area);
+  static void Filter(TArea &area);
   void MarkUnsaved(TArea &area);
   bool ReadIndex();
   bool SaveArea(const DUPEDATA &record, TFile &data);

@@ -133,7 +133,7 @@ void TIndexedStore::WriteGatheredAdds() {
   TableStamp.reset();
 
   TEntries added;
-  const bool appended = found && AppendGathered(*found, added);
+  const bool appended = found && AppendGathered({*found, keepTable}, added);
   // After the writes, which leave the index with a coarse time; what the touch finds is the stamp that the table keeps.
   const auto stamp = found ? Files.Touch(found) : std::nullopt;
   if (appended) {

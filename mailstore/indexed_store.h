@@ -66,9 +66,14 @@ class TIndexedStore : public TListedStore {
   [[nodiscard]] virtual TPrepared Prepare() { return TPrepared::Ready; }
   // The messages that are not deleted, in stored order. Damaged ones are passed over; false when reading fails.
   [[nodiscard]] virtual bool ListMessages(TEntries &entries) = 0;
+  // What the lock found: the index file, and whether the table still holds, and with it what the format learnt when it
+  // last listed the messages or added to them.
+  struct TFound {
+    TFileInfo Index;
+    bool Listed;
+  };
   // Numbers and places the gathered messages, writes them and lists them. Failure leaves the files as they were.
-  // `index` is what the lock found of the index file.
-  [[nodiscard]] virtual bool AppendGathered(const TFileInfo &index, TEntries &added) = 0;
+  [[nodiscard]] virtual bool AppendGathered(const TFound &found, TEntries &added) = 0;
   [[nodiscard]] virtual bool StoreHeader(TEntry entry) = 0;
   // The entries are sorted by number.
   [[nodiscard]] virtual bool Remove(const TEntries &entries) = 0;

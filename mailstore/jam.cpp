@@ -76,6 +76,7 @@ JAM::TPrepared JAM::Prepare() {
   if (!stored) return TPrepared::Failed;
   const bool made = stored->size() < JamBaseSize;
   if (made) {
+    FirstNumber = LastNumber = 0;  // of a base that another line removed
     std::string bytes(
         BytesOf(JAMBASE{.Signature = JamSignature, .Created = Saturate<uint32_t>(Now()), .BaseNumber = 1}));
     bytes.resize(JamBaseSize);
@@ -201,8 +202,9 @@ void JAM::Gather(const TTextLines &lines) {
 uint64_t JAM::IndexEntries() { return Files[IndexFile].Size() / sizeof(JAMINDEX); }
 
 // Above every number given out so far, also those of messages that are deleted or packed away.
-uint64_t JAM::NextNumber(const JAMBASE &base, uint64_t indexEntries) {
+uint64_t JAM::NextNumber(const JAMBASE &base, uint64_t indexEntries, bool listed) {
   const uint64_t byPlace = std::max<uint64_t>(base.BaseNumber + indexEntries, 1);
+  if (listed) return std::max(byPlace, LastNumber + uint64_t{1});
   TBlockReader headers(Files[HeaderFile], sizeof(JAMHEADER));
   for (JAMINDEX entry{}; indexEntries > 0 && Files[IndexFile].ReadAt(--indexEntries * sizeof entry, entry);) {
     if (const auto last = HeaderAt(headers, entry.HeaderOffset)) return std::max(byPlace, last->Number + uint64_t{1});
@@ -210,14 +212,14 @@ uint64_t JAM::NextNumber(const JAMBASE &base, uint64_t indexEntries) {
   return byPlace;
 }
 
-bool JAM::AppendGathered(const TFileInfo &index, TEntries &added) {
+bool JAM::AppendGathered(const TFound &found, TEntries &added) {
   JAMBASE base{};
   if (!Files[HeaderFile].ReadAt(0, base)) return false;
-  const uint64_t indexEntries = index.Size / sizeof(JAMINDEX);
+  const uint64_t indexEntries = found.Index.Size / sizeof(JAMINDEX);
   const uint64_t headersEnd = Files[HeaderFile].Size();
   const uint64_t textsEnd = Files[TextFile].Size();
 
-  uint64_t number = NextNumber(base, indexEntries);
+  uint64_t number = NextNumber(base, indexEntries, found.Listed);
   for (size_t place = 0; place < Gathered[IndexFile].size(); place += sizeof(JAMINDEX), number++) {
     EditGathered<JAMINDEX>(IndexFile, place, [&](JAMINDEX &entry) {
       EditGathered<JAMHEADER>(HeaderFile, entry.HeaderOffset, [&](JAMHEADER &header) {

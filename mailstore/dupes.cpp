@@ -98,6 +98,7 @@ void TDupes::ReadArea(TArea &area) {
   TFile data;
   const bool found = place != Places.end() && data.Open(DataPath, FileMode::Read) &&
                      ReadRecord(data, place->second.Offset, tag, area.Record);
+  if (found) place->second.Found = true;
   if (!found) area.Record = {.EchoTag = tag};
   if (area.Record.Position >= DupesPerArea) area.Record.Position = 0;
   Filter(area);
@@ -136,15 +137,16 @@ bool TDupes::Save() {
 bool TDupes::SaveArea(const DUPEDATA &record, TFile &data) {
   const auto place = Places.find(KeyOf(record.EchoTag));
   const bool listed = place != Places.end();
-  if (DUPEDATA stored; listed && ReadRecord(data, place->second.Offset, record.EchoTag, stored)) {
-    return data.WriteAt(place->second.Offset, BytesOf(record));
+  if (DUPEDATA stored;
+      listed && (place->second.Found || ReadRecord(data, place->second.Offset, record.EchoTag, stored))) {
+    return place->second.Found = data.WriteAt(place->second.Offset, BytesOf(record));
   }
 
   const DUPEIDX entry{record.EchoTag, static_cast<uint32_t>(data.Size())};
   if (!data.Extend(entry.Offset, BytesOf(record))) return false;
   if (!listed) return Index.Append(entry) && ReadIndex();
   if (!Index.Write(place->second.Entry, entry)) return false;
-  place->second.Offset = entry.Offset;
+  place->second = {place->second.Entry, entry.Offset, true};
   return true;
 }
 

@@ -70,8 +70,9 @@ class TDupes {
     size_t Place = 0;  // in Areas
   };
   struct TPlace {
-    size_t Entry;     // in dupes.idx
-    uint32_t Offset;  // in dupes.dat
+    size_t Entry;        // in dupes.idx
+    uint32_t Offset;     // in dupes.dat
+    bool Found = false;  // the area's record was read or written there, and so no other area's lies there
   };
 
   TArea &Select(std::string_view tag);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "mailstore/file_set.h"
@@ -79,12 +81,16 @@ class TIndexedStore : public TListedStore {
   [[nodiscard]] virtual bool Remove(const TEntries &entries) = 0;
   [[nodiscard]] virtual bool CopyLiveMessages(TNewFiles &packed) = 0;
 
-  // Changes a record that lies in one of the Gathered buffers.
+  // Changes a record that lies wholly in one of the Gathered buffers; one that does not is left alone.
   template <typename Record, typename Edit>
   void EditGathered(size_t file, size_t offset, Edit edit) {
-    auto record = RecordFrom<Record>(std::string_view(Gathered[file]).substr(offset));
+    static_assert(std::is_trivially_copyable_v<Record>);
+    std::string &bytes = Gathered[file];
+    if (offset > bytes.size() || bytes.size() - offset < sizeof(Record)) return;
+    Record record;
+    std::memcpy(&record, bytes.data() + offset, sizeof record);
     edit(record);
-    Gathered[file].replace(offset, sizeof record, BytesOf(record));
+    std::memcpy(bytes.data() + offset, &record, sizeof record);
   }
 
   TFileSet Files;

@@ -74,7 +74,7 @@ void ADEPT::Gather(const TTextLines &lines) {
   Gathered[IndexFile] += BytesOf(ADEPTIDX{ByteSum(To), ByteSum(From), ByteSum(Subject)});
 }
 
-bool ADEPT::AppendGathered(TEntries &added) {
+bool ADEPT::AppendGathered(const TFound & /*found*/, TEntries &added) {
   const uint64_t records = Records();
   const size_t count = Gathered[DataFile].size() / sizeof(ADEPTDATA);
   ADEPTDATA last{};

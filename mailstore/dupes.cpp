@@ -40,8 +40,10 @@ bool TDupes::Load(std::string_view tag) {
 }
 
 bool TDupes::Check(std::string_view tag, const TMailStore *message) {
-  const DUPEDATA &record = Select(tag).Record;
+  const TArea &area = Select(tag);
+  const DUPEDATA &record = area.Record;
   const uint32_t id = GetEID(message);
+  if (!area.MayHold.test(FilterBit(id))) return false;
   // Without an early exit the compiler compares several slots at a time.
   uint32_t matches = 0;
   // NOLINTNEXTLINE(modernize-loop-convert): no reference binds to a packed array
@@ -52,9 +54,22 @@ bool TDupes::Check(std::string_view tag, const TMailStore *message) {
 void TDupes::Add(std::string_view tag, const TMailStore *message) {
   TArea &area = Select(tag);
   DUPEDATA &record = area.Record;
-  record.Ids[record.Position] = GetEID(message);
+  const uint32_t id = GetEID(message);
+  record.Ids[record.Position] = id;
   record.Position = (record.Position + 1) % DupesPerArea;
+  if (++area.AddedSinceFiltered < DupesPerArea) {
+    area.MayHold.set(FilterBit(id));
+  } else {
+    Filter(area);
+  }
   MarkUnsaved(area);
+}
+
+void TDupes::Filter(TArea &area) {
+  area.MayHold.reset();
+  // NOLINTNEXTLINE(modernize-loop-convert): no reference binds to a packed array
+  for (size_t slot = 0; slot < DupesPerArea; slot++) area.MayHold.set(FilterBit(area.Record.Ids[slot]));
+  area.AddedSinceFiltered = 0;
 }
 
 void TDupes::MarkUnsaved(TArea &area) {
@@ -83,8 +98,10 @@ void TDupes::ReadArea(TArea &area) {
   TFile data;
   const bool found = place != Places.end() && data.Open(DataPath, FileMode::Read) &&
                      ReadRecord(data, place->second.Offset, tag, area.Record);
+  if (found) place->second.Found = true;
   if (!found) area.Record = {.EchoTag = tag};
   if (area.Record.Position >= DupesPerArea) area.Record.Position = 0;
+  Filter(area);
   area.Unsaved = false;
   if (!found) MarkUnsaved(area);
 }
@@ -120,15 +137,16 @@ bool TDupes::Save() {
 bool TDupes::SaveArea(const DUPEDATA &record, TFile &data) {
   const auto place = Places.find(KeyOf(record.EchoTag));
   const bool listed = place != Places.end();
-  if (DUPEDATA stored; listed && ReadRecord(data, place->second.Offset, record.EchoTag, stored)) {
-    return data.WriteAt(place->second.Offset, BytesOf(record));
+  if (DUPEDATA stored;
+      listed && (place->second.Found || ReadRecord(data, place->second.Offset, record.EchoTag, stored))) {
+    return place->second.Found = data.WriteAt(place->second.Offset, BytesOf(record));
   }
 
   const DUPEIDX entry{record.EchoTag, static_cast<uint32_t>(data.Size())};
   if (!data.Extend(entry.Offset, BytesOf(record))) return false;
   if (!listed) return Index.Append(entry) && ReadIndex();
   if (!Index.Write(place->second.Entry, entry)) return false;
-  place->second.Offset = entry.Offset;
+  place->second = {place->second.Entry, entry.Offset, true};
   return true;
 }
 

@@ -4,6 +4,7 @@
 //   dupes.idx  DUPEIDX for each area
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -56,18 +57,27 @@ class TDupes {
   static uint32_t GetEID(const TMailStore *message);
 
  private:
+  // A bit for each identifier that may be among the slots, chosen by its low bits. Those of identifiers overwritten
+  // since stay set until the bits are made anew, once as many were added as there are slots; a clear bit spares the
+  // search of the slots.
+  static constexpr size_t FilterBits = 8192;
+  static size_t FilterBit(uint32_t id) { return id % FilterBits; }  // identifiers are CRCs, good in every bit
   struct TArea {
     DUPEDATA Record;
+    std::bitset<FilterBits> MayHold;
+    size_t AddedSinceFiltered = 0;
     bool Unsaved = false;
     size_t Place = 0;  // in Areas
   };
   struct TPlace {
-    size_t Entry;     // in dupes.idx
-    uint32_t Offset;  // in dupes.dat
+    size_t Entry;        // in dupes.idx
+    uint32_t Offset;     // in dupes.dat
+    bool Found = false;  // the area's record was read or written there, and so no other area's lies there
   };
 
   TArea &Select(std::string_view tag);
   void ReadArea(TArea &area);
+  static void Filter(TArea &area);
   void MarkUnsaved(TArea &area);
   bool ReadIndex();
   bool SaveArea(const DUPEDATA &record, TFile &data);

@@ -32,8 +32,11 @@ class TFileSet {
   std::optional<TFileInfo> Stamp() const {
     return Files.front().IsOpen() ? FileInfo(Files.front().Descriptor()) : FileInfo(Paths.front());
   }
-  // Changes the stamp, however soon after the last change.
-  void Touch() { (void)TouchExactly(Files.front()); }
+  // Changes the stamp, however soon after the last change, and gives the new one. `before`, the stamp since the last
+  // change, spares a stat.
+  std::optional<TFileInfo> Touch(const std::optional<TFileInfo> &before = std::nullopt) {
+    return TouchAndStamp(Files.front(), before);
+  }
 
   // Replaces all the files by what `write` makes, or none of them. They need opening afterwards.
   [[nodiscard]] bool Replace(const std::function<bool(TNewFiles &)> &write) { return ReplaceTogether(Paths, write); }

@@ -194,7 +194,7 @@ void HUDSON::Gather(const TTextLines &lines) {
   Gathered[IndexFile] += BytesOf(HMSGIDX{0, Board});
 }
 
-bool HUDSON::AppendGathered(TEntries &added) {
+bool HUDSON::AppendGathered(const TFound & /*found*/, TEntries &added) {
   const auto before = ReadInfo();
   if (!before || !RestoreLostEntries()) return false;
   const uint64_t position = Files[IndexFile].Size() / sizeof(HMSGIDX);

@@ -33,7 +33,7 @@ class HUDSON : public TIndexedStore {
   bool LoadHeader(TEntry entry) override;
   bool LoadText(TEntry entry, TTextLines &lines, int width) override;
   bool ListMessages(TEntries &entries) override;
-  bool AppendGathered(TEntries &added) override;
+  bool AppendGathered(const TFound &found, TEntries &added) override;
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
   bool CopyLiveMessages(TNewFiles &packed) override;

@@ -128,15 +128,19 @@ bool TIndexedStore::WriteGathered() {
 void TIndexedStore::WriteGatheredAdds() {
   if (Gathered.front().empty()) return;
   const auto lock = LockFiles();
-  const bool keepTable = lock && TableIsCurrent();
+  const auto found = lock ? Files.Stamp() : std::nullopt;
+  const bool keepTable = found && TableStamp == found;
   TableStamp.reset();
-  if (lock) Files.Touch();
 
-  if (TEntries added; lock && AppendGathered(added)) {
+  TEntries added;
+  const bool appended = found && AppendGathered({*found, keepTable}, added);
+  // After the writes, which leave the index with a coarse time; what the touch finds is the stamp that the table keeps.
+  const auto stamp = found ? Files.Touch(found) : std::nullopt;
+  if (appended) {
     Current = added.back().Number;
     if (keepTable && (Table.empty() || Table.back().Number < added.front().Number)) {
       Table.insert(Table.end(), added.begin(), added.end());
-      TableStamp = Files.Stamp();
+      TableStamp = stamp;
     }
   } else {
     WriteFailed = true;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "mailstore/file_set.h"
@@ -66,19 +68,29 @@ class TIndexedStore : public TListedStore {
   [[nodiscard]] virtual TPrepared Prepare() { return TPrepared::Ready; }
   // The messages that are not deleted, in stored order. Damaged ones are passed over; false when reading fails.
   [[nodiscard]] virtual bool ListMessages(TEntries &entries) = 0;
+  // What the lock found: the index file, and whether the table still holds, and with it what the format learnt when it
+  // last listed the messages or added to them.
+  struct TFound {
+    TFileInfo Index;
+    bool Listed;
+  };
   // Numbers and places the gathered messages, writes them and lists them. Failure leaves the files as they were.
-  [[nodiscard]] virtual bool AppendGathered(TEntries &added) = 0;
+  [[nodiscard]] virtual bool AppendGathered(const TFound &found, TEntries &added) = 0;
   [[nodiscard]] virtual bool StoreHeader(TEntry entry) = 0;
   // The entries are sorted by number.
   [[nodiscard]] virtual bool Remove(const TEntries &entries) = 0;
   [[nodiscard]] virtual bool CopyLiveMessages(TNewFiles &packed) = 0;
 
-  // Changes a record that lies in one of the Gathered buffers.
+  // Changes a record that lies wholly in one of the Gathered buffers; one that does not is left alone.
   template <typename Record, typename Edit>
   void EditGathered(size_t file, size_t offset, Edit edit) {
-    auto record = RecordFrom<Record>(std::string_view(Gathered[file]).substr(offset));
+    static_assert(std::is_trivially_copyable_v<Record>);
+    std::string &bytes = Gathered[file];
+    if (offset > bytes.size() || bytes.size() - offset < sizeof(Record)) return;
+    Record record;
+    std::memcpy(&record, bytes.data() + offset, sizeof record);
     edit(record);
-    Gathered[file].replace(offset, sizeof record, BytesOf(record));
+    std::memcpy(bytes.data() + offset, &record, sizeof record);
   }
 
   TFileSet Files;

@@ -76,6 +76,7 @@ JAM::TPrepared JAM::Prepare() {
   if (!stored) return TPrepared::Failed;
   const bool made = stored->size() < JamBaseSize;
   if (made) {
+    FirstNumber = LastNumber = 0;  // of a base that another line removed
     std::string bytes(
         BytesOf(JAMBASE{.Signature = JamSignature, .Created = Saturate<uint32_t>(Now()), .BaseNumber = 1}));
     bytes.resize(JamBaseSize);
@@ -179,33 +180,31 @@ void JAM::Gather(const TTextLines &lines) {
   AppendSubfield(headers, JamSubfield::Subject, Subject);
   if (!FromAddress.empty()) AppendSubfield(headers, JamSubfield::FromAddress, FromAddress);
   if (!ToAddress.empty()) AppendSubfield(headers, JamSubfield::ToAddress, ToAddress);
-  const size_t kludgesStart = headers.size();
-  MoveToSubfields(lines, headers, texts);
-  const std::string_view kludges = std::string_view(headers).substr(kludgesStart);
-  const uint32_t msgIdCrc = SubfieldCrc(kludges, JamSubfield::MsgId);
-  const uint32_t replyCrc = SubfieldCrc(kludges, JamSubfield::Reply);
+  const TThreadCrcs crcs = MoveToSubfields(lines, headers, texts);
 
-  EditGathered<JAMHEADER>(HeaderFile, headerOffset, [&](JAMHEADER &header) {
-    header.Signature = JamSignature;
-    header.Revision = Revision;
-    header.SubfieldLength = headers.size() - headerOffset - sizeof header;
-    header.MsgIdCrc = msgIdCrc;
-    header.ReplyCrc = replyCrc;
-    header.ReplyTo = ReplyTo;
-    header.FirstReply = NextReply;
-    header.DateWritten = Saturate<uint32_t>(Written.WallClock());
-    header.DateProcessed = Saturate<uint32_t>(Arrived.WallClock());
-    header.Attributes = FlagsToBits(Flags(), FlagBits);
-    header.TextOffset = textOffset;
-    header.TextLength = texts.size() - textOffset;
-  });
+  const JAMHEADER header{
+      .Signature = JamSignature,
+      .Revision = Revision,
+      .SubfieldLength = static_cast<uint32_t>(headers.size() - headerOffset - sizeof(JAMHEADER)),
+      .MsgIdCrc = crcs.MsgId,
+      .ReplyCrc = crcs.Reply,
+      .ReplyTo = ReplyTo,
+      .FirstReply = NextReply,
+      .DateWritten = Saturate<uint32_t>(Written.WallClock()),
+      .DateProcessed = Saturate<uint32_t>(Arrived.WallClock()),
+      .Attributes = FlagsToBits(Flags(), FlagBits),
+      .TextOffset = textOffset,
+      .TextLength = static_cast<uint32_t>(texts.size() - textOffset),
+  };
+  headers.replace(headerOffset, sizeof header, BytesOf(header));
 }
 
 uint64_t JAM::IndexEntries() { return Files[IndexFile].Size() / sizeof(JAMINDEX); }
 
 // Above every number given out so far, also those of messages that are deleted or packed away.
-uint64_t JAM::NextNumber(const JAMBASE &base, uint64_t indexEntries) {
+uint64_t JAM::NextNumber(const JAMBASE &base, uint64_t indexEntries, bool listed) {
   const uint64_t byPlace = std::max<uint64_t>(base.BaseNumber + indexEntries, 1);
+  if (listed) return std::max(byPlace, LastNumber + uint64_t{1});
   TBlockReader headers(Files[HeaderFile], sizeof(JAMHEADER));
   for (JAMINDEX entry{}; indexEntries > 0 && Files[IndexFile].ReadAt(--indexEntries * sizeof entry, entry);) {
     if (const auto last = HeaderAt(headers, entry.HeaderOffset)) return std::max(byPlace, last->Number + uint64_t{1});
@@ -213,14 +212,14 @@ uint64_t JAM::NextNumber(const JAMBASE &base, uint64_t indexEntries) {
   return byPlace;
 }
 
-bool JAM::AppendGathered(TEntries &added) {
+bool JAM::AppendGathered(const TFound &found, TEntries &added) {
   JAMBASE base{};
   if (!Files[HeaderFile].ReadAt(0, base)) return false;
-  const uint64_t indexEntries = IndexEntries();
+  const uint64_t indexEntries = found.Index.Size / sizeof(JAMINDEX);
   const uint64_t headersEnd = Files[HeaderFile].Size();
   const uint64_t textsEnd = Files[TextFile].Size();
 
-  uint64_t number = NextNumber(base, indexEntries);
+  uint64_t number = NextNumber(base, indexEntries, found.Listed);
   for (size_t place = 0; place < Gathered[IndexFile].size(); place += sizeof(JAMINDEX), number++) {
     EditGathered<JAMINDEX>(IndexFile, place, [&](JAMINDEX &entry) {
       EditGathered<JAMHEADER>(HeaderFile, entry.HeaderOffset, [&](JAMHEADER &header) {

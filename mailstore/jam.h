@@ -88,7 +88,7 @@ class JAM final : public TIndexedStore {
   bool LoadText(TEntry entry, TTextLines &lines, int width) override;
   TPrepared Prepare() override;
   bool ListMessages(TEntries &entries) override;
-  bool AppendGathered(TEntries &added) override;
+  bool AppendGathered(const TFound &found, TEntries &added) override;
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
   bool CopyLiveMessages(TNewFiles &packed) override;
@@ -99,7 +99,8 @@ class JAM final : public TIndexedStore {
 
   uint64_t IndexEntries();
   std::map<uint32_t, uint32_t> ReceiverCrcs();
-  uint64_t NextNumber(const JAMBASE &base, uint64_t indexEntries);
+  // Listed: the index is as it was when LastNumber was learnt, which then need not be read again.
+  uint64_t NextNumber(const JAMBASE &base, uint64_t indexEntries, bool listed);
 
   JAMHEADER Loaded{};
   std::string Subfields;     // of the loaded message

@@ -66,7 +66,7 @@ bool JAM::CopyLiveMessages(TNewFiles &packed) {
   const uint64_t textsSize = Files[TextFile].Size();
   const std::vector<TStoredHeader> stored = StoredHeaders(headers, headersSize);
   const std::map<uint32_t, uint32_t> receiverCrcs = ReceiverCrcs();
-  uint64_t next = NextNumber(base, IndexEntries());
+  uint64_t next = NextNumber(base, IndexEntries(), false);
   for (const TStoredHeader &found : stored) next = std::max(next, found.Header.Number + uint64_t{1});
 
   std::set<uint32_t> kept;

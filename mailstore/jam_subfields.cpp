@@ -1,6 +1,7 @@
 #include "mailstore/jam_subfields.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <ranges>
 
@@ -23,9 +24,17 @@ constexpr TShownSubfield ShownSubfields[] = {
     {JamSubfield::SeenBy, "SEEN-BY: ", true, true},   {JamSubfield::Path, "\x01PATH: ", true, true},
 };
 
+// Most lines of a text match no prefix, and their first character tells: only these need SubfieldOfLine.
+bool MayShowASubfield(std::string_view line) {
+  static constexpr auto beginsAPrefix = [] {
+    std::array<bool, 256> begins{};
+    for (const TShownSubfield &kind : ShownSubfields) begins[static_cast<uint8_t>(kind.Prefix.front())] |= kind.Written;
+    return begins;
+  }();
+  return !line.empty() && beginsAPrefix[static_cast<uint8_t>(line.front())];
+}
+
 const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
-  // Most lines of a text match no prefix, and their first character tells.
-  if (line.empty()) return nullptr;
   const auto *found = std::ranges::find_if(ShownSubfields, [&](const TShownSubfield &kind) {
     return kind.Written && line.front() == kind.Prefix.front() && (inTrail || kind.Id != JamSubfield::SeenBy) &&
            line.starts_with(kind.Prefix);
@@ -34,7 +43,7 @@ const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
 }
 
 bool IsTrailLine(const std::string &line) {
-  const TShownSubfield *kind = SubfieldOfLine(line, true);
+  const TShownSubfield *kind = MayShowASubfield(line) ? SubfieldOfLine(line, true) : nullptr;
   return kind && kind->InTrail;
 }
 
@@ -45,17 +54,30 @@ void AppendSubfield(std::string &bytes, JamSubfield id, std::string_view data) {
   bytes.append(BytesOf(subfield)).append(data).push_back('\0');
 }
 
-void MoveToSubfields(const TTextLines &lines, std::string &subfields, std::string &text) {
+TThreadCrcs MoveToSubfields(const TTextLines &lines, std::string &subfields, std::string &text) {
+  std::optional<uint32_t> msgIdCrc;
+  std::optional<uint32_t> replyCrc;
+  const auto takeFirst = [](std::optional<uint32_t> &crc, std::string_view data) {
+    if (crc) return;
+    crc = Crc32Start;
+    for (const char c : data) crc = Crc32(AsciiLower(c), *crc);
+  };
+
   const auto trail = std::ranges::find_if_not(lines | std::views::reverse, IsTrailLine).base();
   bool inTrail = false;
   for (auto line = lines.begin(); line != lines.end(); ++line) {
     inTrail = inTrail || line == trail;
-    if (const TShownSubfield *kind = SubfieldOfLine(*line, inTrail)) {
-      AppendSubfield(subfields, kind->Id, std::string_view(*line).substr(kind->Prefix.size()));
-    } else {
+    const TShownSubfield *kind = MayShowASubfield(*line) ? SubfieldOfLine(*line, inTrail) : nullptr;
+    if (!kind) {
       text.append(*line).push_back(JamLineEnd);
+      continue;
     }
+    const std::string_view data = std::string_view(*line).substr(kind->Prefix.size());
+    AppendSubfield(subfields, kind->Id, data);
+    if (kind->Id == JamSubfield::MsgId) takeFirst(msgIdCrc, data);
+    if (kind->Id == JamSubfield::Reply) takeFirst(replyCrc, data);
   }
+  return {msgIdCrc.value_or(NoCrc), replyCrc.value_or(NoCrc)};
 }
 
 TSubfieldLines LinesOfSubfields(std::string_view subfields) {
@@ -66,14 +88,4 @@ TSubfieldLines LinesOfSubfields(std::string_view subfields) {
     (kind->InTrail ? lines.Trail : lines.Kludges).push_back(std::string(kind->Prefix).append(data));
   });
   return lines;
-}
-
-uint32_t SubfieldCrc(std::string_view subfields, JamSubfield wanted) {
-  std::optional<uint32_t> crc;
-  ForEachSubfield(subfields, [&](JamSubfield id, std::string_view data) {
-    if (id != wanted || crc) return;
-    crc = Crc32Start;
-    for (const char c : data) crc = Crc32(AsciiLower(c), *crc);
-  });
-  return crc.value_or(NoCrc);
 }

@@ -47,9 +47,16 @@ void ForEachSubfield(std::string_view block, Visit visit) {
   }
 }
 
+// What a header keeps of the first MSGID and the first REPLY, for threading: the CRC-32 of the data in small letters,
+// with all bits set at the start and nothing inverted at the end. All bits are set when there is none.
+struct TThreadCrcs {
+  uint32_t MsgId;
+  uint32_t Reply;
+};
+
 // Appends the subfields of the lines that have one, and the lines that are left to the text, each with its end. MSGID,
 // REPLY, PID and PATH move wherever they stand, SEEN-BY lines only from the end of the message.
-void MoveToSubfields(const TTextLines &lines, std::string &subfields, std::string &text);
+TThreadCrcs MoveToSubfields(const TTextLines &lines, std::string &subfields, std::string &text);
 
 // The lines that the subfields show, in their stored order.
 struct TSubfieldLines {
@@ -57,7 +64,3 @@ struct TSubfieldLines {
   std::vector<std::string> Trail;    // for its end
 };
 TSubfieldLines LinesOfSubfields(std::string_view subfields);
-
-// What a header keeps of the first MSGID or REPLY, for threading: the CRC-32 of its data in small letters, with all
-// bits set at the start and nothing inverted at the end. All bits are set when there is none.
-uint32_t SubfieldCrc(std::string_view subfields, JamSubfield id);

@@ -212,7 +212,7 @@ void SQUISH::Gather(const TTextLines &lines) {
   });
 }
 
-bool SQUISH::AppendGathered(TEntries &added) {
+bool SQUISH::AppendGathered(const TFound & /*found*/, TEntries &added) {
   TFile &data = Files[DataFile];
   const auto before = ReadBase();
   const size_t count = Gathered[IndexFile].size() / sizeof(SQUISHINDEX);

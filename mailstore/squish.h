@@ -91,7 +91,7 @@ class SQUISH final : public TIndexedStore {
   bool LoadText(TEntry entry, TTextLines &lines, int width) override;
   TPrepared Prepare() override;
   bool ListMessages(TEntries &entries) override;
-  bool AppendGathered(TEntries &added) override;
+  bool AppendGathered(const TFound &found, TEntries &added) override;
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
   bool CopyLiveMessages(TNewFiles &packed) override;

@@ -227,7 +227,8 @@ TEST_P(EveryBase, DropsTheDeletionsOfABatchWhenAnotherLineRemovesTheBase) {
   RemoveTree(System.Path("Base"));
   EXPECT_TRUE(Base->EndBatch());
   EXPECT_EQ(Base->Number(), 0);
-  AddMessages("c");
+  // Numbered as the first message of a new base, whatever the old one held.
+  EXPECT_THAT(AddMessages("c"), ElementsAre(numbers[0]));
   EXPECT_EQ(Letters(*Open()), "c");
 }
 

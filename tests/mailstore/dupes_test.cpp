@@ -69,9 +69,13 @@ TEST_F(Dupes, ForgetWhatIsDiscarded) {
 }
 
 TEST_F(Dupes, RememberTheLastThousand) {
-  for (int serial = 1; serial <= 1001; serial++) Base.Add("A", Message(serial));
-  EXPECT_FALSE(Base.Check("A", Message(1)));
-  for (const int serial : {2, 1000, 1001}) EXPECT_TRUE(Base.Check("A", Message(serial)));
+  for (const int added : {999, 1001, 2500}) {
+    const std::string tag = std::to_string(added);
+    for (int serial = 1; serial <= added; serial++) Base.Add(tag, Message(serial));
+    for (int serial = 1; serial <= added; serial++) {
+      ASSERT_EQ(Base.Check(tag, Message(serial)), serial > added - 1000) << tag << " " << serial;
+    }
+  }
 }
 
 TEST_F(Dupes, RecoverFromDamagedFiles) {

@@ -67,6 +67,24 @@ TEST(Jam, WritesTheFormat) {
   EXPECT_TRUE(system.Exists("a.jlr"));
 }
 
+// Threading readers match these against the CRC of each MSGID: the first identifier of each kind counts.
+TEST(Jam, KeepsTheCrcsOfTheFirstIdentifiers) {
+  const TTestSystem system;
+  const std::pair<TTextLines, std::pair<uint32_t, uint32_t>> cases[] = {
+      {{"\1MSGID: 2:100/3 00000001", "\1MSGID: 2:100/2 AB12cd34", "\1REPLY: 2:100/4 0000BEEF", "\1REPLY: x"},
+       {0x2DA1D471, 0xF6CD893C}},
+      {{"\1REPLY: 2:100/1 1234abcd", "text", "\1MSGID: 2:100/3 00000001"}, {0x2DA1D471, 0x976BF860}},
+      {{"\1PID: x", "text"}, {0xFFFFFFFF, 0xFFFFFFFF}},
+  };
+  for (size_t i = 0; const auto &[lines, crcs] : cases) {
+    const std::string name = "a" + std::to_string(i++);
+    JAM base(name);
+    ASSERT_TRUE(AddMessage(base, "Hi", lines));
+    const std::string headers = system.Read(name + ".jhr");
+    EXPECT_EQ(std::pair(Le32At(headers, 1024 + 16), Le32At(headers, 1024 + 20)), crcs);
+  }
+}
+
 TEST(Jam, ShowsSubfieldsAsLines) {
   const TTestSystem system;
   const std::string subfields = Subfield(2001, "1/1") + Subfield(4, "id") + Subfield(5, "2:1/9 1") +

@@ -21,9 +21,12 @@ TMoment After(TMoment moment, long step) {
   return {moment.first + nanoseconds / NanosecondsPerSecond, nanoseconds % NanosecondsPerSecond};
 }
 
-}  // namespace
+struct TTouched {
+  bool Exact;
+  std::optional<TFileInfo> After;
+};
 
-bool TouchExactly(const TFile &file, const std::optional<TFileInfo> &before) {
+TTouched Touch(const TFile &file, const std::optional<TFileInfo> &before) {
   const int descriptor = file.Descriptor();
   const TMoment last = ModifiedAt(before ? before : FileInfo(descriptor));
   timespec now{};
@@ -32,10 +35,18 @@ bool TouchExactly(const TFile &file, const std::optional<TFileInfo> &before) {
     const TMoment next = std::max(TMoment(now.tv_sec, now.tv_nsec), After(last, step));
     const timespec times[] = {{0, UTIME_OMIT}, {next.first, next.second}};
     if (futimens(descriptor, times) != 0) break;
-    if (ModifiedAt(FileInfo(descriptor)) > last) return true;
+    if (auto after = FileInfo(descriptor); ModifiedAt(after) > last) return {true, after};
   }
   futimens(descriptor, nullptr);
-  return false;
+  return {false, FileInfo(descriptor)};
+}
+
+}  // namespace
+
+bool TouchExactly(const TFile &file, const std::optional<TFileInfo> &before) { return Touch(file, before).Exact; }
+
+std::optional<TFileInfo> TouchAndStamp(const TFile &file, const std::optional<TFileInfo> &before) {
+  return Touch(file, before).After;
 }
 
 bool TChangeWatch::Changed(const std::string &path) {
@@ -45,6 +56,5 @@ bool TChangeWatch::Changed(const std::string &path) {
 
 void TChangeWatch::Announce(const std::string &path) {
   TFile file;
-  if (file.Open(path, FileMode::Read)) (void)TouchExactly(file, Seen);
-  Seen = FileInfo(file.Descriptor());
+  Seen = file.Open(path, FileMode::Read) ? TouchAndStamp(file, Seen) : std::nullopt;
 }

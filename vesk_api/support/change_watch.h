@@ -10,6 +10,9 @@
 // tick would look like one: this sets a time that is exact, and later than that of `before` (by default, the present
 // one). Only the owner can do so; for anyone else the time becomes the system's own, and the result is false.
 [[nodiscard]] bool TouchExactly(const TFile &file, const std::optional<TFileInfo> &before = std::nullopt);
+// The same, giving the file's stamp afterwards (nothing when it cannot be read), whether the time is exact or not: the
+// stat that checks the time serves a caller that keeps the stamp.
+std::optional<TFileInfo> TouchAndStamp(const TFile &file, const std::optional<TFileInfo> &before = std::nullopt);
 
 // Use it under the file's lock.
 class TChangeWatch {

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view SeenByKeyword = "SEEN-BY:";
 constexpr std::string_view PathKeyword = "\001PATH:";
 constexpr size_t UsualEntries = 2000;
+constexpr size_t UnindexedEntries = 64;
 
 uint64_t KeyOf(STOREDADDR entry) { return uint64_t{entry.Net} << 32 | uint64_t{entry.Node} << 16 | entry.Point; }
 
@@ -130,6 +131,38 @@ bool TKludges::Add() { return Insert(*this); }
 
 // The entry comes as a value: read back from the current entry just after that was stored, it would wait on the store.
 bool TKludges::Insert(STOREDADDR entry) {
+  if (Indexed()) return InsertIndexed(entry);
+  if (Entries.size() >= UnindexedEntries) {
+    BuildIndex();
+    return InsertIndexed(entry);
+  }
+  const uint64_t key = KeyOf(entry);
+  if (Entries.empty() || key > Greatest) {
+    Greatest = key;
+    Entries.push_back(entry);
+    return true;
+  }
+  auto at = Entries.end();
+  for (auto listed = Entries.begin(); listed != Entries.end(); ++listed) {
+    const uint64_t listedKey = KeyOf(*listed);
+    if (listedKey == key) return false;
+    if (Sorted && listedKey > key && at == Entries.end()) at = listed;
+  }
+  Entries.insert(at, entry);
+  return true;
+}
+
+void TKludges::BuildIndex() {
+  Keys.clear();
+  Ceilings.clear();
+  for (const STOREDADDR entry : Entries) {
+    Keys.push_back(KeyOf(entry));
+    Ceilings.push_back(Ceilings.empty() ? Keys.back() : std::max(Keys.back(), Ceilings.back()));
+  }
+  std::ranges::sort(Keys);
+}
+
+bool TKludges::InsertIndexed(STOREDADDR entry) {
   const uint64_t key = KeyOf(entry);
   const bool greatest = MoreKeys.empty() && (Keys.empty() || Keys.back() < key);
   const auto place = greatest ? Keys.end() : std::ranges::lower_bound(Keys, key);
@@ -165,13 +198,18 @@ void TKludges::AddString(std::string_view text) {
 }
 
 void TKludges::Delete() {
-  if (const auto entry = Find(*this); entry != Entries.end()) {
-    const auto at = entry - Entries.begin();
-    Entries.erase(entry);
-    Ceilings.resize(at);
-    for (auto rest = Entries.begin() + at; rest != Entries.end(); rest++) {
-      Ceilings.push_back(Ceilings.empty() ? KeyOf(*rest) : std::max(KeyOf(*rest), Ceilings.back()));
-    }
+  const auto entry = Find(*this);
+  if (entry == Entries.end()) return;
+  const auto at = entry - Entries.begin();
+  Entries.erase(entry);
+  if (!Indexed()) {
+    Greatest = 0;
+    for (const STOREDADDR rest : Entries) Greatest = std::max(Greatest, KeyOf(rest));
+    return;
+  }
+  Ceilings.resize(at);
+  for (auto rest = Entries.begin() + at; rest != Entries.end(); rest++) {
+    Ceilings.push_back(Ceilings.empty() ? KeyOf(*rest) : std::max(KeyOf(*rest), Ceilings.back()));
   }
   std::erase(Keys, KeyOf(*this));
   MoreKeys.erase(KeyOf(*this));
@@ -212,7 +250,7 @@ void TKludges::TLineWriter::Write(STOREDADDR entry) {
 }
 
 void TKludges::TLineWriter::Finish() {
-  if (Length != 0) Lines.Add(std::string(Bytes.data(), Length));
+  if (Length != 0) Lines.AddFrom(Spare).assign(Bytes.data(), Length);
   Length = 0;
 }
 
@@ -220,9 +258,11 @@ void TEchoTrail::TakeFrom(TTextLines &lines) {
   SeenBy.Clear();
   Path.Clear();
   SeenBy.Sorted = Path.Sorted = false;
+  Spare.Clear();
 
-  const std::string *first = nullptr;
-  for (const std::string *line = lines.Last(); line; line = lines.Previous()) {
+  auto first = lines.end();
+  for (auto line = lines.end(); line != lines.begin();) {
+    --line;
     if (HasKeyword(*line, SeenByKeyword) || HasKeyword(*line, PathKeyword)) {
       first = line;
     } else if (!line->empty()) {
@@ -231,13 +271,14 @@ void TEchoTrail::TakeFrom(TTextLines &lines) {
   }
 
   // A word may continue from the line before, so the block is read forwards. Its empty lines stay.
-  bool inBlock = false;
-  lines.RemoveIf([&](const std::string &line) {
-    inBlock = inBlock || &line == first;
-    if (!inBlock || line.empty()) return false;
-    (IsKludge(line) ? Path : SeenBy).AddString(std::string_view(line).substr(line.find(' ')));
-    return true;
-  });
+  lines.MoveIf(
+      first,
+      [&](const std::string &line) {
+        if (line.empty()) return false;
+        (IsKludge(line) ? Path : SeenBy).AddString(std::string_view(line).substr(line.find(' ')));
+        return true;
+      },
+      Spare);
   SeenBy.Sorted = true;
 }
 
@@ -246,14 +287,14 @@ void TEchoTrail::AddToBoth(const ADDR &address) {
   Path.Add(address);
 }
 
-void TEchoTrail::AppendTo(TTextLines &lines) const {
+void TEchoTrail::AppendTo(TTextLines &lines) {
   const auto all = [](STOREDADDR) { return true; };
-  SeenBy.WriteLines(SeenByKeyword, lines, all);
-  Path.WriteLines(PathKeyword, lines, all);
+  SeenBy.WriteLines(SeenByKeyword, lines, Spare, all);
+  Path.WriteLines(PathKeyword, lines, Spare, all);
 }
 
-void TEchoTrail::AppendForExport(TTextLines &lines, uint16_t pointFakeNet) const {
-  SeenBy.WriteLines(SeenByKeyword, lines,
+void TEchoTrail::AppendForExport(TTextLines &lines, uint16_t pointFakeNet) {
+  SeenBy.WriteLines(SeenByKeyword, lines, Spare,
                     [=](STOREDADDR entry) { return entry.Point == 0 && entry.Net != pointFakeNet; });
-  Path.WriteLines(PathKeyword, lines, [](STOREDADDR entry) { return entry.Point == 0; });
+  Path.WriteLines(PathKeyword, lines, Spare, [](STOREDADDR entry) { return entry.Point == 0; });
 }

@@ -185,6 +185,11 @@ bool TKludges::Add(const ADDR &address) {
   return Add();
 }
 
+bool TKludges::Add(std::string_view address) {
+  MakeCurrent(TakeAddress(address, {}));
+  return Add();
+}
+
 void TKludges::AddString(std::string_view text) {
   while (!text.empty()) {
     if (text.front() == ' ') {
@@ -283,6 +288,11 @@ void TEchoTrail::TakeFrom(TTextLines &lines) {
 }
 
 void TEchoTrail::AddToBoth(const ADDR &address) {
+  SeenBy.Add(address);
+  Path.Add(address);
+}
+
+void TEchoTrail::AddToBoth(std::string_view address) {
   SeenBy.Add(address);
   Path.Add(address);
 }

@@ -32,6 +32,8 @@ class TKludges : public STOREDADDR {
   // False when the address is listed already.
   bool Add();
   bool Add(const ADDR &address);
+  // "[zone:][net/]node[.point]", and whatever follows in its word.
+  bool Add(std::string_view address);
   // Adds the words of a line. What a word leaves out is taken from the current entry.
   void AddString(std::string_view text);
   void Delete();
@@ -102,6 +104,7 @@ class TEchoTrail {
   // Replaces both lists by the lines that end the text, and removes those lines from it.
   void TakeFrom(TTextLines &lines);
   void AddToBoth(const ADDR &address);
+  void AddToBoth(std::string_view address);
 
   // With every entry, for our own bases.
   void AppendTo(TTextLines &lines);

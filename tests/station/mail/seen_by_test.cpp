@@ -42,6 +42,9 @@ TEST(SeenBy, AbbreviatesFindsAndDeletes) {
   list.Delete();
   EXPECT_EQ(Walk(list, &TKludges::Short), "100/1 2.3 4.1 200/1");
   EXPECT_TRUE(list.Add(ParseAddress("100/2")));
+  EXPECT_FALSE(list.Add("2:100/4.1@fidonet"));
+  EXPECT_TRUE(list.Add("2:100/4.2@fidonet"));
+  EXPECT_EQ(Walk(list, &TKludges::Short), "100/1 2 .3 4.1 .2 200/1");
 }
 
 TEST(SeenBy, ReadsTheBlockAtTheEndInTextOrder) {

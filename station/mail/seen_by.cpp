@@ -11,6 +11,9 @@ constexpr std::string_view SeenByKeyword = "SEEN-BY:";
 constexpr std::string_view PathKeyword = "\001PATH:";
 constexpr size_t UsualEntries = 2000;
 constexpr size_t UnindexedEntries = 64;
+// A trail longer than these, which no usual message has, is not kept for the next message.
+constexpr size_t RememberedWords = 4096;
+constexpr size_t RememberedLines = 64;
 
 uint64_t KeyOf(STOREDADDR entry) { return uint64_t{entry.Net} << 32 | uint64_t{entry.Node} << 16 | entry.Point; }
 
@@ -220,6 +223,10 @@ void TKludges::Delete() {
   MoreKeys.erase(KeyOf(*this));
 }
 
+bool TKludges::WritesAs(const TKludges &other) const {
+  return std::ranges::equal(Entries, other.Entries, [](STOREDADDR a, STOREDADDR b) { return KeyOf(a) == KeyOf(b); });
+}
+
 bool TKludges::First() {
   if (Entries.empty()) return false;
   MakeCurrent(Entries.front());
@@ -276,14 +283,31 @@ void TEchoTrail::TakeFrom(TTextLines &lines) {
   }
 
   // A word may continue from the line before, so the block is read forwards. Its empty lines stay.
+  SeenByWords.clear();
   lines.MoveIf(
       first,
       [&](const std::string &line) {
         if (line.empty()) return false;
-        (IsKludge(line) ? Path : SeenBy).AddString(std::string_view(line).substr(line.find(' ')));
+        const std::string_view words = std::string_view(line).substr(line.find(' '));
+        if (IsKludge(line)) {
+          Path.AddString(words);
+        } else {
+          SeenByWords += words;  // each line's words begin with a blank, so none runs on into the next line's
+        }
         return true;
       },
       Spare);
+  if (SeenByWords == LastSeenByWords) {
+    SeenBy = LastSeenBy;
+  } else {
+    SeenBy.AddString(SeenByWords);
+    LastSeenByWords.swap(SeenByWords);
+    LastSeenBy = SeenBy;
+    if (LastSeenByWords.size() > RememberedWords) {
+      LastSeenByWords.clear();
+      LastSeenBy = {};
+    }
+  }
   SeenBy.Sorted = true;
 }
 
@@ -298,9 +322,22 @@ void TEchoTrail::AddToBoth(std::string_view address) {
 }
 
 void TEchoTrail::AppendTo(TTextLines &lines) {
+  if (SeenBy.WritesAs(SeenByWritten) && Path.WritesAs(PathWritten)) {
+    for (const std::string &line : LinesWritten) lines.AddFrom(Spare) = line;
+    return;
+  }
+  const size_t before = lines.Elements();
   const auto all = [](STOREDADDR) { return true; };
   SeenBy.WriteLines(SeenByKeyword, lines, Spare, all);
   Path.WriteLines(PathKeyword, lines, Spare, all);
+  LinesWritten.resize(lines.Elements() - before);
+  std::copy(std::prev(lines.end(), std::ssize(LinesWritten)), lines.end(), LinesWritten.begin());
+  SeenByWritten = SeenBy;
+  PathWritten = Path;
+  if (LinesWritten.size() > RememberedLines) {
+    LinesWritten = {};
+    SeenByWritten = PathWritten = {};
+  }
 }
 
 void TEchoTrail::AppendForExport(TTextLines &lines, uint16_t pointFakeNet) {

@@ -41,6 +41,9 @@ class TKludges : public STOREDADDR {
   bool First();
   bool Next();
 
+  // Whether both list the same entries in the same order, which they write alike; zones are not compared.
+  bool WritesAs(const TKludges &other) const;
+
   // Appends the entries that are `wanted`, as lines of at most 70 characters, in the memory of `spare`'s lines first.
   template <typename Predicate>
   void WriteLines(std::string_view prefix, TTextLines &lines, TTextLines &spare, Predicate wanted) const {
@@ -114,4 +117,13 @@ class TEchoTrail {
  private:
   // The lines that TakeFrom took off, whose memory the lines appended next reuse: a toss writes as many as it takes.
   TTextLines Spare;
+  // The words of the SEEN-BY lines last read, and what they read as. Messages that came the same way carry the same
+  // SEEN-BY, which is then not read again.
+  std::string SeenByWords;
+  std::string LastSeenByWords;
+  TKludges LastSeenBy;
+  // The lists that AppendTo wrote last, and their lines, which the same lists are given again.
+  TKludges SeenByWritten;
+  TKludges PathWritten;
+  std::vector<std::string> LinesWritten;
 };

@@ -167,4 +167,38 @@ TEST(SeenBy, KeepsOneOrderAtEveryLength) {
   }
 }
 
+// One trail kept for many messages writes for each what a new one would, whatever the messages before it carried.
+TEST(SeenBy, AKeptTrailWritesWhatANewOneWould) {
+  std::string longLine = "SEEN-BY: 300/1";
+  for (int node = 2; node < 1500; node++) longLine += Format(" %d", node);
+  const std::vector<std::pair<std::vector<std::string>, const char *>> messages = {
+      {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
+      {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
+      {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/5"}, "2:100/3"},
+      {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/5"}, "2:100/4.1@fidonet"},
+      {{"Text", "SEEN-BY: 100/1", "", "SEEN-BY: 2", "\001PATH: 100/5"}, "2:100/4.1"},
+      {{"Text", "SEEN-BY: 100/1", "SEEN-BY: .2", "\001PATH: 100/5"}, "2:100/4.1"},
+      {{"Text"}, "2:100/4.1"},
+      {{"Text", longLine}, "2:100/3"},
+      {{"Text", longLine}, "2:100/3"},
+      {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
+  };
+  TEchoTrail kept;
+  for (size_t number = 0; number < messages.size(); number++) {
+    std::vector<std::string> written[2];
+    TEchoTrail fresh;
+    for (TEchoTrail *trail : {&kept, &fresh}) {
+      TTextLines lines;
+      for (const std::string &line : messages[number].first) lines.Add(line);
+      trail->TakeFrom(lines);
+      trail->AddToBoth(std::string_view(messages[number].second));
+      written[trail == &fresh].push_back(trail->SeenBy.Add(ADDR{2, 100, 1}) ? "new" : "listed");
+      trail->AddToBoth(ParseAddress("2:100/9"));
+      trail->AppendTo(lines);
+      written[trail == &fresh].insert(written[trail == &fresh].end(), lines.begin(), lines.end());
+    }
+    EXPECT_EQ(written[0], written[1]) << number;
+  }
+}
+
 }  // namespace

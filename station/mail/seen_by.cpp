@@ -288,11 +288,11 @@ void TEchoTrail::TakeFrom(TTextLines &lines) {
       first,
       [&](const std::string &line) {
         if (line.empty()) return false;
-        const std::string_view words = std::string_view(line).substr(line.find(' '));
+        // Each line's words begin with the blank after its keyword, so none runs on into the next line's.
         if (IsKludge(line)) {
-          Path.AddString(words);
+          Path.AddString(std::string_view(line).substr(PathKeyword.size()));
         } else {
-          SeenByWords += words;  // each line's words begin with a blank, so none runs on into the next line's
+          SeenByWords += std::string_view(line).substr(SeenByKeyword.size());
         }
         return true;
       },

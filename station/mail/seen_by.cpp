@@ -297,7 +297,8 @@ void TEchoTrail::TakeFrom(TTextLines &lines) {
         return true;
       },
       Spare);
-  if (SeenByWords == LastSeenByWords) {
+  SeenByRepeated = SeenByWords == LastSeenByWords;
+  if (SeenByRepeated) {
     SeenBy = LastSeenBy;
   } else {
     SeenBy.AddString(SeenByWords);
@@ -322,7 +323,7 @@ void TEchoTrail::AddToBoth(std::string_view address) {
 }
 
 void TEchoTrail::AppendTo(TTextLines &lines) {
-  if (SeenBy.WritesAs(SeenByWritten) && Path.WritesAs(PathWritten)) {
+  if (WrittenKept && SeenBy.WritesAs(SeenByWritten) && Path.WritesAs(PathWritten)) {
     for (const std::string &line : LinesWritten) lines.AddFrom(Spare) = line;
     return;
   }
@@ -330,14 +331,13 @@ void TEchoTrail::AppendTo(TTextLines &lines) {
   const auto all = [](STOREDADDR) { return true; };
   SeenBy.WriteLines(SeenByKeyword, lines, Spare, all);
   Path.WriteLines(PathKeyword, lines, Spare, all);
+  // Lists written twice in a row as good as always come with the same SEEN-BY.
+  WrittenKept = SeenByRepeated && lines.Elements() - before <= RememberedLines;
+  if (!WrittenKept) return;
   LinesWritten.resize(lines.Elements() - before);
   std::copy(std::prev(lines.end(), std::ssize(LinesWritten)), lines.end(), LinesWritten.begin());
   SeenByWritten = SeenBy;
   PathWritten = Path;
-  if (LinesWritten.size() > RememberedLines) {
-    LinesWritten = {};
-    SeenByWritten = PathWritten = {};
-  }
 }
 
 void TEchoTrail::AppendForExport(TTextLines &lines, uint16_t pointFakeNet) {

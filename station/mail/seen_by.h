@@ -122,7 +122,10 @@ class TEchoTrail {
   std::string SeenByWords;
   std::string LastSeenByWords;
   TKludges LastSeenBy;
-  // The lists that AppendTo wrote last, and their lines, which the same lists are given again.
+  bool SeenByRepeated = false;
+  // The lists that AppendTo wrote last, and their lines, which the same lists are given again. They are kept only
+  // when they came with a repeated SEEN-BY.
+  bool WrittenKept = false;
   TKludges SeenByWritten;
   TKludges PathWritten;
   std::vector<std::string> LinesWritten;

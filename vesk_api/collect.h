@@ -11,6 +11,10 @@
 template <typename T>
 class TCollection {
  public:
+  using value_type = T;
+  using iterator = typename std::list<T>::iterator;
+  using const_iterator = typename std::list<T>::const_iterator;
+
   TCollection() = default;
   TCollection(std::initializer_list<T> items) : Items(items) {}
   // A copied or moved list has its cursor on the first element.
@@ -67,6 +71,32 @@ class TCollection {
     return removed;
   }
 
+  // Moves the elements from `from` on that match, asked in order, to the end of `other`, where they keep their memory.
+  // Leaves the cursors on the first elements.
+  template <typename Predicate>
+  size_t MoveIf(const_iterator from, Predicate matches, TCollection &other) {
+    size_t moved = 0;
+    while (from != Items.cend()) {
+      const auto element = from++;
+      if (!matches(*element)) continue;
+      other.Items.splice(other.Items.end(), Items, element);
+      moved++;
+    }
+    Current = Items.begin();
+    other.Current = other.Items.begin();
+    return moved;
+  }
+
+  // Appends the first element of `spare`, holding what it held, or a new one when `spare` is empty; it becomes current.
+  // Assigning it reuses the memory of an element taken off before.
+  T &AddFrom(TCollection &spare) {
+    if (spare.Empty()) return Add(T{});
+    Items.splice(Items.end(), spare.Items, spare.Items.begin());
+    spare.Current = spare.Items.begin();
+    Current = std::prev(Items.end());
+    return *Current;
+  }
+
   void Clear() {
     Items.clear();
     Current = Items.end();
@@ -93,9 +123,6 @@ class TCollection {
     return MoveTo(position);
   }
 
-  using value_type = T;
-  using iterator = typename std::list<T>::iterator;
-  using const_iterator = typename std::list<T>::const_iterator;
   iterator begin() { return Items.begin(); }
   iterator end() { return Items.end(); }
   const_iterator begin() const { return Items.begin(); }

@@ -69,7 +69,7 @@ const char *TEchoImport::Refusal(const ADDR &sender) const {
 
 void TEchoImport::RebuildTrail(TMailStore &message, const ADDR &sender) {
   Trail.TakeFrom(message.Text);
-  Trail.AddToBoth(ParseAddress(message.FromAddress));
+  Trail.AddToBoth(std::string_view(message.FromAddress));
   Trail.SeenBy.Add(sender);  // or it would get its own mail back, when the message names another system
   Trail.AddToBoth(Area ? Area->OurAddress : Run.Cfg->Addresses.Main());
   Trail.AppendTo(message.Text);

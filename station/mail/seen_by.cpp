@@ -10,6 +10,10 @@ namespace {
 constexpr std::string_view SeenByKeyword = "SEEN-BY:";
 constexpr std::string_view PathKeyword = "\001PATH:";
 constexpr size_t UsualEntries = 2000;
+constexpr size_t UnindexedEntries = 64;
+// A trail longer than these, which no usual message has, is not kept for the next message.
+constexpr size_t RememberedWords = 4096;
+constexpr size_t RememberedLines = 64;
 
 uint64_t KeyOf(STOREDADDR entry) { return uint64_t{entry.Net} << 32 | uint64_t{entry.Node} << 16 | entry.Point; }
 
@@ -130,6 +134,38 @@ bool TKludges::Add() { return Insert(*this); }
 
 // The entry comes as a value: read back from the current entry just after that was stored, it would wait on the store.
 bool TKludges::Insert(STOREDADDR entry) {
+  if (Indexed()) return InsertIndexed(entry);
+  if (Entries.size() >= UnindexedEntries) {
+    BuildIndex();
+    return InsertIndexed(entry);
+  }
+  const uint64_t key = KeyOf(entry);
+  if (Entries.empty() || key > Greatest) {
+    Greatest = key;
+    Entries.push_back(entry);
+    return true;
+  }
+  auto at = Entries.end();
+  for (auto listed = Entries.begin(); listed != Entries.end(); ++listed) {
+    const uint64_t listedKey = KeyOf(*listed);
+    if (listedKey == key) return false;
+    if (Sorted && listedKey > key && at == Entries.end()) at = listed;
+  }
+  Entries.insert(at, entry);
+  return true;
+}
+
+void TKludges::BuildIndex() {
+  Keys.clear();
+  Ceilings.clear();
+  for (const STOREDADDR entry : Entries) {
+    Keys.push_back(KeyOf(entry));
+    Ceilings.push_back(Ceilings.empty() ? Keys.back() : std::max(Keys.back(), Ceilings.back()));
+  }
+  std::ranges::sort(Keys);
+}
+
+bool TKludges::InsertIndexed(STOREDADDR entry) {
   const uint64_t key = KeyOf(entry);
   const bool greatest = MoreKeys.empty() && (Keys.empty() || Keys.back() < key);
   const auto place = greatest ? Keys.end() : std::ranges::lower_bound(Keys, key);
@@ -152,6 +188,11 @@ bool TKludges::Add(const ADDR &address) {
   return Add();
 }
 
+bool TKludges::Add(std::string_view address) {
+  MakeCurrent(TakeAddress(address, {}));
+  return Add();
+}
+
 void TKludges::AddString(std::string_view text) {
   while (!text.empty()) {
     if (text.front() == ' ') {
@@ -165,16 +206,25 @@ void TKludges::AddString(std::string_view text) {
 }
 
 void TKludges::Delete() {
-  if (const auto entry = Find(*this); entry != Entries.end()) {
-    const auto at = entry - Entries.begin();
-    Entries.erase(entry);
-    Ceilings.resize(at);
-    for (auto rest = Entries.begin() + at; rest != Entries.end(); rest++) {
-      Ceilings.push_back(Ceilings.empty() ? KeyOf(*rest) : std::max(KeyOf(*rest), Ceilings.back()));
-    }
+  const auto entry = Find(*this);
+  if (entry == Entries.end()) return;
+  const auto at = entry - Entries.begin();
+  Entries.erase(entry);
+  if (!Indexed()) {
+    Greatest = 0;
+    for (const STOREDADDR rest : Entries) Greatest = std::max(Greatest, KeyOf(rest));
+    return;
+  }
+  Ceilings.resize(at);
+  for (auto rest = Entries.begin() + at; rest != Entries.end(); rest++) {
+    Ceilings.push_back(Ceilings.empty() ? KeyOf(*rest) : std::max(KeyOf(*rest), Ceilings.back()));
   }
   std::erase(Keys, KeyOf(*this));
   MoreKeys.erase(KeyOf(*this));
+}
+
+bool TKludges::WritesAs(const TKludges &other) const {
+  return std::ranges::equal(Entries, other.Entries, [](STOREDADDR a, STOREDADDR b) { return KeyOf(a) == KeyOf(b); });
 }
 
 bool TKludges::First() {
@@ -212,7 +262,7 @@ void TKludges::TLineWriter::Write(STOREDADDR entry) {
 }
 
 void TKludges::TLineWriter::Finish() {
-  if (Length != 0) Lines.Add(std::string(Bytes.data(), Length));
+  if (Length != 0) Lines.AddFrom(Spare).assign(Bytes.data(), Length);
   Length = 0;
 }
 
@@ -220,9 +270,11 @@ void TEchoTrail::TakeFrom(TTextLines &lines) {
   SeenBy.Clear();
   Path.Clear();
   SeenBy.Sorted = Path.Sorted = false;
+  Spare.Clear();
 
-  const std::string *first = nullptr;
-  for (const std::string *line = lines.Last(); line; line = lines.Previous()) {
+  auto first = lines.end();
+  for (auto line = lines.end(); line != lines.begin();) {
+    --line;
     if (HasKeyword(*line, SeenByKeyword) || HasKeyword(*line, PathKeyword)) {
       first = line;
     } else if (!line->empty()) {
@@ -231,13 +283,32 @@ void TEchoTrail::TakeFrom(TTextLines &lines) {
   }
 
   // A word may continue from the line before, so the block is read forwards. Its empty lines stay.
-  bool inBlock = false;
-  lines.RemoveIf([&](const std::string &line) {
-    inBlock = inBlock || &line == first;
-    if (!inBlock || line.empty()) return false;
-    (IsKludge(line) ? Path : SeenBy).AddString(std::string_view(line).substr(line.find(' ')));
-    return true;
-  });
+  SeenByWords.clear();
+  lines.MoveIf(
+      first,
+      [&](const std::string &line) {
+        if (line.empty()) return false;
+        // Each line's words begin with the blank after its keyword, so none runs on into the next line's.
+        if (IsKludge(line)) {
+          Path.AddString(std::string_view(line).substr(PathKeyword.size()));
+        } else {
+          SeenByWords += std::string_view(line).substr(SeenByKeyword.size());
+        }
+        return true;
+      },
+      Spare);
+  SeenByRepeated = SeenByWords == LastSeenByWords;
+  if (SeenByRepeated) {
+    SeenBy = LastSeenBy;
+  } else {
+    SeenBy.AddString(SeenByWords);
+    LastSeenByWords.swap(SeenByWords);
+    LastSeenBy = SeenBy;
+    if (LastSeenByWords.size() > RememberedWords) {
+      LastSeenByWords.clear();
+      LastSeenBy = {};
+    }
+  }
   SeenBy.Sorted = true;
 }
 
@@ -246,14 +317,31 @@ void TEchoTrail::AddToBoth(const ADDR &address) {
   Path.Add(address);
 }
 
-void TEchoTrail::AppendTo(TTextLines &lines) const {
-  const auto all = [](STOREDADDR) { return true; };
-  SeenBy.WriteLines(SeenByKeyword, lines, all);
-  Path.WriteLines(PathKeyword, lines, all);
+void TEchoTrail::AddToBoth(std::string_view address) {
+  SeenBy.Add(address);
+  Path.Add(address);
 }
 
-void TEchoTrail::AppendForExport(TTextLines &lines, uint16_t pointFakeNet) const {
-  SeenBy.WriteLines(SeenByKeyword, lines,
+void TEchoTrail::AppendTo(TTextLines &lines) {
+  if (WrittenKept && SeenBy.WritesAs(SeenByWritten) && Path.WritesAs(PathWritten)) {
+    for (const std::string &line : LinesWritten) lines.AddFrom(Spare) = line;
+    return;
+  }
+  const size_t before = lines.Elements();
+  const auto all = [](STOREDADDR) { return true; };
+  SeenBy.WriteLines(SeenByKeyword, lines, Spare, all);
+  Path.WriteLines(PathKeyword, lines, Spare, all);
+  // Lists written twice in a row as good as always come with the same SEEN-BY.
+  WrittenKept = SeenByRepeated && lines.Elements() - before <= RememberedLines;
+  if (!WrittenKept) return;
+  LinesWritten.resize(lines.Elements() - before);
+  std::copy(std::prev(lines.end(), std::ssize(LinesWritten)), lines.end(), LinesWritten.begin());
+  SeenByWritten = SeenBy;
+  PathWritten = Path;
+}
+
+void TEchoTrail::AppendForExport(TTextLines &lines, uint16_t pointFakeNet) {
+  SeenBy.WriteLines(SeenByKeyword, lines, Spare,
                     [=](STOREDADDR entry) { return entry.Point == 0 && entry.Net != pointFakeNet; });
-  Path.WriteLines(PathKeyword, lines, [](STOREDADDR entry) { return entry.Point == 0; });
+  Path.WriteLines(PathKeyword, lines, Spare, [](STOREDADDR entry) { return entry.Point == 0; });
 }

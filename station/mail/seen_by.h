@@ -32,6 +32,8 @@ class TKludges : public STOREDADDR {
   // False when the address is listed already.
   bool Add();
   bool Add(const ADDR &address);
+  // "[zone:][net/]node[.point]", and whatever follows in its word.
+  bool Add(std::string_view address);
   // Adds the words of a line. What a word leaves out is taken from the current entry.
   void AddString(std::string_view text);
   void Delete();
@@ -39,10 +41,13 @@ class TKludges : public STOREDADDR {
   bool First();
   bool Next();
 
-  // Appends the entries that are `wanted`, as lines of at most 70 characters.
+  // Whether both list the same entries in the same order, which they write alike; zones are not compared.
+  bool WritesAs(const TKludges &other) const;
+
+  // Appends the entries that are `wanted`, as lines of at most 70 characters, in the memory of `spare`'s lines first.
   template <typename Predicate>
-  void WriteLines(std::string_view prefix, TTextLines &lines, Predicate wanted) const {
-    TLineWriter writer{prefix, lines};
+  void WriteLines(std::string_view prefix, TTextLines &lines, TTextLines &spare, Predicate wanted) const {
+    TLineWriter writer{prefix, lines, spare};
     for (const STOREDADDR &entry : Entries) {
       if (wanted(entry)) writer.Write(entry);
     }
@@ -55,7 +60,8 @@ class TKludges : public STOREDADDR {
   // Gathers a line in place, where each word is written once, and adds it to the text when the next word does not fit.
   class TLineWriter {
    public:
-    TLineWriter(std::string_view prefix, TTextLines &lines) : Prefix(prefix.substr(0, MaxLineLength)), Lines(lines) {}
+    TLineWriter(std::string_view prefix, TTextLines &lines, TTextLines &spare)
+        : Prefix(prefix.substr(0, MaxLineLength)), Lines(lines), Spare(spare) {}
 
     void Write(STOREDADDR entry);
     void Finish();
@@ -63,6 +69,7 @@ class TKludges : public STOREDADDR {
    private:
     std::string_view Prefix;
     TTextLines &Lines;
+    TTextLines &Spare;
     std::array<char, MaxLineLength + sizeof " 65535/65535.65535"> Bytes;
     size_t Length = 0;
     STOREDADDR Before{};
@@ -70,9 +77,18 @@ class TKludges : public STOREDADDR {
 
   void MakeCurrent(STOREDADDR entry) { static_cast<STOREDADDR &>(*this) = entry; }
   bool Insert(STOREDADDR entry);
+  bool InsertIndexed(STOREDADDR entry);
+  void BuildIndex();
+  bool Indexed() const { return !Keys.empty() || !MoreKeys.empty(); }
   std::vector<STOREDADDR>::iterator Find(STOREDADDR address);
 
   std::vector<STOREDADDR> Entries;
+  // A list as long as a message's usually is has no index: one walk of its entries finds a repeat and the place of a
+  // new one sooner than halving does, and nothing else is kept in step. An entry greater than all, as each one of a
+  // list in order is, needs no walk. A longer list is indexed from then on, until it is cleared or emptied; the fields
+  // after Greatest are empty without the index.
+  uint64_t Greatest = 0;  // of the keys of an unindexed list
+  //
   // The entries' keys. Those of a usual list lie in the vector, ascending; a stranger's million must not be shifted
   // about.
   std::vector<uint64_t> Keys;
@@ -91,9 +107,26 @@ class TEchoTrail {
   // Replaces both lists by the lines that end the text, and removes those lines from it.
   void TakeFrom(TTextLines &lines);
   void AddToBoth(const ADDR &address);
+  void AddToBoth(std::string_view address);
 
   // With every entry, for our own bases.
-  void AppendTo(TTextLines &lines) const;
+  void AppendTo(TTextLines &lines);
   // For other systems: without points, and SEEN-BY without the net that stands for ours.
-  void AppendForExport(TTextLines &lines, uint16_t pointFakeNet) const;
+  void AppendForExport(TTextLines &lines, uint16_t pointFakeNet);
+
+ private:
+  // The lines that TakeFrom took off, whose memory the lines appended next reuse: a toss writes as many as it takes.
+  TTextLines Spare;
+  // The words of the SEEN-BY lines last read, and what they read as. Messages that came the same way carry the same
+  // SEEN-BY, which is then not read again.
+  std::string SeenByWords;
+  std::string LastSeenByWords;
+  TKludges LastSeenBy;
+  bool SeenByRepeated = false;
+  // The lists that AppendTo wrote last, and their lines, which the same lists are given again. They are kept only
+  // when they came with a repeated SEEN-BY.
+  bool WrittenKept = false;
+  TKludges SeenByWritten;
+  TKludges PathWritten;
+  std::vector<std::string> LinesWritten;
 };

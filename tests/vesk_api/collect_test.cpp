@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+
 namespace {
 
 using testing::ElementsAre;
@@ -29,6 +31,33 @@ TEST(Collection, MovesOnFromARemovedElement) {
   EXPECT_EQ(list.Value(), nullptr);
   EXPECT_EQ(list.Previous(), nullptr);
   EXPECT_FALSE(list.Replace(5));
+}
+
+TEST(Collection, MovesElementsIntoAnotherListAndAddsThemBackAsTheyWere) {
+  TCollection<std::string> list{"a", "b", "", "c"};
+  TCollection<std::string> spare;
+  const std::string *c = &*std::next(list.begin(), 3);
+  std::string asked;
+  const auto nonEmpty = [&](const std::string &line) {
+    asked += line + ",";
+    return !line.empty();
+  };
+  list.Last();
+  EXPECT_EQ(list.MoveIf(std::next(list.begin()), nonEmpty, spare), 2U);
+  EXPECT_EQ(asked, "b,,c,");
+  EXPECT_THAT(list, ElementsAre("a", ""));
+  EXPECT_THAT(spare, ElementsAre("b", "c"));
+  EXPECT_EQ(*list.Value(), "a");
+  EXPECT_EQ(*spare.Value(), "b");
+
+  EXPECT_EQ(list.AddFrom(spare), "b");
+  EXPECT_EQ(*spare.Value(), "c");
+  EXPECT_EQ(&list.AddFrom(spare), c);
+  EXPECT_EQ(list.Value(), c);
+  EXPECT_EQ(spare.Value(), nullptr);
+  EXPECT_EQ(list.AddFrom(spare), "");
+  EXPECT_THAT(list, ElementsAre("a", "", "b", "c", ""));
+  EXPECT_EQ(list.Previous(), c);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+#include <vector>
+
 #include "vesk_api/address.h"
 #include "vesk_api/support/format.h"
 
@@ -39,6 +42,9 @@ TEST(SeenBy, AbbreviatesFindsAndDeletes) {
   list.Delete();
   EXPECT_EQ(Walk(list, &TKludges::Short), "100/1 2.3 4.1 200/1");
   EXPECT_TRUE(list.Add(ParseAddress("100/2")));
+  EXPECT_FALSE(list.Add("2:100/4.1@fidonet"));
+  EXPECT_TRUE(list.Add("2:100/4.2@fidonet"));
+  EXPECT_EQ(Walk(list, &TKludges::Short), "100/1 2 .3 4.1 .2 200/1");
 }
 
 TEST(SeenBy, ReadsTheBlockAtTheEndInTextOrder) {
@@ -111,6 +117,88 @@ TEST(SeenBy, BreaksLinesAtSeventyAndBeginsEachInFull) {
   EXPECT_THAT(lines, ElementsAre("SEEN-BY: 100/1000 1001 1002 1003 1004 1005 1006 1007 1008 1009 1010",
                                  "SEEN-BY: 100/1011 1012 1013 1014 1015 1016 1017 1018 1019 1020 1021",
                                  "SEEN-BY: 100/1022 1023 1024 1025 1026 1027 1028 1029"));
+}
+
+// Short lists are walked and long ones indexed; at every length each Add and Delete must leave what this plain rule
+// does.
+TEST(SeenBy, KeepsOneOrderAtEveryLength) {
+  struct TRule {
+    std::vector<STOREDADDR> Entries;
+    bool Add(STOREDADDR entry, bool sorted) {
+      const auto same = [&](STOREDADDR listed) { return KeyOf(listed) == KeyOf(entry); };
+      if (std::ranges::any_of(Entries, same)) return false;
+      const auto greater = [&](STOREDADDR listed) { return KeyOf(listed) > KeyOf(entry); };
+      Entries.insert(sorted ? std::ranges::find_if(Entries, greater) : Entries.end(), entry);
+      return true;
+    }
+    static uint64_t KeyOf(STOREDADDR entry) {
+      return uint64_t{entry.Net} << 32 | uint64_t{entry.Node} << 16 | entry.Point;
+    }
+    std::string Words() const {
+      std::string words;
+      for (const STOREDADDR entry : Entries) {
+        words += Format(words.empty() ? "%u/%u" : " %u/%u", entry.Net, entry.Node);
+        if (entry.Point != 0) words += Format(".%u", entry.Point);
+      }
+      return words;
+    }
+  };
+
+  std::mt19937 random(24);
+  for (const uint16_t nodes : {10, 40, 1200}) {
+    TKludges list;
+    TRule rule;
+    for (int step = 0; step < 4000; step++) {
+      const ADDR address{static_cast<uint16_t>(random() % 3), static_cast<uint16_t>(1 + random() % 3),
+                         static_cast<uint16_t>(random() % nodes), static_cast<uint16_t>(random() % 4 == 0)};
+      const STOREDADDR entry{address.Zone, address.Net, address.Node, address.Point};
+      list.Sorted = step / 500 % 2 == 0;
+      if (random() % 4 != 0) {
+        ASSERT_EQ(list.Add(address), rule.Add(entry, list.Sorted)) << nodes << " " << step;
+      } else if (list.Check(Format("%u/%u.%u", address.Net, address.Node, address.Point))) {
+        list.Delete();
+        std::erase_if(rule.Entries, [&](STOREDADDR listed) { return TRule::KeyOf(listed) == TRule::KeyOf(entry); });
+      }
+      if (step % 250 == 0) {
+        ASSERT_EQ(Walk(list), rule.Words()) << nodes << " " << step;
+      }
+    }
+    EXPECT_EQ(Walk(list), rule.Words()) << nodes;
+  }
+}
+
+// One trail kept for many messages writes for each what a new one would, whatever the messages before it carried.
+TEST(SeenBy, AKeptTrailWritesWhatANewOneWould) {
+  std::string longLine = "SEEN-BY: 300/1";
+  for (int node = 2; node < 1500; node++) longLine += Format(" %d", node);
+  const std::vector<std::pair<std::vector<std::string>, const char *>> messages = {
+      {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
+      {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
+      {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/5"}, "2:100/3"},
+      {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/5"}, "2:100/4.1@fidonet"},
+      {{"Text", "SEEN-BY: 100/1", "", "SEEN-BY: 2", "\001PATH: 100/5"}, "2:100/4.1"},
+      {{"Text", "SEEN-BY: 100/1", "SEEN-BY: .2", "\001PATH: 100/5"}, "2:100/4.1"},
+      {{"Text"}, "2:100/4.1"},
+      {{"Text", longLine}, "2:100/3"},
+      {{"Text", longLine}, "2:100/3"},
+      {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
+  };
+  TEchoTrail kept;
+  for (size_t number = 0; number < messages.size(); number++) {
+    std::vector<std::string> written[2];
+    TEchoTrail fresh;
+    for (TEchoTrail *trail : {&kept, &fresh}) {
+      TTextLines lines;
+      for (const std::string &line : messages[number].first) lines.Add(line);
+      trail->TakeFrom(lines);
+      trail->AddToBoth(std::string_view(messages[number].second));
+      written[trail == &fresh].push_back(trail->SeenBy.Add(ADDR{2, 100, 1}) ? "new" : "listed");
+      trail->AddToBoth(ParseAddress("2:100/9"));
+      trail->AppendTo(lines);
+      written[trail == &fresh].insert(written[trail == &fresh].end(), lines.begin(), lines.end());
+    }
+    EXPECT_EQ(written[0], written[1]) << number;
+  }
 }
 
 }  // namespace

@@ -12,18 +12,30 @@ namespace {
 
 constexpr int Century = 100;
 constexpr size_t NameLength = 3;  // of a weekday or a month
-constexpr std::array<std::string_view, 7> Weekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-// Takes up to two digits off the text, and the blanks or the colon before them.
+// Takes up to two digits off the text, and the blanks or the colon before them. Reading a packet calls this six
+// times for every message, so it walks the characters itself.
 uint8_t TakeNumber(std::string_view &text) {
-  text = TrimLeft(text, " :");
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == ':')) at++;
   uint8_t number = 0;
-  for (int digits = 0; digits < 2 && !text.empty() && IsDigit(text.front()); digits++) {
-    number = number * 10 + (text.front() - '0');
-    text.remove_prefix(1);
+  for (const size_t end = std::min(text.size(), at + 2); at < end && IsDigit(text[at]); at++) {
+    number = number * 10 + (text[at] - '0');
   }
+  text.remove_prefix(at);
   return number;
 }
+
+// Three characters as one number, the first in the low byte, for comparing names in one step.
+constexpr uint32_t NameKey(std::string_view name) {
+  return static_cast<uint8_t>(name[0]) | static_cast<uint8_t>(name[1]) << 8U | static_cast<uint8_t>(name[2]) << 16U;
+}
+constexpr uint32_t LowerCaseBits = 0x202020;
+constexpr std::array WeekdayKeys{NameKey("Sun"), NameKey("Mon"), NameKey("Tue"), NameKey("Wed"),
+                                 NameKey("Thu"), NameKey("Fri"), NameKey("Sat")};
+constexpr std::array MonthKeys{NameKey("jan"), NameKey("feb"), NameKey("mar"), NameKey("apr"),
+                               NameKey("may"), NameKey("jun"), NameKey("jul"), NameKey("aug"),
+                               NameKey("sep"), NameKey("oct"), NameKey("nov"), NameKey("dec")};
 
 // The date in the low half, the time in the high half.
 struct TDosStamp {
@@ -37,11 +49,25 @@ struct TDosStamp {
 constexpr uint16_t FirstDosYear = 1980;
 constexpr uint16_t LastDosYear = 2107;
 
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string_view TakeName(std::string_view &text) {
-  text = TrimLeft(text);
-  const std::string_view name = text.substr(0, NameLength);
-  text.remove_prefix(name.size());
+  size_t at = 0;
+  while (at < text.size() && IsBlank(text[at])) at++;
+  const std::string_view name = text.substr(at, NameLength);
+  text.remove_prefix(at + name.size());
   return name;
+}
+
+bool IsWeekday(std::string_view name) {
+  return name.size() == NameLength && std::ranges::find(WeekdayKeys, NameKey(name)) != WeekdayKeys.end();
+}
+
+// As MonthNumber reads it, in any letter case; 0 for none. A bit that makes a letter small turns nothing else into one.
+int MonthOf(std::string_view name) {
+  if (name.size() != NameLength) return 0;
+  const auto found = std::ranges::find(MonthKeys, NameKey(name) | LowerCaseBits);
+  return found == MonthKeys.end() ? 0 : static_cast<int>(found - MonthKeys.begin()) + 1;
 }
 
 constexpr int64_t MonthsInYear = 12;
@@ -86,12 +112,12 @@ int64_t MDATE::WallClock() const {
 }
 
 MDATE MDATE::FromFidoText(std::string_view text, int firstYear) {
-  const bool weekdayForm = std::ranges::find(Weekdays, text.substr(0, NameLength)) != Weekdays.end();
+  const bool weekdayForm = IsWeekday(text.substr(0, NameLength));
   if (weekdayForm) text.remove_prefix(std::min(text.size(), NameLength + 1));
 
   MDATE date;
   date.Day = TakeNumber(text);
-  date.Month = std::max(MonthNumber(TakeName(text)), 1);
+  date.Month = std::max(MonthOf(TakeName(text)), 1);
   date.Year = firstYear - firstYear % Century + TakeNumber(text);
   if (date.Year < firstYear) date.Year += Century;
   date.Hour = TakeNumber(text);

@@ -17,6 +17,10 @@ bool HasTooManyLines(std::string_view text) {
   return text.size() > MaxLines && static_cast<size_t>(std::ranges::count(text, '\r')) > MaxLines;
 }
 
+bool SameAddress(STOREDADDR a, STOREDADDR b) {
+  return a.Zone == b.Zone && a.Net == b.Net && a.Node == b.Node && a.Point == b.Point;
+}
+
 std::string WithDomain(STOREDADDR address, std::string_view domain) {
   return domain.empty() ? address.String() : address.String().append("@").append(domain);
 }
@@ -156,17 +160,12 @@ bool PACKET::MoveTo(uint32_t number) {
   return Index.Value()->Number == number;
 }
 
+// Every field of the header is set from the message, so only a failure needs the blank one.
 std::optional<TPackedFields> PACKET::Load(uint32_t number, const TTextLines *filled) {
-  NewHeader();
   if (filled != &Text) Text.Clear();
-  if (Indexed()) {
-    if (!MoveTo(number)) return std::nullopt;
-    Position = Index.Value()->Offset;
-  }
-  if (!MessageFollows(Position)) return std::nullopt;
-  const auto message = Reader.MessageAt(Position);
-  if (!message || HasTooManyLines(message->Text)) {
-    DamageSeen = true;
+  const auto message = Find(number);
+  if (!message) {
+    NewHeader();
     return std::nullopt;
   }
 
@@ -177,9 +176,37 @@ std::optional<TPackedFields> PACKET::Load(uint32_t number, const TTextLines *fil
   Subject = message->Subject;
   Written = MDATE::FromFidoText(message->Date, FirstYear);
   Arrived = ArrivalDate();
+  Flags() = {};
   BitsToFlags(message->Header.Attribute, TrustedFlagBits, *this);
-  EndsOf(*message).Show(*this);
+  NextReply = ReplyTo = 0;
+  ShowAddresses(EndsOf(*message));
   return message;
+}
+
+std::optional<TPackedFields> PACKET::Find(uint32_t number) {
+  if (Indexed()) {
+    if (!MoveTo(number)) return std::nullopt;
+    Position = Index.Value()->Offset;
+  }
+  if (!MessageFollows(Position)) return std::nullopt;
+  auto message = Reader.MessageAt(Position);
+  if (!message || HasTooManyLines(message->Text)) {
+    DamageSeen = true;
+    return std::nullopt;
+  }
+  return message;
+}
+
+// The messages of a packet mostly share their ends, and their texts need be made only once.
+void PACKET::ShowAddresses(const TEnds &ends) {
+  if (!Shown.Valid || !SameAddress(ends.From, Shown.Ends.From) || !SameAddress(ends.To, Shown.Ends.To)) {
+    Shown = {.Valid = true,
+             .Ends = ends,
+             .From = TFixedText<64>(ends.From.String()),
+             .To = TFixedText<64>(ends.To.String())};
+  }
+  FromAddress = Shown.From;
+  ToAddress = Shown.To;
 }
 
 // The local time changes only once a second, and converting it takes a lock.

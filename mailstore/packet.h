@@ -93,6 +93,8 @@ class PACKET : public TMailStore {
   bool MoveTo(uint32_t number);
   // Clears Text unless it is the list that the caller fills.
   std::optional<TPackedFields> Load(uint32_t number, const TTextLines *filled = nullptr);
+  std::optional<TPackedFields> Find(uint32_t number);
+  void ShowAddresses(const TEnds &ends);
   TEnds EndsOf(const TPackedFields &message) const;
   MDATE ArrivalDate();
 
@@ -106,6 +108,12 @@ class PACKET : public TMailStore {
   TPacketReader Reader{File};
   TEnds PacketEnds;
   bool DamageSeen = false;
+  struct {
+    bool Valid = false;
+    TEnds Ends;
+    TFixedText<64> From;
+    TFixedText<64> To;
+  } Shown;  // the address texts last made
   struct {
     time_t Time = -1;
     MDATE Date;

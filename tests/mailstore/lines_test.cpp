@@ -31,6 +31,30 @@ TEST(MessageLines, AreSplitAndWrapped) {
   }
 }
 
+// Wherever a CR, LF or NUL falls, and whichever piece of a text is split, the lines are those that TakeLine takes one
+// by one.
+TEST(MessageLines, AreSplitAsTakeLineTakesThemAtEveryPlace) {
+  std::string base(150, 'x');
+  for (const size_t line : {10, 63, 64, 100, 127, 128}) base[line] = '\r';
+  std::vector<std::string> texts;
+  for (size_t place = 0; place < base.size(); place++) {
+    for (const char mark : {'\r', '\n', '\0'}) {
+      texts.push_back(base);
+      texts.back()[place] = mark;
+      texts.push_back(texts.back().substr(0, place + 1));
+    }
+  }
+  for (const std::string &text : texts) {
+    std::vector<std::string> expected;
+    std::string_view rest = text;
+    for (std::string line; TakeLine(rest, line);) expected.push_back(line);
+    std::vector<std::string> split;
+    TLineSplitter splitter(text);
+    for (std::string line; splitter.Take(line);) split.push_back(line);
+    EXPECT_EQ(split, expected) << testing::PrintToString(text);
+  }
+}
+
 // A list filled again keeps none of the lines that it held before, however many there were.
 TEST(MessageLines, AreFilledAgainInTheMemoryOfAList) {
   const struct {

@@ -8,9 +8,10 @@
 TTossMark::TTossMark(std::string_view path)
     : Path(Format("%s%stossing%s", DirectoryOf(path), HousekeepingPrefix, ExtensionOf(path))) {}
 
-bool TTossMark::Begin() {
+bool TTossMark::Begin(std::string_view spare) {
+  if (!spare.empty() && spare != Path && !RenameFile(spare, Path)) RemoveFile(spare);
   Mark = {.CutShort = 1};
-  return File.Open(Path, FileMode::Create) && File.Truncate(0) && Write();
+  return File.Open(Path, FileMode::Create) && Write() && File.Truncate(sizeof(TOSSMARK));
 }
 
 std::optional<TOSSMARK> TTossMark::Resume() {
@@ -42,6 +43,11 @@ void TTossMark::Pause() {
 void TTossMark::Remove() {
   (void)File.Close();
   RemoveFile(Path);
+}
+
+std::string TTossMark::Keep() {
+  (void)File.Close();
+  return Path;
 }
 
 bool TTossMark::Write() { return File.IsOpen() && File.WriteAt(0, BytesOf(Mark)); }

@@ -2,7 +2,7 @@
 // finishes a packet that a kill or a full disk cut short and stores none of its messages twice:
 //
 //   bad_pkt.NNN          the packet while it is tossed, and after it was refused
-//   .vesk-tossing.NNN    TOSSMARK, only while the packet is unfinished
+//   .vesk-tossing.NNN    TOSSMARK while the packet is unfinished; once it is done, until the next packet takes it over
 //
 // The mark is written over itself, so that it can move on a full disk, and is small enough to reach the disk whole.
 // Older marks end after CutShort; what they lack reads as zero.
@@ -30,8 +30,9 @@ class TTossMark {
   // Of the packet at `path`, which has its bad name.
   explicit TTossMark(std::string_view path);
 
-  // For a packet that is about to take its bad name: a toss begins from its start.
-  [[nodiscard]] bool Begin();
+  // For a packet that is about to take its bad name: a toss begins from its start. A spare mark, which a finished
+  // packet left, is taken over: making a file anew costs more than the rest of a small packet's toss.
+  [[nodiscard]] bool Begin(std::string_view spare = {});
   // For a packet found with its bad name: how far it came, when it has a mark. Its toss begins again from there.
   std::optional<TOSSMARK> Resume();
 
@@ -43,6 +44,9 @@ class TTossMark {
   void Pause();
   // The packet is done, or refused and left for the sysop.
   void Remove();
+  // The packet is done and gone: closes the mark and gives its path, to be the next one's spare or removed. No toss
+  // reads a mark whose packet is missing, and Begin writes it over before another packet takes the name.
+  std::string Keep();
 
  private:
   bool Write();

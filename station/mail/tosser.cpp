@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "station/mail/inbound_bundles.h"
 #include "vesk_api/support/clock.h"
@@ -65,7 +66,7 @@ void TTosser::Import(const std::string &inbound) {
     } while (FileInfo(path, Links::DontFollow));
 
     TTossMark mark(path);
-    if (!mark.Begin()) {
+    if (!mark.Begin(std::exchange(SpareMark, {}))) {
       Run.Note("!Cannot toss %s%s now", inbound, name);
       mark.Remove();
       lastBadNumber--;
@@ -78,6 +79,7 @@ void TTosser::Import(const std::string &inbound) {
       Run.Note(":Renamed %s%s in %s", inbound, name, path);
     }
   }
+  if (!SpareMark.empty()) RemoveFile(std::exchange(SpareMark, {}));
   Finish();
 
   const int64_t elapsed = std::max<int64_t>(Now() - start, 1);
@@ -134,8 +136,14 @@ bool TTosser::Toss(const std::string &path, std::string_view name, TTossMark &ma
     return false;
   }
   if (!packet.Kill()) return false;
-  mark.Remove();
+  KeepMark(mark);
   return true;
+}
+
+void TTosser::KeepMark(TTossMark &mark) {
+  std::string kept = mark.Keep();
+  if (!SpareMark.empty() && SpareMark != kept) RemoveFile(SpareMark);
+  SpareMark = std::move(kept);
 }
 
 bool TTosser::PasswordMatches(const PACKET &packet, const ADDR &sender) {

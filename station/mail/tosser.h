@@ -25,10 +25,12 @@ class TTosser {
   bool StoreMessages(PACKET &packet, const ADDR &sender, TTossMark &mark, uint32_t stored);
   bool Commit(TTossMark &mark, uint32_t stored);
   void Finish();
+  void KeepMark(TTossMark &mark);
 
   TMailRun &Run;
   TNodes Nodes;
   TEchoImport EchoMail;
   TNetMailImport NetMail;
   uint64_t Bytes = 0;
+  std::string SpareMark;  // the mark of a packet that is done, for the next one to take over
 };

@@ -168,6 +168,26 @@ TEST_F(Tosser, FinishesAPacketThatAKilledTossLeftOnlyOnce) {
   }
 }
 
+// The mark of a finished packet is taken over by the next one, whatever becomes of that: none is left behind, none is
+// read for a packet that was refused, and one that a kill left between two packets is written over.
+TEST_F(Tosser, LeavesNoMarkOfAFinishedPacketBehind) {
+  Config.SecureMail = true;
+  AddNode("2:100/2", "SECRET");
+  System.Write("inbound/.vesk-tossing.001", {"\1\0\0\0\1\0", 6});
+  int minute = 0;
+  for (const auto &[subject, password] : {std::pair{"1", "SECRET"}, {"2", "guess"}, {"3", "SECRET"}, {"4", "SECRET"}}) {
+    Arrive(Format("inbound/%s.pkt", subject), subject, "2:100/2", password);
+    SetFileTime(Format("inbound/%s.pkt", subject), 1'000'000 + 60 * ++minute);
+  }
+  Toss();
+  Toss();
+  EXPECT_THAT(Subjects("TEST"), ElementsAre("1", "3", "4"));
+  EXPECT_THAT(System.List("inbound"), ElementsAre("bad_pkt.001"));
+  EXPECT_FALSE(System.Exists("inbound/.vesk-tossing.001"));
+  EXPECT_FALSE(System.Exists("inbound/.vesk-tossing.002"));
+  EXPECT_THAT(Log.Text(), Not(HasSubstr("Finishing")));
+}
+
 TEST_F(Tosser, WithoutSecureMailOnlyReceiveOnlyLinksAreRefused) {
   AddNode("2:100/2", "SECRET");
   System.AddEcho("READ", ">2:100/2");

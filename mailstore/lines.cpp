@@ -47,12 +47,10 @@ void AddWrapped(TTextLines &lines, std::string line, int width, TRemainder remai
   }
 }
 
+// From the end, so that the lines kept are not walked once more.
 TLineRefill::~TLineRefill() {
-  if (Next != Lines.end()) {
-    size_t place = 0;
-    Lines.RemoveIf([&](const std::string & /*line*/) { return place++ >= Kept; });
-  }
   Lines.Last();
+  for (size_t surplus = Lines.Elements() - Kept; surplus > 0; surplus--) Lines.Remove();
 }
 
 std::string &TLineRefill::Grow() {

@@ -8,10 +8,12 @@
 TTossMark::TTossMark(std::string_view path)
     : Path(Format("%s%stossing%s", DirectoryOf(path), HousekeepingPrefix, ExtensionOf(path))) {}
 
+// A mark taken over is one of ours, which the new one covers whole; any other file of its name is cut first.
 bool TTossMark::Begin(std::string_view spare) {
-  if (!spare.empty() && spare != Path && !RenameFile(spare, Path)) RemoveFile(spare);
+  const bool takenOver = !spare.empty() && (spare == Path || RenameFile(spare, Path));
+  if (!spare.empty() && !takenOver) RemoveFile(spare);
   Mark = {.CutShort = 1};
-  return File.Open(Path, FileMode::Create) && Write() && File.Truncate(sizeof(TOSSMARK));
+  return File.Open(Path, FileMode::Create) && (takenOver || File.Truncate(0)) && Write();
 }
 
 std::optional<TOSSMARK> TTossMark::Resume() {

@@ -86,7 +86,7 @@ bool PACKET::Create() {
 
 bool PACKET::ReadPacketHeader() {
   PKTHDR stored{};
-  const auto header = File.ReadAt(0, stored) ? TPacketHeader::Decode(stored) : std::nullopt;
+  const auto header = Reader.RecordAt(0, stored) ? TPacketHeader::Decode(stored) : std::nullopt;
   if (!header) return false;
   Show(*header);
   if (Scanned) BuildIndex();

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr size_t WindowSize = size_t{64} * 1024;
+constexpr size_t UsualWindow = size_t{64} * 1024;
 constexpr size_t LargestWindow = size_t{64} * 1024 * 1024;
 constexpr std::string_view Padding{"\0\x1A", 2};
 
@@ -25,22 +25,26 @@ std::optional<TPackedFields> Unpack(std::string_view bytes, uint64_t offset) {
 }  // namespace
 
 void TPacketReader::Reset() {
-  std::string().swap(Window);
+  Window.reset();
+  WindowCapacity = WindowSize = 0;
   WindowReachesEnd = ReadFailed = false;
 }
 
 // At least the bytes wanted, unless the file ends before.
 std::string_view TPacketReader::From(uint64_t offset, size_t wanted) {
-  const uint64_t windowEnd = WindowStart + Window.size();
-  if (offset < WindowStart || (offset + wanted > windowEnd && !WindowReachesEnd)) {
-    Window.resize(std::max(wanted, WindowSize));
-    const auto count = File.ReadSome(offset, Window.data(), Window.size());
+  if (offset < WindowStart || (offset + wanted > WindowStart + WindowSize && !WindowReachesEnd)) {
+    const size_t size = std::max(wanted, UsualWindow);
+    if (size > WindowCapacity) {
+      Window = std::make_unique_for_overwrite<char[]>(size);
+      WindowCapacity = size;
+    }
+    const auto count = File.ReadSome(offset, Window.get(), size);
     ReadFailed = ReadFailed || !count;
-    WindowReachesEnd = count != Window.size();
-    Window.resize(count.value_or(0));
+    WindowReachesEnd = count != size;
+    WindowSize = count.value_or(0);
     WindowStart = offset;
   }
-  return std::string_view(Window).substr(std::min<uint64_t>(offset - WindowStart, Window.size()));
+  return std::string_view(Window.get(), WindowSize).substr(std::min<uint64_t>(offset - WindowStart, WindowSize));
 }
 
 TPacketReader::Item TPacketReader::ItemAt(uint64_t offset) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ class TPacketReader {
   // Whether a read has failed since Reset; the file then seems to end there.
   bool Failed() const { return ReadFailed; }
 
+  // False when the file ends inside it.
+  template <typename Record>
+  bool RecordAt(uint64_t offset, Record &record) {
+    const std::string_view bytes = From(offset, sizeof(Record));
+    if (bytes.size() < sizeof(Record)) return false;
+    record = RecordFrom<Record>(bytes);
+    return true;
+  }
   Item ItemAt(uint64_t offset);
   // Nothing when the file ends inside the message. One of more than 64 MB counts as a failed read.
   std::optional<TPackedFields> MessageAt(uint64_t offset);
@@ -44,7 +53,10 @@ class TPacketReader {
   std::string_view From(uint64_t offset, size_t wanted);
 
   const TFile &File;
-  std::string Window;
+  // Filled only as far as the file gave, so never cleared beforehand.
+  std::unique_ptr<char[]> Window;
+  size_t WindowCapacity = 0;
+  size_t WindowSize = 0;
   uint64_t WindowStart = 0;
   bool WindowReachesEnd = false;
   bool ReadFailed = false;

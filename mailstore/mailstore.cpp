@@ -7,14 +7,21 @@ void TMailStore::New() {
   Text.Clear();
 }
 
+namespace {
+
+// Assigned in place, not through a blank made on the stack and copied: every message a toss stores comes through here.
+constexpr TMessageHeader BlankHeader{};
+
+}  // namespace
+
 void TMailStore::NewHeader() {
-  TMessageHeader blank;
-  blank.Written.Month = blank.Arrived.Month = Habits.NewMonth;
-  if (Habits.NewKeepsAddresses) {
-    blank.FromAddress = FromAddress;
-    blank.ToAddress = ToAddress;
-  }
-  Header() = blank;
+  const bool keeps = Habits.NewKeepsAddresses;
+  const TFixedText<64> from = keeps ? FromAddress : TFixedText<64>();
+  const TFixedText<64> to = keeps ? ToAddress : TFixedText<64>();
+  Header() = BlankHeader;
+  Written.Month = Arrived.Month = Habits.NewMonth;
+  FromAddress = from;
+  ToAddress = to;
 }
 
 bool TMailStore::Add(const TMailStore *source) {

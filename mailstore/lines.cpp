@@ -16,6 +16,8 @@ bool TakeLine(std::string_view &text, std::string &line) {
 
 namespace {
 
+constexpr size_t UsualLineRoom = 80;
+
 bool FitsUnbroken(std::string_view line, int width) {
   return width <= Unwrapped || line.size() < static_cast<size_t>(width) || IsKludge(line);
 }
@@ -53,8 +55,10 @@ TLineRefill::~TLineRefill() {
   for (size_t surplus = Lines.Elements() - Kept; surplus > 0; surplus--) Lines.Remove();
 }
 
+// A new line gets room for a whole line of a message at once: passing down the list with each message it will hold
+// longer and shorter ones, and would grow step by step.
 std::string &TLineRefill::Grow() {
-  Lines.Add(std::string());
+  Lines.Add(std::string()).reserve(UsualLineRoom);
   Next = std::prev(Lines.end());
   return *Next;
 }

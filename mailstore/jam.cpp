@@ -85,9 +85,9 @@ JAM::TPrepared JAM::Prepare() {
     return TPrepared::Failed;
   }
 
-  // Some tossers take a base without this file for a missing one, and wipe it.
+  // Some tossers take a base without this file for a missing one, and wipe it. A base made just now is sure to lack it.
   const std::string lastRead = Format("%s.jlr", WithoutExtension(headers.Path()));
-  if (!FileExists(lastRead) && !TFile().Open(lastRead, FileMode::Create)) return TPrepared::Failed;
+  if ((made || !FileExists(lastRead)) && !TFile().Open(lastRead, FileMode::Create)) return TPrepared::Failed;
   return made ? TPrepared::MadeNew : TPrepared::Ready;
 }
 

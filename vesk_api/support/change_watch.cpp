@@ -49,8 +49,8 @@ std::optional<TFileInfo> TouchAndStamp(const TFile &file, const std::optional<TF
   return Touch(file, before).After;
 }
 
-bool TChangeWatch::Changed(const std::string &path) {
-  const auto before = std::exchange(Seen, FileInfo(path));
+bool TChangeWatch::Changed(const std::optional<TFileInfo> &now) {
+  const auto before = std::exchange(Seen, now);
   return before != Seen;
 }
 

@@ -18,7 +18,9 @@ std::optional<TFileInfo> TouchAndStamp(const TFile &file, const std::optional<TF
 class TChangeWatch {
  public:
   // Whether the file differs from what the last call of either operation saw.
-  bool Changed(const std::string &path);
+  bool Changed(const std::string &path) { return Changed(FileInfo(path)); }
+  // The same with the file's stamp found just now.
+  bool Changed(const std::optional<TFileInfo> &now);
   // To follow a write, with Changed called before it: every other watcher then sees a change, and this one none.
   void Announce(const std::string &path);
 

@@ -184,8 +184,10 @@ class TIndexedFile {
   }
 
   bool Follow() {
-    if (!Data.Follow(DataPath, FileMode::Create) || !Index.Follow(IndexPath, FileMode::Create)) return false;
-    if (Watch.Changed(IndexPath)) ForgetLookups();
+    if (!Data.Follow(DataPath, FileMode::Create)) return false;
+    const auto index = Index.Follow(IndexPath, FileMode::Create);
+    if (!index) return false;
+    if (Watch.Changed(index)) ForgetLookups();
     return true;
   }
 

@@ -15,15 +15,26 @@ class TRecordFile {
   static_assert(std::is_trivially_copyable_v<Record>);
 
  public:
-  [[nodiscard]] bool Open(std::string_view path, FileMode mode) { return File.Open(path, mode); }
-  void Close() { (void)File.Close(); }
+  [[nodiscard]] bool Open(std::string_view path, FileMode mode) {
+    Opened = File.Open(path, mode) ? FileInfo(File.Descriptor()) : std::nullopt;
+    return File.IsOpen();
+  }
+  void Close() {
+    (void)File.Close();
+    Opened.reset();
+  }
   bool IsOpen() const { return File.IsOpen(); }
   const std::string &Path() const { return File.Path(); }
   bool Replaced() const { return File.Replaced(); }
   std::optional<TFileInfo> Info() const { return FileInfo(File.Descriptor()); }
-  // Opens `path` unless the file that it names now is open already.
-  [[nodiscard]] bool Follow(std::string_view path, FileMode mode) {
-    return (Path() == path && !Replaced()) || Open(path, mode);
+  // Opens `path` unless the file that it names now is open already, and gives the stamp of the file it names (nothing
+  // on failure). An open file stays the same file, so what it was when opened tells it from the named one in one stat.
+  [[nodiscard]] std::optional<TFileInfo> Follow(std::string_view path, FileMode mode) {
+    if (Opened && Path() == path) {
+      if (auto named = FileInfo(path); named && named->SameFile(*Opened)) return named;
+    }
+    if (!Open(path, mode)) return std::nullopt;
+    return Opened ? Opened : FileInfo(path);
   }
 
   size_t Count() const { return File.Size() / sizeof(Record); }
@@ -75,6 +86,7 @@ class TRecordFile {
 
  private:
   TFile File;
+  std::optional<TFileInfo> Opened;  // the stamp of the file just after it was opened
 };
 
 // Nothing when the file is missing or cannot be read.

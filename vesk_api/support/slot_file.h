@@ -25,10 +25,10 @@ class TSlotFile {
     std::vector<Record> records;
     if (!FileExists(Path)) return records;
     const TFileLock lock(Path);
-    TRecordFile<Record> file;
-    if (!lock || !file.Open(Path, FileMode::Read) || !Survey(file)) return std::nullopt;
+    const auto stamp = lock ? Reader.File.Follow(Path, FileMode::Read) : std::nullopt;
+    if (!stamp || !Survey(*stamp)) return std::nullopt;
     for (const size_t slot : Owned[owner]) {
-      const auto record = file.Read(slot);
+      const auto record = Reader.File.Read(slot);
       if (!record) return std::nullopt;
       if (!record->Free && record->Owner() == owner) records.push_back(*record);
     }
@@ -100,10 +100,10 @@ class TSlotFile {
   }
 
   // A run loads list after list, and must not read the whole file for each.
-  bool Survey(const TRecordFile<Record> &file) {
-    if (!Watch.Changed(Path) && Surveyed) return true;
+  bool Survey(const TFileInfo &stamp) {
+    if (!Watch.Changed(stamp) && Surveyed) return true;
     Owned.clear();
-    const auto stored = file.ReadAll();
+    const auto stored = Reader.File.ReadAll();
     for (size_t slot = 0; stored && slot < stored->size(); slot++) {
       if (const Record &record = (*stored)[slot]; !record.Free) Owned[record.Owner()].push_back(slot);
     }
@@ -111,7 +111,19 @@ class TSlotFile {
     return Surveyed;
   }
 
+  // Kept open from one load to the next while the name stays its. A copy opens its own.
+  struct TReader {
+    TReader() = default;
+    TReader(const TReader &) {}
+    TReader &operator=(const TReader &other) {
+      if (this != &other) File.Close();
+      return *this;
+    }
+    TRecordFile<Record> File;
+  };
+
   std::string Path;
+  TReader Reader;
   TChangeWatch Watch;
   bool Surveyed = false;
   std::unordered_map<uint32_t, std::vector<uint32_t>> Owned;

@@ -80,4 +80,26 @@ TEST_F(SlotFile, ReworksAndChangesUnderOneLock) {
   EXPECT_EQ(Stored()[sizeof(TSlot)], 1) << "the slot that the rework freed stays free";
 }
 
+// The file stays open from one load to the next, so each load must still see what the name holds now.
+TEST_F(SlotFile, LoadsWhatTheNameHoldsAfterOtherLinesChangeReplaceOrRemoveIt) {
+  ASSERT_TRUE(File.Save(1, List(1, {10, 11})));
+  EXPECT_THAT(Values(File.Load(1)), ElementsAre(10, 11));
+
+  ASSERT_TRUE(TSlotFile<TSlot>("slots").Save(1, List(1, {12, 13})));
+  EXPECT_THAT(Values(File.Load(1)), ElementsAre(12, 13)) << "changed in place";
+
+  ASSERT_TRUE(SaveRecords("slots", List(1, {14, 15})));
+  EXPECT_THAT(Values(File.Load(1)), ElementsAre(14, 15)) << "replaced by a file of the same size";
+
+  ASSERT_TRUE(RemoveFile("slots"));
+  EXPECT_THAT(Values(File.Load(1)), ElementsAre()) << "removed";
+  ASSERT_TRUE(SaveRecords("slots", List(1, {16})));
+  EXPECT_THAT(Values(File.Load(1)), ElementsAre(16)) << "made again";
+
+  TSlotFile<TSlot> copy = File;
+  ASSERT_TRUE(SaveRecords("slots", List(2, {20})));
+  EXPECT_THAT(Values(copy.Load(1)), ElementsAre());
+  EXPECT_THAT(Values(copy.Load(2)), ElementsAre(20)) << "a copy reads on its own";
+}
+
 }  // namespace

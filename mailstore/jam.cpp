@@ -1,6 +1,7 @@
 #include "mailstore/jam.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "mailstore/jam_subfields.h"
@@ -72,20 +73,22 @@ bool JAM::Open(std::string_view path) {
 // Every header lies beyond the base header, so a file of headers too short for it has none.
 JAM::TPrepared JAM::Prepare() {
   TFile &headers = Files[HeaderFile];
-  const auto stored = headers.ReadBytes(0, JamBaseSize);
-  if (!stored) return TPrepared::Failed;
-  const bool made = stored->size() < JamBaseSize;
+  std::array<char, JamBaseSize> stored{};
+  const auto count = headers.ReadSome(0, stored.data(), stored.size());
+  if (!count) return TPrepared::Failed;
+  const bool made = *count < JamBaseSize;
   if (made) {
     FirstNumber = LastNumber = 0;  // of a base that another line removed
     std::string bytes(
         BytesOf(JAMBASE{.Signature = JamSignature, .Created = Saturate<uint32_t>(Now()), .BaseNumber = 1}));
     bytes.resize(JamBaseSize);
     if (!headers.WriteAt(0, bytes)) return TPrepared::Failed;
-  } else if (RecordFrom<JAMBASE>(*stored).Signature != JamSignature) {
+  } else if (RecordFrom<JAMBASE>({stored.data(), stored.size()}).Signature != JamSignature) {
     return TPrepared::Failed;
   }
 
-  // Some tossers take a base without this file for a missing one, and wipe it. A base made just now is sure to lack it.
+  // Some tossers take a base without this file for a missing one, and wipe it. Opening it for a base made just now
+  // spares a look, and changes no file that another line left.
   const std::string lastRead = Format("%s.jlr", WithoutExtension(headers.Path()));
   if ((made || !FileExists(lastRead)) && !TFile().Open(lastRead, FileMode::Create)) return TPrepared::Failed;
   return made ? TPrepared::MadeNew : TPrepared::Ready;

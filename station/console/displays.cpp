@@ -68,8 +68,9 @@ TPMLog::TPMLog() : Window(LogArea, White, LogWidth) {
 
 void TPMLog::Written() {
   if (!Display) return;
-  const tm now = LocalNow();
-  Window.NewLine(Format("%c %02d:%02d %s", Message[0], now.tm_hour, now.tm_min, Message.substr(1)));
+  Shown.clear();
+  AppendFormat(Shown, "%c %02d:%02d %s", Message[0], Stamp.tm_hour, Stamp.tm_min, std::string_view(Message).substr(1));
+  Window.NewLine(Shown);
 }
 
 void TPMStatus::Clear() { ClearStatus(); }

@@ -67,7 +67,7 @@ TPMLog::TPMLog() : Window(LogArea, White, LogWidth) {
 }
 
 void TPMLog::Written() {
-  if (!Display) return;
+  if (!Display || !Window.Opened()) return;
   Shown.clear();
   AppendFormat(Shown, "%c %02d:%02d %s", Message[0], Stamp.tm_hour, Stamp.tm_min, std::string_view(Message).substr(1));
   Window.NewLine(Shown);

@@ -1,5 +1,8 @@
 #include "vesk_api/log.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/signals.h"
 #include "vesk_api/support/text.h"
@@ -25,13 +28,19 @@ void TLog::Suspend() { (void)File.Close(); }
 
 void TLog::WriteBlank() { Append("\n"); }
 
-void TLog::Record(std::string_view message) {
-  Message = ReplaceControls(message.empty() ? " " : message.substr(0, LongestLine), ' ');
-  const tm now = LocalNow();
-  Line = Format("%c %02d %3s %02d:%02d:%02d %s %s", Message[0], now.tm_mday, MonthName(now.tm_mon + 1), now.tm_hour,
-                now.tm_min, now.tm_sec, "VESK", Message.substr(1))
-             .substr(0, LongestLine);
-  Append(Line + '\n');
+void TLog::Record() {
+  if (Composed.empty()) Composed = ' ';
+  if (Composed.size() > LongestLine) Composed.resize(LongestLine);
+  std::ranges::replace_if(Composed, IsControl, ' ');
+  std::swap(Message, Composed);
+  Stamp = LocalNow();
+  Line.clear();
+  AppendFormat(Line, "%c %02d %3s %02d:%02d:%02d %s %s", Message[0], Stamp.tm_mday, MonthName(Stamp.tm_mon + 1),
+               Stamp.tm_hour, Stamp.tm_min, Stamp.tm_sec, "VESK", std::string_view(Message).substr(1));
+  if (Line.size() > LongestLine) Line.resize(LongestLine);
+  Line += '\n';  // so that the line and its end reach the file in one write
+  Append(Line);
+  Line.pop_back();
   Written();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -29,18 +30,24 @@ class TLog {
   // ':' a detail, '!' an error, '*' a session, '#' an external command or a limit, ' ' transfer progress.
   template <typename... Values>
   void Write(std::string_view format, const Values &...values) {
-    Record(Format(format, values...));
+    Composed.clear();
+    AppendFormat(Composed, format, values...);
+    Record();
   }
 
  protected:
-  // Called after each Write, with `Message` and `Line` set.
+  // Called after each Write, with `Message`, `Line` and `Stamp` set.
   virtual void Written() {}
 
+  tm Stamp{};  // the local time that the line carries
+
  private:
-  void Record(std::string_view message);
+  void Record();
   void Append(std::string_view text);
   bool LookDue();
 
   TFile File;
   int64_t LookedAt = 0;  // when the name was last looked at, on the monotonic clock
+  // Where a message is composed; it trades places with `Message`, so a line costs no new string.
+  std::string Composed;
 };

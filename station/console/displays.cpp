@@ -67,9 +67,10 @@ TPMLog::TPMLog() : Window(LogArea, White, LogWidth) {
 }
 
 void TPMLog::Written() {
-  if (!Display) return;
-  const tm now = LocalNow();
-  Window.NewLine(Format("%c %02d:%02d %s", Message[0], now.tm_hour, now.tm_min, Message.substr(1)));
+  if (!Display || !Window.Opened()) return;
+  Shown.clear();
+  AppendFormat(Shown, "%c %02d:%02d %s", Message[0], Stamp.tm_hour, Stamp.tm_min, std::string_view(Message).substr(1));
+  Window.NewLine(Shown);
 }
 
 void TPMStatus::Clear() { ClearStatus(); }

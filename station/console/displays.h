@@ -1,6 +1,8 @@
 // The console's side of the log and of the displays that sessions fill. Without a console they draw nothing.
 #pragma once
 
+#include <string>
+
 #include "bbs/status.h"
 #include "station/console/pane.h"
 #include "vesk_api/log.h"
@@ -15,6 +17,7 @@ class TPMLog : public TLog {
 
  private:
   TPane Window;
+  std::string Shown;  // reused for every line
 };
 
 class TPMStatus : public TStatus {

@@ -16,6 +16,7 @@ class TPane {
   TPane &operator=(const TPane &) = delete;
   ~TPane();
 
+  bool Opened() const { return Window != 0; }  // without a console there is nothing to show a line on
   void StartAtBottom();
   void NewLine(std::string_view text);
   void Rewrite(std::string_view text);  // the current line

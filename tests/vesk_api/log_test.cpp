@@ -25,6 +25,21 @@ TEST(Log, WritesOneLineForEachMessageWhileItIsOpen) {
             "+ 05 Mar 14:07:09 VESK Begin, v2.99.37 (Linux)\n\n* 05 Mar 14:07:09 VESK a  + forged [2J\n");
 }
 
+// A line holds 511 characters at most, and even an empty message makes one.
+TEST(Log, CutsALongLineAndStampsEachWithItsOwnSecond) {
+  const TTestSystem system;
+  TFakeClock clock;
+  clock.SetLocalTime(1998, 12, 31, 23, 59, 59);
+  TLog log;
+  ASSERT_TRUE(log.Open("vesk1.log"));
+  log.Write(":%s", std::string(600, 'x'));
+  clock.Advance(Seconds(1));
+  log.Write("");
+  const std::string longLine = ": 31 Dec 23:59:59 VESK " + std::string(511 - 23, 'x') + "\n";
+  EXPECT_EQ(system.Read("vesk1.log"), longLine + "  01 Jan 00:00:00 VESK \n");
+  EXPECT_EQ(log.Message, " ");
+}
+
 // As after a rotation of the logs.
 TEST(Log, WritesToANewFileOnceTheOldOneIsMovedOrRemoved) {
   const TTestSystem system;

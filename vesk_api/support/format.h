@@ -48,11 +48,17 @@ void FormatPieces(std::string_view format, TFormatValues values,
                   const std::function<void(FormatPiece, std::string_view)> &take);
 
 std::string FormatList(std::string_view format, TFormatValues values);
+// The same text, added to the end of `out`: a caller that reuses one string makes no new one for each result.
+void AppendFormatList(std::string &out, std::string_view format, TFormatValues values);
 
 // Conversions: d i u o x X c s f, with flags, width and precision. One with no value of its kind prints nothing.
 template <typename... Values>
 std::string Format(std::string_view format, const Values &...values) {
   return FormatList(format, {values...});
+}
+template <typename... Values>
+void AppendFormat(std::string &out, std::string_view format, const Values &...values) {
+  AppendFormatList(out, format, {values...});
 }
 
 // For a setting such as the modem string "AT%C0DT%s": only a conversion that fits the next value is expanded, and

@@ -67,8 +67,10 @@ const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
   const auto *keyed = std::ranges::find(KeyedSubfields, key, &TKeyedSubfield::Key);
   if (keyed == KeyedSubfields.end()) return nullptr;
   const TShownSubfield *kind = keyed->Kind;
-  const bool shown = (inTrail || kind->Id != JamSubfield::SeenBy) && line.starts_with(kind->Prefix);
-  return shown ? kind : nullptr;
+  if ((!inTrail && kind->Id == JamSubfield::SeenBy) || line.size() < kind->Prefix.size()) return nullptr;
+  // The few characters left are compared here rather than by a call.
+  const std::string_view rest = kind->Prefix.substr(KeyLength);
+  return std::mismatch(rest.begin(), rest.end(), line.begin() + KeyLength).first == rest.end() ? kind : nullptr;
 }
 
 bool IsTrailLine(const std::string &line) {

@@ -78,9 +78,7 @@ void TEchoImport::RebuildTrail(TMailStore &message, const ADDR &sender) {
 // The base takes the message without its "AREA:" line. The line returns behind the text afterwards, where the keys
 // of the message do not see it, so that the next message read into the same lines fills it again.
 bool TEchoImport::StoreInArea(TMailStore &message, uint32_t position) {
-  message.Text.MoveIf(
-      message.Text.begin(), [first = true](const std::string &) mutable { return std::exchange(first, false); },
-      AreaLine);
+  if (!message.Text.Empty()) AreaLine.AddFrom(message.Text);
   const bool stored = StoreWithoutTag(message, position);
   if (!AreaLine.Empty()) message.Text.AddFrom(AreaLine);
   return stored;

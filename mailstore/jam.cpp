@@ -199,7 +199,7 @@ void JAM::Gather(const TTextLines &lines) {
       .TextOffset = textOffset,
       .TextLength = static_cast<uint32_t>(texts.size() - textOffset),
   };
-  headers.replace(headerOffset, sizeof header, BytesOf(header));
+  std::ranges::copy(BytesOf(header), headers.begin() + headerOffset);
 }
 
 uint64_t JAM::IndexEntries() { return Files[IndexFile].Size() / sizeof(JAMINDEX); }

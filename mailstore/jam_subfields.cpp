@@ -34,12 +34,43 @@ bool MayShowASubfield(std::string_view line) {
   return !line.empty() && beginsAPrefix[static_cast<uint8_t>(line.front())];
 }
 
+// A written prefix is told by its first four characters, compared at once; the rest of it is compared only then.
+constexpr size_t KeyLength = 4;
+constexpr uint32_t KeyOf(std::string_view text) {
+  uint32_t key = 0;
+  for (size_t place = 0; place < KeyLength; place++) key |= uint32_t{static_cast<uint8_t>(text[place])} << (8 * place);
+  return key;
+}
+
+struct TKeyedSubfield {
+  uint32_t Key;
+  const TShownSubfield *Kind;
+};
+constexpr auto KeyedSubfields = [] {
+  std::array<TKeyedSubfield, std::ranges::count(ShownSubfields, true, &TShownSubfield::Written)> keyed{};
+  auto *next = keyed.begin();
+  for (const TShownSubfield &kind : ShownSubfields) {
+    if (kind.Written) *next++ = {KeyOf(kind.Prefix), &kind};
+  }
+  return keyed;
+}();
+static_assert(std::ranges::all_of(ShownSubfields, [](const TShownSubfield &kind) {
+  return !kind.Written || kind.Prefix.size() > KeyLength;
+}));
+static_assert(std::ranges::all_of(KeyedSubfields, [](const TKeyedSubfield &one) {
+  return std::ranges::count(KeyedSubfields, one.Key, &TKeyedSubfield::Key) == 1;
+}));
+
 const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
-  const auto *found = std::ranges::find_if(ShownSubfields, [&](const TShownSubfield &kind) {
-    return kind.Written && line.front() == kind.Prefix.front() && (inTrail || kind.Id != JamSubfield::SeenBy) &&
-           line.starts_with(kind.Prefix);
-  });
-  return found == std::end(ShownSubfields) ? nullptr : found;
+  if (line.size() <= KeyLength) return nullptr;
+  const uint32_t key = KeyOf(line);
+  const auto *keyed = std::ranges::find(KeyedSubfields, key, &TKeyedSubfield::Key);
+  if (keyed == KeyedSubfields.end()) return nullptr;
+  const TShownSubfield *kind = keyed->Kind;
+  if ((!inTrail && kind->Id == JamSubfield::SeenBy) || line.size() < kind->Prefix.size()) return nullptr;
+  // The few characters left are compared here rather than by a call.
+  const std::string_view rest = kind->Prefix.substr(KeyLength);
+  return std::mismatch(rest.begin(), rest.end(), line.begin() + KeyLength).first == rest.end() ? kind : nullptr;
 }
 
 bool IsTrailLine(const std::string &line) {

@@ -26,8 +26,9 @@ void TMailStore::NewHeader() {
 
 bool TMailStore::Add(const TMailStore *source) {
   if (source != this) {
-    New();
+    // The whole header is replaced, so it is not cleared first.
     Header() = source->Header();
+    Text.Clear();
     if (!Habits.CopiesReplyLinks) ReplyTo = NextReply = 0;
   }
   return Add(source->Text);

@@ -75,9 +75,16 @@ void TEchoImport::RebuildTrail(TMailStore &message, const ADDR &sender) {
   Trail.AppendTo(message.Text);
 }
 
+// The base takes the message without its "AREA:" line. The line returns behind the text afterwards, where the keys
+// of the message do not see it, so that the next message read into the same lines fills it again.
 bool TEchoImport::StoreInArea(TMailStore &message, uint32_t position) {
-  message.Text.First();
-  message.Text.Remove();
+  if (!message.Text.Empty()) AreaLine.AddFrom(message.Text);
+  const bool stored = StoreWithoutTag(message, position);
+  if (!AreaLine.Empty()) message.Text.AddFrom(AreaLine);
+  return stored;
+}
+
+bool TEchoImport::StoreWithoutTag(TMailStore &message, uint32_t position) {
   Filled.insert(Area);
   if (Resuming && Area->Base.HeldLately(message, TossBatch)) return true;
 

@@ -51,6 +51,7 @@ class TEchoImport {
   const char *Refusal(const ADDR &sender) const;
   void RebuildTrail(TMailStore &message, const ADDR &sender);
   bool StoreInArea(TMailStore &message, uint32_t position);
+  bool StoreWithoutTag(TMailStore &message, uint32_t position);
   void StoreAside(TTossBase &base, SpecialBase which, const TMailStore &message, uint32_t position, const char *reason);
   void Show(uint32_t position, const char *status, TTossBase &base) const;
   void NoteFailure(std::string_view where);
@@ -61,6 +62,7 @@ class TEchoImport {
   TEchotoss Echotoss;
   TEchoForwarder Forwarder;
   TEchoTrail Trail;
+  TTextLines AreaLine;  // of the message being stored, while the base takes it
   TTossBase BadBase;
   TTossBase DupeBase;
 

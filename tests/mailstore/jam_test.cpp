@@ -85,6 +85,18 @@ TEST(Jam, KeepsTheCrcsOfTheFirstIdentifiers) {
   }
 }
 
+// Only a whole prefix makes a subfield; a SEEN-BY line only at the end of the message.
+TEST(Jam, LeavesLinesThatOnlyBeginLikeAPrefixInTheText) {
+  const TTestSystem system;
+  JAM base("a");
+  ASSERT_TRUE(AddMessage(base, "Hi",
+                         {"\1MSGI", "\1MSGID:x", "\1PIDX: y", "\1PID: ", "\1PATH:1/1", "\1REPLY:", "SEEN-BY: 1/1",
+                          "text", "SEEN-BY:1/1", "SEEN"}));
+  EXPECT_EQ(system.Read("a.jdt"),
+            "\1MSGI\r\1MSGID:x\r\1PIDX: y\r\1PATH:1/1\r\1REPLY:\rSEEN-BY: 1/1\rtext\rSEEN-BY:1/1\rSEEN\r");
+  EXPECT_TRUE(system.Read("a.jhr").ends_with(Subfield(7, "\0"s)));
+}
+
 TEST(Jam, ShowsSubfieldsAsLines) {
   const TTestSystem system;
   const std::string subfields = Subfield(2001, "1/1") + Subfield(4, "id") + Subfield(5, "2:1/9 1") +

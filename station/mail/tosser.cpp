@@ -73,7 +73,7 @@ void TTosser::Import(const std::string &inbound) {
     } else if (!RenameToNew(inbound + name, path)) {
       Run.Note("!Cannot rename %s%s", inbound, name);
       mark.Remove();
-    } else if (Toss(path, name, mark, 0)) {
+    } else if (Toss(path, name, mark, 0, info.Size)) {
       lastBadNumber--;
     } else {
       Run.Note(":Renamed %s%s in %s", inbound, name, path);
@@ -100,13 +100,13 @@ void TTosser::Resume(const std::string &path) {
   Run.Note(":Finishing %s from message %lu", path, found->Stored + 1);
   EchoMail.Resume(true);
   NetMail.Resume(true);
-  if (!Toss(path, name, mark, found->Stored)) Run.Note(":Left %s", path);
+  if (!Toss(path, name, mark, found->Stored, FileInfo(path).value_or(TFileInfo{}).Size)) Run.Note(":Left %s", path);
   EchoMail.Resume(false);
   NetMail.Resume(false);
 }
 
 // The packet is the only copy of its mail, so it goes only once every message is stored. The first `stored` are.
-bool TTosser::Toss(const std::string &path, std::string_view name, TTossMark &mark, uint32_t stored) {
+bool TTosser::Toss(const std::string &path, std::string_view name, TTossMark &mark, uint32_t stored, uint64_t size) {
   PACKET packet;
   if (!packet.OpenToRead(path)) {
     Run.Note("!Cannot open packet %s", name);
@@ -114,7 +114,7 @@ bool TTosser::Toss(const std::string &path, std::string_view name, TTossMark &ma
     return false;
   }
   Run.Packets++;
-  Bytes += FileInfo(path).value_or(TFileInfo{}).Size;
+  Bytes += size;
   Run.ClearList();
   const MDATE &date = packet.Date;
   Run.Note("+%s, %02d/%02d/%d, %02d:%02d", ToUpper(name), date.Month, date.Day, date.Year, date.Hour, date.Minute);

@@ -19,8 +19,8 @@ class TTosser {
 
  private:
   void Resume(const std::string &path);
-  // True when the packet has been deleted.
-  bool Toss(const std::string &path, std::string_view name, TTossMark &mark, uint32_t stored);
+  // True when the packet has been deleted. `size` is what the throughput counts of it.
+  bool Toss(const std::string &path, std::string_view name, TTossMark &mark, uint32_t stored, uint64_t size);
   bool PasswordMatches(const PACKET &packet, const ADDR &sender);
   bool StoreMessages(PACKET &packet, const ADDR &sender, TTossMark &mark, uint32_t stored);
   bool Commit(TTossMark &mark, uint32_t stored);

@@ -24,12 +24,17 @@ enum class TRemainder { Trimmed /* loses its trailing blanks, and is dropped whe
 // Appends one line, broken behind the last blank each time it reaches the width. Kludges are never broken.
 void AddWrapped(TTextLines &lines, std::string line, int width, TRemainder remainder = TRemainder::Trimmed);
 
+// Whether a text may still hold a NUL; a packed text is cut at its own, and so holds none.
+enum class TNuls { Maybe, None };
+
 // Takes the lines off a stored text as TakeLine does. A text without LF and NUL, as most are, is only cut at its CRs.
 // It is called for every line a toss reads, and so is defined here, where it can be inlined.
 class TLineSplitter {
  public:
-  explicit TLineSplitter(std::string_view text)
-      : Text(text), Plain(text.find('\n') == std::string_view::npos && text.find('\0') == std::string_view::npos) {}
+  explicit TLineSplitter(std::string_view text, TNuls nuls = TNuls::Maybe)
+      : Text(text),
+        Plain(text.find('\n') == std::string_view::npos &&
+              (nuls == TNuls::None || text.find('\0') == std::string_view::npos)) {}
 
   bool Take(std::string &line) {
     if (!Plain) return TakeLine(Text, line);

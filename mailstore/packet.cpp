@@ -241,7 +241,7 @@ bool PACKET::Read(uint32_t number, TTextLines &lines, int width) {
 
   TEnds ends = EndsOf(*message);
   TLineRefill refill(lines);
-  for (TLineSplitter splitter(message->Text); splitter.Take(refill.Line());) {
+  for (TLineSplitter splitter(message->Text, TNuls::None); splitter.Take(refill.Line());) {
     std::string &line = refill.Line();
     if (!IsKludge(line) || !TakeAddressKludge(line, ends, *this)) refill.AddWrapped(width, TRemainder::Kept);
   }

@@ -31,8 +31,8 @@ TEST(MessageLines, AreSplitAndWrapped) {
   }
 }
 
-// Wherever a CR, LF or NUL falls, and whichever piece of a text is split, the lines are those that TakeLine takes one
-// by one.
+// Wherever a CR, LF or NUL falls, and whichever piece of a text is split (told that it holds no NUL where it holds
+// none), the lines are those that TakeLine takes one by one.
 TEST(MessageLines, AreSplitAsTakeLineTakesThemAtEveryPlace) {
   std::string base(150, 'x');
   for (const size_t line : {10, 63, 64, 100, 127, 128}) base[line] = '\r';
@@ -48,10 +48,13 @@ TEST(MessageLines, AreSplitAsTakeLineTakesThemAtEveryPlace) {
     std::vector<std::string> expected;
     std::string_view rest = text;
     for (std::string line; TakeLine(rest, line);) expected.push_back(line);
-    std::vector<std::string> split;
-    TLineSplitter splitter(text);
-    for (std::string line; splitter.Take(line);) split.push_back(line);
-    EXPECT_EQ(split, expected) << testing::PrintToString(text);
+    for (const TNuls nuls : {TNuls::Maybe, TNuls::None}) {
+      if (nuls == TNuls::None && text.find('\0') != std::string::npos) continue;
+      std::vector<std::string> split;
+      TLineSplitter splitter(text, nuls);
+      for (std::string line; splitter.Take(line);) split.push_back(line);
+      EXPECT_EQ(split, expected) << testing::PrintToString(text);
+    }
   }
 }
 

@@ -45,14 +45,15 @@ bool TEchotoss::Save() {
   if (!lock || (!stored && FileExists(Path))) return false;
   // Mostly the file holds just the list as saved last, and the tags added since belong at its end. Writing only them
   // spares replacing the whole file, which makes the file system flush the new one at once.
-  if (stored && !Saved.empty() && *stored == Saved && SavedOnlyStored.empty()) {
+  const bool asSaved = stored && !Saved.empty() && *stored == Saved;
+  if (asSaved && SavedOnlyStored.empty()) {
     const std::string_view added = std::string_view(ListText).substr(Saved.size());
     if (!added.empty() && !AppendToFile(Path, added)) return false;
     Saved = ListText;
     return true;
   }
   std::vector<std::string> onlyStored;
-  if (stored && !Saved.empty() && *stored == Saved) {
+  if (asSaved) {
     for (const std::string &tag : SavedOnlyStored) {
       if (!InCapitals.contains(ToUpper(tag))) onlyStored.push_back(tag);
     }

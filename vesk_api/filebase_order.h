@@ -51,7 +51,7 @@ bool WriteNameOrder(std::string_view directory, const TFileStore &store);
 // of step with the index, it is removed, for the next list to build it anew.
 class TNameWalk {
  public:
-  using TWanted = std::function<bool(uint32_t areaCrc)>;
+  using TWanted = TFileStore::TWanted;
 
   // Nothing when the file does not match the index of `store`, or when it leaves too many entries to the merge.
   static std::unique_ptr<TNameWalk> Open(std::string_view directory, std::shared_ptr<const TFileStore> store,

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "vesk_api/filebase.h"
-#include "vesk_api/support/crc.h"
 #include "vesk_api/support/text.h"
 
 bool TFileBase::MatchName(std::string_view name, std::string_view pattern) {
@@ -37,7 +36,7 @@ void TFileBase::BuildResults(Order order, const TSelect &select) {
   TFileStore::TPass pass;
   const bool open = Rewind();
   for (size_t slot = 0; const FILEIDX *index = open ? Store->Glance(slot) : nullptr; slot++) {
-    if (!InLibrary(*index) || (index->Flags & FileFlagUnlisted)) continue;
+    if (!Listed(*index)) continue;
     const auto entry = Store->Read(slot, *index, pass);
     if (!entry || (select && !select(*entry))) continue;
     found.push_back({slot, index->Name, order == Order::NewestFirst ? index->UploadDate : entry->Header.DlTimes});
@@ -84,12 +83,11 @@ void TFileBase::OrderByName() {
   NextResult = 0;
 }
 
-// Builds the name order when it is missing or out of date, unless another holds the lock: then it is not worth waiting.
+// Builds the name order when it is missing or out of date, unless another holds the lock.
 std::unique_ptr<TNameWalk> TFileBase::OpenNameWalk() {
   const auto wanted = [this](uint32_t areaCrc) { return Wants(areaCrc); };
   if (auto walk = TNameWalk::Open(Path, Store, wanted)) return walk;
-  const TFileLock lock = TFileStore::Lock(Path, TFileLock::Wait::No);
-  if (!lock || Store->Replaced() || !WriteNameOrder(Path, *Store)) return nullptr;
+  if (!Store->RebuildNameOrderIfFree()) return nullptr;
   return TNameWalk::Open(Path, Store, wanted);
 }
 
@@ -118,7 +116,7 @@ bool TFileBase::HasResult(size_t index) {
       break;
     }
     const auto entry = Store->Read(*slot);
-    if (entry && InLibrary(entry->Index) && !(entry->Index.Flags & FileFlagUnlisted)) Results->push_back(*slot);
+    if (entry && Listed(entry->Index)) Results->push_back(*slot);
   }
   return Results && index < Results->size();
 }

@@ -33,7 +33,7 @@ struct TConversion {
   int64_t Precision = -1;  // negative: none
   char Letter = '\0';
 
-  bool Has(char flag) const { return !Flags.empty() && Flags.find(flag) != Flags.npos; }
+  bool Has(char flag) const { return Contains(Flags, flag); }
 };
 
 constexpr bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

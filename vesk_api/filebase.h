@@ -120,6 +120,8 @@ class TFileBase : public TFileEntry {
   static std::vector<std::string> DescriptionLines(const TStoredFile &entry, std::string_view text);
   bool Wants(uint32_t areaCrc) const;
   bool InLibrary(const FILEIDX &entry) const;
+  // In the library and not kept off the lists.
+  bool Listed(const FILEIDX &entry) const { return InLibrary(entry) && !(entry.Flags & FileFlagUnlisted); }
   bool Rewind();
   void DropResults();
   bool HasResult(size_t index);

@@ -58,14 +58,15 @@ std::vector<size_t> TFileStore::SlotsNamed(std::string_view name, const TWanted 
   return found != Names.end() ? found->second : std::vector<size_t>();
 }
 
-// An unfit order is written anew only when no one else holds the lock: a change under way would make it stale again.
+bool TFileStore::RebuildNameOrderIfFree() {
+  const TFileLock lock = Lock(Directory, TFileLock::Wait::No);
+  return lock && !Replaced() && WriteNameOrder(Directory, *this);
+}
+
 std::optional<std::vector<size_t>> TFileStore::FromNameOrder(std::string_view name, const TWanted &wanted) {
   TNameSearch search = SearchNameOrder(Directory, *this, name, wanted);
-  if (!search.Slots && search.Unfit) {
-    const TFileLock lock = Lock(Directory, TFileLock::Wait::No);
-    if (lock && !Replaced() && WriteNameOrder(Directory, *this))
-      search = SearchNameOrder(Directory, *this, name, wanted);
-  }
+  if (!search.Slots && search.Unfit && RebuildNameOrderIfFree())
+    search = SearchNameOrder(Directory, *this, name, wanted);
   return std::move(search.Slots);
 }
 

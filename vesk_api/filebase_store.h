@@ -114,6 +114,9 @@ class TFileStore {
   [[nodiscard]] bool Pack();
   // Replaces both files by what `write` makes, or neither.
   [[nodiscard]] bool Replace(const std::function<bool(TEdition &)> &write);
+  // Writes the name order anew, unless another holds the lock: a change under way would make it stale again, so it is
+  // not worth waiting for.
+  [[nodiscard]] bool RebuildNameOrderIfFree();
 
  private:
   bool CopyEntry(size_t slot, TEdition &edition) const;

@@ -79,6 +79,13 @@ auto TAreaFile<Record>::FindLoaded() -> std::optional<TRow> {
   return Files.FindAgain(LoadedSlot, AREAIDX::ByKey, NoCaseKey(LoadedKey), hasKey);
 }
 
+// Under the lock. A miss makes the tosser create the area, so a lost index must not cause one.
+template <typename Record>
+auto TAreaFile<Record>::FindEcho(std::string_view tag) -> std::optional<TRow> {
+  const auto hasTag = [&](const TRow &row) { return EqualsNoCase(row.Data.Tag(), tag); };
+  return Files.RestoreLostIndex() ? Files.Find(AREAIDX::ByTag, NoCaseKey(tag), hasTag) : std::nullopt;
+}
+
 template <typename Record>
 bool TAreaFile<Record>::Read(std::string_view key, bool close) {
   const auto lock = Files.Open();
@@ -90,27 +97,22 @@ bool TAreaFile<Record>::Read(std::string_view key, bool close) {
 
 template <typename Record>
 bool TAreaFile<Record>::ReadEcho(std::string_view tag) {
-  const auto hasTag = [&](const TRow &row) { return EqualsNoCase(row.Data.Tag(), tag); };
   const auto lock = !tag.empty() && Files.Exists() ? Files.Open() : std::nullopt;
-  // A miss makes the tosser create the area, so a lost index must not cause one.
-  const bool found = lock && Files.RestoreLostIndex() && Load(Files.Find(AREAIDX::ByTag, NoCaseKey(tag), hasTag));
+  const bool found = lock && Load(FindEcho(tag));
   if (!found) New();
   return found;
 }
 
 template <typename Record>
 auto TAreaFile<Record>::UpdateEcho(std::string_view tag, const std::function<void(Record &)> &change) -> TEchoUpdate {
-  const auto hasTag = [&](const TRow &row) { return EqualsNoCase(row.Data.Tag(), tag); };
   const auto lock = !tag.empty() && Files.Exists() ? Files.Open() : std::nullopt;
-  auto row = lock && Files.RestoreLostIndex() ? Files.Find(AREAIDX::ByTag, NoCaseKey(tag), hasTag) : std::nullopt;
+  auto row = lock ? FindEcho(tag) : std::nullopt;
   if (!Load(row)) {
     New();
     return TEchoUpdate::NoSuchArea;
   }
   change(*this);
-  const auto area = WithEdits(*row);
-  if (!area || !Files.Write(*row, *area)) return TEchoUpdate::Failed;
-  row->Data = *area;
+  if (!StoreEdits(*row)) return TEchoUpdate::Failed;
   (void)(Cursor == LoadedSlot ? MoveTo(row) : Load(row));
   return TEchoUpdate::Stored;
 }
@@ -136,13 +138,20 @@ std::optional<Record> TAreaFile<Record>::WithEdits(const TRow &row, std::string_
   return area;
 }
 
+// Writes the edits over the stored area, and leaves the row holding what was written.
+template <typename Record>
+bool TAreaFile<Record>::StoreEdits(TRow &row, std::string_view newKey) {
+  const auto area = WithEdits(row, newKey);
+  if (!area || !Files.Write(row, *area)) return false;
+  row.Data = *area;
+  return true;
+}
+
 template <typename Record>
 bool TAreaFile<Record>::Update(std::string_view newKey) {
   const auto lock = Files.Open();
   auto row = lock ? FindLoaded() : std::nullopt;
-  const auto area = row ? WithEdits(*row, newKey) : std::nullopt;
-  if (!area || !Files.Write(*row, *area)) return false;
-  row->Data = *area;
+  if (!row || !StoreEdits(*row, newKey)) return false;
   return Cursor == LoadedSlot ? MoveTo(row) : Load(row);
 }
 

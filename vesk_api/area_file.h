@@ -94,6 +94,8 @@ class TAreaFile : public Record {
   bool MoveTo(const std::optional<TRow> &row);
   std::optional<TRow> FindKey(std::string_view key);
   std::optional<TRow> FindLoaded();
+  std::optional<TRow> FindEcho(std::string_view tag);
+  [[nodiscard]] bool StoreEdits(TRow &row, std::string_view newKey = {});
   std::optional<Record> WithEdits(const TRow &row, std::string_view newKey = {});
   std::optional<TRows> RowsToRearrange();
   bool ReplaceWith(TRows &rows, const std::optional<TRow> &after, const Record &area);

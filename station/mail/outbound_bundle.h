@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "station/mail/run.h"
 #include "vesk_api/packer.h"

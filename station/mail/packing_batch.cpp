@@ -69,12 +69,16 @@ void TPackingBatch::Noted(const std::string &note) {
 
 void TPackingBatch::Write(std::string_view note) const { Real.Note("%s", note); }
 
+void TPackingBatch::WritePending() {
+  for (const std::string &note : std::exchange(Pending, {})) Write(note);
+}
+
 void TPackingBatch::ReportPacked() {
   for (; Reported < Jobs.size() && Jobs[Reported].State == TState::Packed; Reported++) {
     for (const std::string &note : Jobs[Reported].NotesBefore) Write(note);
   }
   if (Reported < Jobs.size()) return;
-  for (const std::string &note : std::exchange(Pending, {})) Write(note);
+  WritePending();
 }
 
 void TPackingBatch::Finish() {
@@ -82,7 +86,7 @@ void TPackingBatch::Finish() {
   Reporting = true;
   std::set<std::string> swept;
   for (; Reported < Jobs.size(); Reported++) Report(Jobs[Reported], swept);
-  for (const std::string &note : std::exchange(Pending, {})) Write(note);
+  WritePending();
   Reporting = false;
   Jobs.clear();
   Reported = 0;

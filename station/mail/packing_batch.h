@@ -64,6 +64,8 @@ class TPackingBatch {
 
   void Noted(const std::string &note);
   void Write(std::string_view note) const;
+  // Writes the notes that came since the last job.
+  void WritePending();
   void Complete(const TExternalCommands::TEnded &ended);
   // Writes the notes of the packed bundles that follow those written already.
   void ReportPacked();

@@ -280,7 +280,7 @@ void TRouter::Bundle(const std::vector<ADDR> &systems, const ADDR &receiver, std
   if (taken.empty()) return;
 
   Run.Note(PackingLine, receiverText, bytes);
-  const auto putBack = [this, taken] {
+  const auto putBack = [this, taken = std::move(taken)] {
     for (const TTakenPacket &packet : taken) {
       if (PutBack(packet)) continue;
       Run.Note("!Cannot rename %s", packet.Path);

@@ -71,9 +71,7 @@ int MonthOf(std::string_view name) {
 }
 
 constexpr int64_t MonthsInYear = 12;
-constexpr int64_t SecondsInMinute = 60;
-constexpr int64_t SecondsInHour = 60 * SecondsInMinute;
-constexpr int64_t SecondsInDay = 24 * SecondsInHour;
+constexpr int64_t SecondsPerHour = int64_t{MinutesPerHour} * SecondsPerMinute;
 
 constexpr int64_t FloorDivide(int64_t dividend, int64_t divisor) {
   return (dividend >= 0 ? dividend : dividend - divisor + 1) / divisor;
@@ -107,7 +105,7 @@ int64_t MDATE::WallClock() const {
   const int64_t months = int64_t{Year} * MonthsInYear + Month - 1;
   const int64_t year = FloorDivide(months, MonthsInYear);
   const int64_t month = months - year * MonthsInYear + 1;
-  return (DaysSince1970(year, month) + Day - 1) * SecondsInDay + Hour * SecondsInHour + Minute * SecondsInMinute +
+  return (DaysSince1970(year, month) + Day - 1) * SecondsPerDay + Hour * SecondsPerHour + Minute * SecondsPerMinute +
          Second;
 }
 

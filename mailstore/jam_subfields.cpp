@@ -62,7 +62,7 @@ static_assert(std::ranges::all_of(KeyedSubfields, [](const TKeyedSubfield &one) 
 }));
 
 const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
-  if (line.size() <= KeyLength) return nullptr;
+  if (!MayShowASubfield(line) || line.size() <= KeyLength) return nullptr;
   const uint32_t key = KeyOf(line);
   const auto *keyed = std::ranges::find(KeyedSubfields, key, &TKeyedSubfield::Key);
   if (keyed == KeyedSubfields.end()) return nullptr;
@@ -74,7 +74,7 @@ const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
 }
 
 bool IsTrailLine(const std::string &line) {
-  const TShownSubfield *kind = MayShowASubfield(line) ? SubfieldOfLine(line, true) : nullptr;
+  const TShownSubfield *kind = SubfieldOfLine(line, true);
   return kind && kind->InTrail;
 }
 
@@ -98,7 +98,7 @@ TThreadCrcs MoveToSubfields(const TTextLines &lines, std::string &subfields, std
   bool inTrail = false;
   for (auto line = lines.begin(); line != lines.end(); ++line) {
     inTrail = inTrail || line == trail;
-    const TShownSubfield *kind = MayShowASubfield(*line) ? SubfieldOfLine(*line, inTrail) : nullptr;
+    const TShownSubfield *kind = SubfieldOfLine(*line, inTrail);
     if (!kind) {
       text.append(*line).push_back(JamLineEnd);
       continue;

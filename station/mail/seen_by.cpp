@@ -157,12 +157,16 @@ bool TKludges::Insert(STOREDADDR entry) {
 
 void TKludges::BuildIndex() {
   Keys.clear();
-  Ceilings.clear();
-  for (const STOREDADDR entry : Entries) {
-    Keys.push_back(KeyOf(entry));
-    Ceilings.push_back(Ceilings.empty() ? Keys.back() : std::max(Keys.back(), Ceilings.back()));
-  }
+  for (const STOREDADDR entry : Entries) Keys.push_back(KeyOf(entry));
   std::ranges::sort(Keys);
+  RebuildCeilings(0);
+}
+
+void TKludges::RebuildCeilings(size_t from) {
+  Ceilings.resize(from);
+  for (auto rest = Entries.begin() + std::ssize(Ceilings); rest != Entries.end(); rest++) {
+    Ceilings.push_back(Ceilings.empty() ? KeyOf(*rest) : std::max(KeyOf(*rest), Ceilings.back()));
+  }
 }
 
 bool TKludges::InsertIndexed(STOREDADDR entry) {
@@ -215,10 +219,7 @@ void TKludges::Delete() {
     for (const STOREDADDR rest : Entries) Greatest = std::max(Greatest, KeyOf(rest));
     return;
   }
-  Ceilings.resize(at);
-  for (auto rest = Entries.begin() + at; rest != Entries.end(); rest++) {
-    Ceilings.push_back(Ceilings.empty() ? KeyOf(*rest) : std::max(KeyOf(*rest), Ceilings.back()));
-  }
+  RebuildCeilings(at);
   std::erase(Keys, KeyOf(*this));
   MoreKeys.erase(KeyOf(*this));
 }

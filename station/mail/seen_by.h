@@ -79,6 +79,8 @@ class TKludges : public STOREDADDR {
   bool Insert(STOREDADDR entry);
   bool InsertIndexed(STOREDADDR entry);
   void BuildIndex();
+  // The Ceilings of the entries from `from` on, from those before it.
+  void RebuildCeilings(size_t from);
   bool Indexed() const { return !Keys.empty() || !MoreKeys.empty(); }
   std::vector<STOREDADDR>::iterator Find(STOREDADDR address);
 
@@ -88,7 +90,6 @@ class TKludges : public STOREDADDR {
   // list in order is, needs no walk. A longer list is indexed from then on, until it is cleared or emptied; the fields
   // after Greatest are empty without the index.
   uint64_t Greatest = 0;  // of the keys of an unindexed list
-  //
   // The entries' keys. Those of a usual list lie in the vector, ascending; a stranger's million must not be shifted
   // about.
   std::vector<uint64_t> Keys;

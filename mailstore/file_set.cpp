@@ -1,9 +1,11 @@
 #include "mailstore/file_set.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 // The files of a base lie in one directory, whose absolute name is found once.
-TFileSet::TFileSet(const std::vector<std::string> &paths) : Files(paths.size()) {
+TFileSet::TFileSet(const std::vector<std::string> &paths) : Files(paths.size()), Copies(paths.size()) {
   std::optional<std::string> directory;
   std::string absolute;
   for (const std::string &path : paths) {
@@ -17,6 +19,7 @@ TFileSet::TFileSet(const std::vector<std::string> &paths) : Files(paths.size()) 
 }
 
 bool TFileSet::Open() {
+  std::ranges::fill(Copies, nullptr);
   bool opened = SettleReplacement(Paths);
   for (size_t i = 0; opened && i < Files.size(); i++) opened = Files[i].Open(Paths[i], FileMode::Create);
   if (!opened) Close();
@@ -25,6 +28,22 @@ bool TFileSet::Open() {
 
 void TFileSet::Close() {
   std::ranges::generate(Files, [] { return TFile(); });
+  std::ranges::fill(Copies, nullptr);
+}
+
+std::optional<TFileInfo> TFileSet::HeldStamp() const {
+  const TFile &index = Files.front();
+  const auto held = index.IsOpen() ? FileInfo(index.Descriptor()) : std::nullopt;
+  const auto named = held ? FileInfo(index.Path()) : std::nullopt;
+  return named && held->SameFile(*named) ? held : std::nullopt;
+}
+
+std::shared_ptr<const TDescriptor> TFileSet::Copy(size_t which) {
+  std::shared_ptr<const TDescriptor> &copy = Copies[which];
+  if ((!copy || !copy->IsOpen()) && Files[which].IsOpen()) {
+    copy = std::make_shared<const TDescriptor>(dup(Files[which].Descriptor()));
+  }
+  return copy && copy->IsOpen() ? copy : nullptr;
 }
 
 TUndoableWrites::~TUndoableWrites() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,14 @@ class TFileSet {
   // Creates the files that are missing, after completing a replacement that a killed process left half done.
   [[nodiscard]] bool Open();
   void Close();
-  // Whether the files must be opened (again) before they are used.
-  bool NeedsOpening() const { return Files.front().Replaced(); }
+  bool IsOpen() const { return Files.front().IsOpen(); }
+  // The stamp of the open index while its path still names it. Nothing when the files must be opened (again) before
+  // they are used: they are closed, or another program replaced or removed them.
+  std::optional<TFileInfo> HeldStamp() const;
   TFile &operator[](size_t which) { return Files[which]; }
+  // A descriptor of one file of its own, made when first asked for and kept while the files stay open. A lock set
+  // through it can be let go through it after the files were closed, when their descriptors' numbers may be another's.
+  std::shared_ptr<const TDescriptor> Copy(size_t which);
 
   // While the stamp stays the same, no message has come or gone, and the files have not been replaced. Closed files
   // have the stamp of those that the paths name.
@@ -44,6 +50,7 @@ class TFileSet {
  private:
   std::vector<std::string> Paths;
   std::vector<TFile> Files;
+  std::vector<std::shared_ptr<const TDescriptor>> Copies;  // by file, made on demand
 };
 
 // Writes to several files that are taken back, last first, unless Keep is called.

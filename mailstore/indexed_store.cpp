@@ -42,25 +42,46 @@ void TIndexedStore::Close() {
   Current = 0;
 }
 
+// Whether the open files still bear their names is asked under both locks: a program of the format that replaces them
+// holds only the shared lock, and another line of ours that does holds ours.
 std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
   if (!IsOpen) return std::nullopt;
   TFileLock own = Files.Lock();
   if (!own) return std::nullopt;
-  // The table stays good while the stamp does, also for files opened again.
-  const bool opening = Files.NeedsOpening();
-  if (opening && !Files.Open()) return std::nullopt;
   std::optional<TShareLock> shared;
-  if (const TFile *file = SharedLockFile(); file && !(shared = TShareLock::Take(*file))) return std::nullopt;
-  switch (opening ? Prepare() : TPrepared::Ready) {
-    case TPrepared::Failed: Files.Close(); return std::nullopt;
-    case TPrepared::Ready: break;
-    case TPrepared::MadeNew:  // also in place of a base that another line removed, with what was to be deleted
+  std::optional<TFileInfo> index;
+  if (Files.IsOpen()) {
+    if (!TakeSharedLock(shared)) return std::nullopt;
+    index = Files.HeldStamp();
+    if (!index) shared.reset();
+  }
+  // The table stays good while the stamp does, also for files opened again.
+  if (!index) {
+    if (!Files.Open()) return std::nullopt;
+    if (!TakeSharedLock(shared)) {
+      Files.Close();  // to be made ready when they are opened again
+      return std::nullopt;
+    }
+    const TPrepared prepared = Prepare();
+    if (prepared == TPrepared::Failed) {
+      Files.Close();
+      return std::nullopt;
+    }
+    index = Files.Stamp();
+    if (!index) return std::nullopt;
+    if (prepared ==
+        TPrepared::MadeNew) {  // also in place of a base that another line removed, with what was to be deleted
       Table.clear();
       GatheredDeletes.clear();
-      TableStamp = Files.Stamp();
-      break;
+      TableStamp = index;
+    }
   }
-  return TBaseLock{std::move(own), std::move(shared)};
+  return TBaseLock{std::move(own), std::move(shared), *index};
+}
+
+bool TIndexedStore::TakeSharedLock(std::optional<TShareLock> &shared) {
+  const auto which = SharedLockFile();
+  return !which || (shared = TShareLock::Take(Files[*which], Files.Copy(*which)));
 }
 
 // Changes
@@ -128,7 +149,7 @@ bool TIndexedStore::WriteGathered() {
 void TIndexedStore::WriteGatheredAdds() {
   if (Gathered.front().empty()) return;
   const auto lock = LockFiles();
-  const auto found = lock ? Files.Stamp() : std::nullopt;
+  const auto found = lock ? std::optional(lock->Index) : std::nullopt;
   const bool keepTable = found && TableStamp == found;
   TableStamp.reset();
 

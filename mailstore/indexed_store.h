@@ -43,6 +43,7 @@ class TIndexedStore : public TListedStore {
   struct TBaseLock {
     TFileLock Own;
     std::optional<TShareLock> Shared;
+    TFileInfo Index;  // the index file's stamp when the lock was taken
   };
   // Nothing when the base is closed or out of reach, or when a lock could not be had in time. While the lock is held,
   // Files are the current ones and no other program changes them.
@@ -53,8 +54,8 @@ class TIndexedStore : public TListedStore {
   // These are called without the lock.
 
   virtual bool PackRenumbers() const { return false; }
-  // The file whose first byte the other programs of the format lock while they change the base; null for none.
-  virtual const TFile *SharedLockFile() { return nullptr; }
+  // Which of Files the other programs of the format lock the first byte of while they change the base; none for none.
+  virtual std::optional<size_t> SharedLockFile() const { return std::nullopt; }
   // Appends the header fields and the lines to Gathered, with offsets that count from the start of each buffer.
   virtual void Gather(const TTextLines &lines) = 0;
   [[nodiscard]] virtual bool LoadHeader(TEntry entry) = 0;
@@ -98,6 +99,7 @@ class TIndexedStore : public TListedStore {
 
  private:
   const TTable &Messages() override;
+  [[nodiscard]] bool TakeSharedLock(std::optional<TShareLock> &shared);
   bool TableIsCurrent() const;
   bool UpdateTable();
   void WriteGatheredAdds();

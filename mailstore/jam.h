@@ -92,7 +92,7 @@ class JAM final : public TIndexedStore {
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
   bool CopyLiveMessages(TNewFiles &packed) override;
-  const TFile *SharedLockFile() override { return &Files[HeaderFile]; }
+  std::optional<size_t> SharedLockFile() const override { return HeaderFile; }
 
   bool WrittenInOldForm(const JAMHEADER &header);
   void LoadDatesAndLinks(bool oldForm);

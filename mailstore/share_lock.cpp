@@ -13,20 +13,20 @@ constexpr uint64_t LockedByte = 0;
 
 }  // namespace
 
-// The lock is set through a descriptor of its own, so that it can be let go whatever became of the base's.
 struct TShareLock::THeld {
-  TDescriptor Copy;
+  std::shared_ptr<const TDescriptor> Copy;
   std::optional<TFileInfo> Identity;  // found when a second lock needs telling the files apart
 
-  ~THeld() { ReleaseByteLock(Copy.Get(), LockedByte); }
+  ~THeld() { ReleaseByteLock(Copy->Get(), LockedByte); }
 
   bool Holds(const std::optional<TFileInfo> &file) {
-    if (!Identity) Identity = FileInfo(Copy.Get());
+    if (!Identity) Identity = FileInfo(Copy->Get());
     return Identity && file && Identity->SameFile(*file);
   }
 };
 
-std::optional<TShareLock> TShareLock::Take(const TFile &file) {
+std::optional<TShareLock> TShareLock::Take(const TFile &file, std::shared_ptr<const TDescriptor> copy) {
+  if (!copy) return std::nullopt;
   thread_local std::vector<std::weak_ptr<THeld>> held;
   std::erase_if(held, [](const auto &entry) { return entry.expired(); });
 
@@ -36,17 +36,15 @@ std::optional<TShareLock> TShareLock::Take(const TFile &file) {
     if (!info) return std::nullopt;
     for (const auto &entry : held) {
       if (auto same = entry.lock(); same->Holds(info)) {
-        if (!WaitForByteLock(same->Copy.Get(), LockedByte, LockPatience, what)) return std::nullopt;
+        if (!WaitForByteLock(same->Copy->Get(), LockedByte, LockPatience, what)) return std::nullopt;
         return TShareLock(std::move(same));
       }
     }
   }
 
   auto taken = std::make_shared<THeld>();
-  taken->Copy = TDescriptor(dup(file.Descriptor()));
-  if (!taken->Copy.IsOpen() || !WaitForByteLock(taken->Copy.Get(), LockedByte, LockPatience, what)) {
-    return std::nullopt;
-  }
+  taken->Copy = std::move(copy);
+  if (!WaitForByteLock(taken->Copy->Get(), LockedByte, LockPatience, what)) return std::nullopt;
   held.push_back(taken);
   return TShareLock(std::move(taken));
 }

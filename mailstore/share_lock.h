@@ -13,8 +13,9 @@
 // it again after the files were opened anew also sets it again.
 class [[nodiscard]] TShareLock {
  public:
-  // Waits for LockPatience at most; nothing (and a report) when that runs out.
-  static std::optional<TShareLock> Take(const TFile &file);
+  // Set through `copy`, a descriptor of the file's own (TFileSet::Copy), so that it can be let go whatever became of
+  // the file's. Waits for LockPatience at most; nothing (and a report) when that runs out.
+  static std::optional<TShareLock> Take(const TFile &file, std::shared_ptr<const TDescriptor> copy);
 
  private:
   struct THeld;

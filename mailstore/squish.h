@@ -95,7 +95,7 @@ class SQUISH final : public TIndexedStore {
   bool StoreHeader(TEntry entry) override;
   bool Remove(const TEntries &entries) override;
   bool CopyLiveMessages(TNewFiles &packed) override;
-  const TFile *SharedLockFile() override { return &Files[DataFile]; }
+  std::optional<size_t> SharedLockFile() const override { return DataFile; }
 
   std::optional<SQUISHBASE> ReadBase();
   // Adds to the index the frames of the chain of messages that it has lost.

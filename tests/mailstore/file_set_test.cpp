@@ -19,7 +19,7 @@ TEST(FileSet, SettlesAReplacementThatWasCutShort) {
 
   ASSERT_TRUE(ReplaceFile("index", "new"));
   system.Write(".vesk-staged.text", "new");
-  ASSERT_TRUE(files.NeedsOpening() && files.Open());
+  ASSERT_TRUE(!files.HeldStamp() && files.Open());
   EXPECT_EQ(files[1].ReadBytes(), "new");
 }
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <csignal>
+#include <functional>
 
 #include "mailstore/packet.h"
 #include "mailstore/packet_format.h"
@@ -10,6 +12,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/messages.h"
 #include "tests/support/packet_bytes.h"
+#include "tests/support/process.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -174,6 +177,51 @@ TEST(Jam, LeavesAFileOfAnotherKindAlone) {
   JAM base;
   EXPECT_FALSE(base.Open("a") || AddMessage(base) || base.Pack());
   EXPECT_EQ(system.Read("a.jhr"), RandomBytes(2000));
+}
+
+// Runs `during` at the first pause, which is when a lock is found held.
+class TPausingClock : public TFakeClock {
+ public:
+  explicit TPausingClock(std::function<void()> during) : During(std::move(during)) {}
+
+  int Poll(std::span<pollfd> descriptors, int milliseconds) override {
+    if (During) std::exchange(During, nullptr)();
+    return TFakeClock::Poll(descriptors, milliseconds);
+  }
+
+ private:
+  std::function<void()> During;
+};
+
+// Another program of the format puts new files in place while it holds the lock that we wait for. What we write then
+// goes into the files that the names hold, not into the ones it took away.
+TEST(Jam, WritesIntoTheFilesThatAnotherProgramPutInPlaceWhileWeWaitedForItsLock) {
+  const TTestSystem system;
+  {
+    JAM other("b");
+    ASSERT_TRUE(AddMessage(other, "theirs"));
+  }
+  JAM base("a");
+  ASSERT_TRUE(AddMessage(base, "replaced"));
+  base.BeginBatch();
+  ASSERT_TRUE(AddMessage(base, "ours"));
+
+  TProcess holder([] {
+    TFile headers;
+    return headers.Open("a.jhr", FileMode::Update) && WaitForByteLock(headers.Descriptor(), 0, Seconds(1), "") &&
+           ReplaceFile("held", "") && WaitUntil([] { return false; });
+  });
+  ASSERT_TRUE(WaitUntil([&] { return system.Exists("held"); }));
+  {
+    const TPausingClock clock([&] {
+      for (const std::string extension : {".jdx", ".jhr", ".jdt"}) (void)RenameFile("b" + extension, "a" + extension);
+      holder.Signal(SIGKILL);
+      holder.Wait();
+    });
+    ASSERT_TRUE(base.Flush());
+  }
+  JAM fresh("a");
+  EXPECT_THAT(SubjectsIn(fresh), ElementsAre("theirs", "ours"));
 }
 
 // Both programs in a zone east of UTC, where a date counted in local time differs from one in Unix time.

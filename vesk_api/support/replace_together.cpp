@@ -1,7 +1,6 @@
 #include "vesk_api/support/replace_together.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -22,12 +21,15 @@ bool ReplaceTogether(const std::vector<std::string> &paths, const std::function<
   return SettleReplacement(paths) && replaced;
 }
 
+// The others are staged in order and settled last first, so those that are staged come before any that is not.
 bool SettleReplacement(const std::vector<std::string> &paths) {
   const std::string stagedFirst = StagedPath(paths.front());
   const bool abandon = FileExists(stagedFirst);
-  const bool others = std::all_of(paths.rbegin(), std::prev(paths.rend()), [&](const std::string &path) {
-    const std::string staged = StagedPath(path);
-    return !FileExists(staged) || (abandon ? RemoveFile(staged) : RenameFile(staged, path));
-  });
-  return others && (!abandon || RemoveFile(stagedFirst));
+  size_t staged = 1;
+  while (staged < paths.size() && FileExists(StagedPath(paths[staged]))) staged++;
+  for (size_t i = staged; i-- > 1;) {
+    const std::string path = StagedPath(paths[i]);
+    if (!(abandon ? RemoveFile(path) : RenameFile(path, paths[i]))) return false;
+  }
+  return !abandon || RemoveFile(stagedFirst);
 }

@@ -22,20 +22,20 @@ bool TFileSet::Open() {
   std::ranges::fill(Copies, nullptr);
   bool opened = SettleReplacement(Paths);
   for (size_t i = 0; opened && i < Files.size(); i++) opened = Files[i].Open(Paths[i], FileMode::Create);
-  if (!opened) Close();
-  return opened;
+  Opened = opened ? FileInfo(Files.front().Descriptor()) : std::nullopt;
+  if (!Opened) Close();
+  return Opened.has_value();
 }
 
 void TFileSet::Close() {
   std::ranges::generate(Files, [] { return TFile(); });
   std::ranges::fill(Copies, nullptr);
+  Opened.reset();
 }
 
 std::optional<TFileInfo> TFileSet::HeldStamp() const {
-  const TFile &index = Files.front();
-  const auto held = index.IsOpen() ? FileInfo(index.Descriptor()) : std::nullopt;
-  const auto named = held ? FileInfo(index.Path()) : std::nullopt;
-  return named && held->SameFile(*named) ? held : std::nullopt;
+  const auto named = Opened ? FileInfo(Paths.front()) : std::nullopt;
+  return named && named->SameFile(*Opened) ? named : std::nullopt;
 }
 
 std::shared_ptr<const TDescriptor> TFileSet::Copy(size_t which) {

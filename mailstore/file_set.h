@@ -25,9 +25,12 @@ class TFileSet {
   [[nodiscard]] bool Open();
   void Close();
   bool IsOpen() const { return Files.front().IsOpen(); }
-  // The stamp of the open index while its path still names it. Nothing when the files must be opened (again) before
-  // they are used: they are closed, or another program replaced or removed them.
+  // The stamp of the open index while its path still names it, in one stat of the name: an open file stays the file it
+  // was when opened. Nothing when the files must be opened (again) before they are used: they are closed, or another
+  // program replaced or removed them.
   std::optional<TFileInfo> HeldStamp() const;
+  // The index's stamp just after the files were opened; nothing while they are closed.
+  const std::optional<TFileInfo> &OpenedStamp() const { return Opened; }
   TFile &operator[](size_t which) { return Files[which]; }
   // A descriptor of one file of its own, made when first asked for and kept while the files stay open. A lock set
   // through it can be let go through it after the files were closed, when their descriptors' numbers may be another's.
@@ -51,6 +54,7 @@ class TFileSet {
   std::vector<std::string> Paths;
   std::vector<TFile> Files;
   std::vector<std::shared_ptr<const TDescriptor>> Copies;  // by file, made on demand
+  std::optional<TFileInfo> Opened;
 };
 
 // Writes to several files that are taken back, last first, unless Keep is called.

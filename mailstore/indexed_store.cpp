@@ -67,8 +67,7 @@ std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
       Files.Close();
       return std::nullopt;
     }
-    index = Files.Stamp();
-    if (!index) return std::nullopt;
+    index = Files.OpenedStamp();
     if (prepared ==
         TPrepared::MadeNew) {  // also in place of a base that another line removed, with what was to be deleted
       Table.clear();

@@ -65,7 +65,7 @@ class TIndexedStore : public TListedStore {
   // These are called under the lock.
 
   enum class TPrepared { Failed, Ready, MadeNew };  // MadeNew: the base was made just now, and has no message
-  // Makes a new base of files just opened that are empty; fails when they hold something else.
+  // Makes a new base of files just opened that are empty; fails when they hold something else. Leaves the index alone.
   [[nodiscard]] virtual TPrepared Prepare() { return TPrepared::Ready; }
   // The messages that are not deleted, in stored order. Damaged ones are passed over; false when reading fails.
   [[nodiscard]] virtual bool ListMessages(TEntries &entries) = 0;

@@ -32,7 +32,16 @@ class TIndexedFile {
   // Locks the pair and opens the files that bear the names now, creating missing ones. They stay open afterwards.
   [[nodiscard]] std::optional<TFileLock> Open() {
     TFileLock lock(DataPath);
-    if (!lock || !SettleReplacement({IndexPath, DataPath}) || !Follow()) return std::nullopt;
+    if (!lock) return std::nullopt;
+    // Replacing the pair renames the index first, under this lock, and a file held open keeps its identity from being
+    // given to another. So while both files held still bear their names, nothing staged can be due: what a replacement
+    // killed before that rename left is abandoned by whoever settles next.
+    const auto data = Data.Held(DataPath);
+    if (const auto index = data ? Index.Held(IndexPath) : std::nullopt) {
+      if (Watch.Changed(index)) ForgetLookups();
+      return lock;
+    }
+    if (!SettleReplacement({IndexPath, DataPath}) || !Follow()) return std::nullopt;
     return lock;
   }
 

@@ -30,11 +30,15 @@ class TRecordFile {
   // Opens `path` unless the file that it names now is open already, and gives the stamp of the file it names (nothing
   // on failure). An open file stays the same file, so what it was when opened tells it from the named one in one stat.
   [[nodiscard]] std::optional<TFileInfo> Follow(std::string_view path, FileMode mode) {
-    if (Opened && Path() == path) {
-      if (auto named = FileInfo(path); named && named->SameFile(*Opened)) return named;
-    }
+    if (auto held = Held(path)) return held;
     if (!Open(path, mode)) return std::nullopt;
     return Opened ? Opened : FileInfo(path);
+  }
+  // The stamp of the file that `path` names while that is the open one; nothing otherwise.
+  std::optional<TFileInfo> Held(std::string_view path) const {
+    if (!Opened || Path() != path) return std::nullopt;
+    auto named = FileInfo(path);
+    return named && named->SameFile(*Opened) ? named : std::nullopt;
   }
 
   size_t Count() const { return File.Size() / sizeof(Record); }

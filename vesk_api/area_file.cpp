@@ -97,7 +97,7 @@ bool TAreaFile<Record>::Read(std::string_view key, bool close) {
 
 template <typename Record>
 bool TAreaFile<Record>::ReadEcho(std::string_view tag) {
-  const auto lock = !tag.empty() && Files.Exists() ? Files.Open() : std::nullopt;
+  const auto lock = !tag.empty() ? Files.OpenExisting() : std::nullopt;
   const bool found = lock && Load(FindEcho(tag));
   if (!found) New();
   return found;
@@ -105,7 +105,7 @@ bool TAreaFile<Record>::ReadEcho(std::string_view tag) {
 
 template <typename Record>
 auto TAreaFile<Record>::UpdateEcho(std::string_view tag, const std::function<void(Record &)> &change) -> TEchoUpdate {
-  const auto lock = !tag.empty() && Files.Exists() ? Files.Open() : std::nullopt;
+  const auto lock = !tag.empty() ? Files.OpenExisting() : std::nullopt;
   auto row = lock ? FindEcho(tag) : std::nullopt;
   if (!Load(row)) {
     New();

@@ -117,6 +117,11 @@ TEST_F(AreaFile, WalksAndLooksUp) {
   EXPECT_TRUE(Area.ReRead() && Area.Key == "c" && Area.Display.empty());
   EXPECT_TRUE(Area.Last() && !Area.Next() && Area.Previous() && Area.Key == "c");
   EXPECT_TRUE(Area.First() && !Area.Previous());
+
+  ASSERT_TRUE(Area.ReadEcho("tag.b") && RemoveFile("msg.dat") && RemoveFile("msg.idx"));
+  EXPECT_FALSE(Area.ReadEcho("tag.b"));
+  EXPECT_EQ(Area.UpdateEcho("tag.b", [](MESSAGE &) {}), TMsgData::TEchoUpdate::NoSuchArea);
+  EXPECT_FALSE(System.Exists("msg.dat")) << "a look-up in a removed area file makes it again";
 }
 
 TEST_F(AreaFile, InsertsAfterTheLoadedAreaOrAtTheEnd) {

@@ -30,19 +30,12 @@ class TIndexedFile {
   bool Exists() const { return FileExists(DataPath); }
 
   // Locks the pair and opens the files that bear the names now, creating missing ones. They stay open afterwards.
-  [[nodiscard]] std::optional<TFileLock> Open() {
-    TFileLock lock(DataPath);
-    if (!lock) return std::nullopt;
-    // Replacing the pair renames the index first, under this lock, and a file held open keeps its identity from being
-    // given to another. So while both files held still bear their names, nothing staged can be due: what a replacement
-    // killed before that rename left is abandoned by whoever settles next.
-    const auto data = Data.Held(DataPath);
-    if (const auto index = data ? Index.Held(IndexPath) : std::nullopt) {
-      if (Watch.Changed(index)) ForgetLookups();
-      return lock;
-    }
-    if (!SettleReplacement({IndexPath, DataPath}) || !Follow()) return std::nullopt;
-    return lock;
+  [[nodiscard]] std::optional<TFileLock> Open() { return Lock(false); }
+  // The same, but nothing, and no file made, when there is no data file. Only files not held are looked for before the
+  // lock; the stat that follows a held one tells under it whether the name still gives it.
+  [[nodiscard]] std::optional<TFileLock> OpenExisting() {
+    const bool held = Data.IsOpen();
+    return held || Exists() ? Lock(held) : std::nullopt;
   }
 
   size_t Count() const { return Index.Count(); }
@@ -190,6 +183,22 @@ class TIndexedFile {
       if (Entry::KeyOf(a, kind) != Entry::KeyOf(b, kind)) return false;
     }
     return true;
+  }
+
+  // `existing`: fails, and makes nothing, when the data file is missing.
+  std::optional<TFileLock> Lock(bool existing) {
+    TFileLock lock(DataPath);
+    if (!lock) return std::nullopt;
+    // Replacing the pair renames the index first, under this lock, and a file held open keeps its identity from being
+    // given to another. So while both files held still bear their names, nothing staged can be due: what a replacement
+    // killed before that rename left is abandoned by whoever settles next.
+    const auto data = Data.Held(DataPath);
+    if (const auto index = data ? Index.Held(IndexPath) : std::nullopt) {
+      if (Watch.Changed(index)) ForgetLookups();
+      return lock;
+    }
+    if ((existing && !data && !Exists()) || !SettleReplacement({IndexPath, DataPath}) || !Follow()) return std::nullopt;
+    return lock;
   }
 
   bool Follow() {

@@ -23,9 +23,14 @@ class TSlotFile {
   // In file order. A missing file has none.
   [[nodiscard]] std::optional<std::vector<Record>> Load(uint32_t owner) {
     std::vector<Record> records;
-    if (!FileExists(Path)) return records;
+    // A file held open tells under the lock, in the stat that follows it, that the name still gives it.
+    const bool held = Reader.File.IsOpen();
+    if (!held && !FileExists(Path)) return records;
     const TFileLock lock(Path);
-    const auto stamp = lock ? Reader.File.Follow(Path, FileMode::Read) : std::nullopt;
+    if (!lock) return std::nullopt;
+    auto stamp = held ? Reader.File.Held(Path) : std::nullopt;
+    if (!stamp && held && !FileExists(Path)) return records;
+    if (!stamp) stamp = Reader.File.Follow(Path, FileMode::Read);
     if (!stamp || !Survey(*stamp)) return std::nullopt;
     for (const size_t slot : Owned[owner]) {
       const auto record = Reader.File.Read(slot);

@@ -77,7 +77,7 @@ void TLineRefill::KeepWrapped(int width, TRemainder remainder) {
 
 void SplitText(std::string_view text, TTextLines &lines, int width) {
   TLineSplitter splitter(text);
-  for (std::string line; splitter.Take(line); line.clear()) AddWrapped(lines, std::move(line), width);
+  for (std::string_view line; splitter.Take(line);) AddWrapped(lines, std::string(line), width);
 }
 
 void JoinLines(const TTextLines &lines, std::string_view lineEnd, std::string &text) {

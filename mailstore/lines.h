@@ -27,8 +27,9 @@ void AddWrapped(TTextLines &lines, std::string line, int width, TRemainder remai
 // Whether a text may still hold a NUL; a packed text is cut at its own, and so holds none.
 enum class TNuls { Maybe, None };
 
-// Takes the lines off a stored text as TakeLine does. A text without LF and NUL, as most are, is only cut at its CRs.
-// It is called for every line a toss reads, and so is defined here, where it can be inlined.
+// Takes the lines off a stored text as TakeLine does. A text without LF and NUL, as most are, is only cut at its CRs,
+// and its lines are views of it; any other line is made in the splitter, and holds until the next Take. It is called
+// for every line a toss reads, and so is defined here, where it can be inlined.
 class TLineSplitter {
  public:
   explicit TLineSplitter(std::string_view text, TNuls nuls = TNuls::Maybe)
@@ -36,8 +37,12 @@ class TLineSplitter {
         Plain(text.find('\n') == std::string_view::npos &&
               (nuls == TNuls::None || text.find('\0') == std::string_view::npos)) {}
 
-  bool Take(std::string &line) {
-    if (!Plain) return TakeLine(Text, line);
+  bool Take(std::string_view &line) {
+    if (!Plain) {
+      const bool taken = TakeLine(Text, Made);
+      line = Made;
+      return taken;
+    }
     const size_t end = Text.find('\r');
     const bool ended = end != std::string_view::npos;
     line = Text.substr(0, end);
@@ -48,6 +53,7 @@ class TLineSplitter {
  private:
   std::string_view Text;
   bool Plain;
+  std::string Made;
 };
 
 // Fills a list anew in the memory of the lines that it held, so that reading many messages into one list allocates
@@ -60,7 +66,8 @@ class TLineRefill {
   TLineRefill &operator=(const TLineRefill &) = delete;
   ~TLineRefill();
 
-  // The line to fill next, with whatever it held: assign it whole. It joins the text only with Keep or AddWrapped.
+  // The line to fill next, with whatever it held: assign it whole. It joins the text only with Keep or AddWrapped. Ask
+  // for it once there is a line to put in it: one that the list has to grow for and that is not kept is made in vain.
   std::string &Line() { return Next != Lines.end() ? *Next : Grow(); }
   void Keep() {
     (void)Line();

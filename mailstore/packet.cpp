@@ -241,8 +241,9 @@ bool PACKET::Read(uint32_t number, TTextLines &lines, int width) {
 
   TEnds ends = EndsOf(*message);
   TLineRefill refill(lines);
-  for (TLineSplitter splitter(message->Text, TNuls::None); splitter.Take(refill.Line());) {
-    std::string &line = refill.Line();
+  TLineSplitter splitter(message->Text, TNuls::None);
+  for (std::string_view text; splitter.Take(text);) {
+    std::string &line = refill.Line() = text;
     if (!IsKludge(line) || !TakeAddressKludge(line, ends, *this)) refill.AddWrapped(width, TRemainder::Kept);
   }
   return true;

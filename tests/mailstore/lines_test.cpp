@@ -52,7 +52,7 @@ TEST(MessageLines, AreSplitAsTakeLineTakesThemAtEveryPlace) {
       if (nuls == TNuls::None && text.find('\0') != std::string::npos) continue;
       std::vector<std::string> split;
       TLineSplitter splitter(text, nuls);
-      for (std::string line; splitter.Take(line);) split.push_back(line);
+      for (std::string_view line; splitter.Take(line);) split.emplace_back(line);
       EXPECT_EQ(split, expected) << testing::PrintToString(text);
     }
   }
@@ -78,7 +78,11 @@ TEST(MessageLines, AreFilledAgainInTheMemoryOfAList) {
     lines.First();
     {
       TLineRefill refill(lines);
-      for (TLineSplitter splitter(text); splitter.Take(refill.Line());) refill.AddWrapped(width, TRemainder::Kept);
+      TLineSplitter splitter(text);
+      for (std::string_view line; splitter.Take(line);) {
+        refill.Line() = line;
+        refill.AddWrapped(width, TRemainder::Kept);
+      }
     }
     EXPECT_THAT(lines, testing::ElementsAreArray(expected)) << text;
     EXPECT_EQ(lines.Value(), lines.Empty() ? nullptr : &*std::prev(lines.end())) << "the last line is current";

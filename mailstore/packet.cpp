@@ -243,7 +243,7 @@ bool PACKET::Read(uint32_t number, TTextLines &lines, int width) {
   TLineRefill refill(lines);
   TLineSplitter splitter(message->Text, TNuls::None);
   for (std::string_view text; splitter.Take(text);) {
-    std::string &line = refill.Line() = text;
+    std::string &line = refill.Fill(text);
     if (!IsKludge(line) || !TakeAddressKludge(line, ends, *this)) refill.AddWrapped(width, TRemainder::Kept);
   }
   return true;

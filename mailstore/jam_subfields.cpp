@@ -61,8 +61,9 @@ static_assert(std::ranges::all_of(KeyedSubfields, [](const TKeyedSubfield &one) 
   return std::ranges::count(KeyedSubfields, one.Key, &TKeyedSubfield::Key) == 1;
 }));
 
-const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
-  if (!MayShowASubfield(line) || line.size() <= KeyLength) return nullptr;
+// Past the first character; a call only for the few lines that get so far.
+[[gnu::noinline]] const TShownSubfield *SubfieldOfMarkedLine(std::string_view line, bool inTrail) {
+  if (line.size() <= KeyLength) return nullptr;
   const uint32_t key = KeyOf(line);
   const auto *keyed = std::ranges::find(KeyedSubfields, key, &TKeyedSubfield::Key);
   if (keyed == KeyedSubfields.end()) return nullptr;
@@ -71,6 +72,10 @@ const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
   // The few characters left are compared here rather than by a call.
   const std::string_view rest = kind->Prefix.substr(KeyLength);
   return std::mismatch(rest.begin(), rest.end(), line.begin() + KeyLength).first == rest.end() ? kind : nullptr;
+}
+
+inline const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
+  return MayShowASubfield(line) ? SubfieldOfMarkedLine(line, inTrail) : nullptr;
 }
 
 bool IsTrailLine(const std::string &line) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/format.h"
@@ -89,6 +90,28 @@ constexpr int64_t DaysSince1970(int64_t year, int64_t month) {
   return cycle * DaysInCycle + dayOfCycle - CycleStartTo1970;
 }
 
+// " 5 Jan 97  12:34:56" as packets carry it, read in one step; any other text as FromFidoText reads it.
+std::optional<MDATE> FromUsualFidoText(std::string_view text, int firstYear) {
+  constexpr std::string_view Layout = "dd Mon yy  hh:mm:ss";
+  if (text.size() < Layout.size()) return std::nullopt;
+  const auto digit = [text](size_t at) { return text[at] - '0'; };
+  const auto number = [&](size_t at, bool blankFirst) {
+    const bool leadingBlank = blankFirst && text[at] == ' ';
+    const bool valid = (leadingBlank || IsDigit(text[at])) && IsDigit(text[at + 1]);
+    return valid ? (leadingBlank ? 0 : 10 * digit(at)) + digit(at + 1) : -1;
+  };
+  const int day = number(0, true), year = number(7, false), hour = number(11, true);
+  const int minute = number(14, false), second = number(17, false);
+  const int month = MonthOf(text.substr(3, NameLength));
+  const bool separated =
+      text[2] == ' ' && text[6] == ' ' && text[9] == ' ' && text[10] == ' ' && text[13] == ':' && text[16] == ':';
+  if (!separated || month == 0 || std::min({day, year, hour, minute, second}) < 0) return std::nullopt;
+  int fullYear = firstYear - firstYear % Century + year;
+  if (fullYear < firstYear) fullYear += Century;
+  return MDATE{{static_cast<uint8_t>(day), static_cast<uint8_t>(month), static_cast<uint16_t>(fullYear),
+                static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), static_cast<uint8_t>(second)}};
+}
+
 }  // namespace
 
 MDATE MDATE::Now() { return FromUnixTime(::Now()); }
@@ -110,6 +133,7 @@ int64_t MDATE::WallClock() const {
 }
 
 MDATE MDATE::FromFidoText(std::string_view text, int firstYear) {
+  if (const auto usual = FromUsualFidoText(text, firstYear)) return *usual;
   const bool weekdayForm = IsWeekday(text.substr(0, NameLength));
   if (weekdayForm) text.remove_prefix(std::min(text.size(), NameLength + 1));
 

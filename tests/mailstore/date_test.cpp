@@ -17,6 +17,11 @@ TEST(MessageDate, ReadsBothFidoForms) {
       {"Sat 9 [an 80 1:2", {9, 1, 1980, 1, 2, 0}},
       {"05 Xyz 00", {5, 1, 2000, 0, 0, 0}},
       {"", {0, 1, 2000, 0, 0, 0}},
+      // One character off the usual form
+      {"24 Mar 97  10:20:3x", {24, 3, 1997, 10, 20, 3}},
+      {"24 Xyz 97  10:20:30", {24, 1, 1997, 10, 20, 30}},
+      {"24 Mar 9  10:20:30", {24, 3, 2009, 10, 20, 30}},
+      {"2  Mar 97  10:20:30", {2, 3, 1997, 10, 20, 30}},
   };
   for (const auto &[text, date] : cases) EXPECT_EQ(MDATE::FromFidoText(text, 1980), date) << text;
 }

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr uint32_t NoCrc = 0xFFFFFFFF;
+constexpr size_t LowerCasePiece = 64;
 
 struct TShownSubfield {
   JamSubfield Id;
@@ -93,10 +94,17 @@ void AppendSubfield(std::string &bytes, JamSubfield id, std::string_view data) {
 TThreadCrcs MoveToSubfields(const TTextLines &lines, std::string &subfields, std::string &text) {
   std::optional<uint32_t> msgIdCrc;
   std::optional<uint32_t> replyCrc;
+  // In small letters, a piece at a time, so that the CRC takes them in its eight-byte steps.
   const auto takeFirst = [](std::optional<uint32_t> &crc, std::string_view data) {
     if (crc) return;
     crc = Crc32Start;
-    for (const char c : data) crc = Crc32(AsciiLower(c), *crc);
+    std::array<char, LowerCasePiece> lower;
+    while (!data.empty()) {
+      const size_t piece = std::min(data.size(), lower.size());
+      std::ranges::transform(data.substr(0, piece), lower.begin(), AsciiLower);
+      crc = StringCrc32({lower.data(), piece}, *crc);
+      data.remove_prefix(piece);
+    }
   };
 
   const auto trail = std::ranges::find_if_not(lines | std::views::reverse, IsTrailLine).base();

@@ -78,6 +78,8 @@ TEST(Jam, KeepsTheCrcsOfTheFirstIdentifiers) {
        {0x2DA1D471, 0xF6CD893C}},
       {{"\1REPLY: 2:100/1 1234abcd", "text", "\1MSGID: 2:100/3 00000001"}, {0x2DA1D471, 0x976BF860}},
       {{"\1PID: x", "text"}, {0xFFFFFFFF, 0xFFFFFFFF}},
+      {{"\1MSGID: fidonet.example.org 2:5020/9999.1234@FidoNet.Example.ORG 0123ABCD deadBEEF CAFEbabe 99"},
+       {0x3772E297, 0xFFFFFFFF}},
   };
   for (size_t i = 0; const auto &[lines, crcs] : cases) {
     const std::string name = "a" + std::to_string(i++);

@@ -171,6 +171,10 @@ TEST(SeenBy, KeepsOneOrderAtEveryLength) {
 TEST(SeenBy, AKeptTrailWritesWhatANewOneWould) {
   std::string longLine = "SEEN-BY: 300/1";
   for (int node = 2; node < 1500; node++) longLine += Format(" %d", node);
+  // Its first line is broken off before "300/1", where a shorter word would still fit.
+  std::string brokenLine = "SEEN-BY: 100/1";
+  for (int node = 2; node < 22; node++) brokenLine += Format(" %d", node);
+  brokenLine += " 300/1";
   const std::vector<std::pair<std::vector<std::string>, const char *>> messages = {
       {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
       {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
@@ -182,6 +186,10 @@ TEST(SeenBy, AKeptTrailWritesWhatANewOneWould) {
       {{"Text", longLine}, "2:100/3"},
       {{"Text", longLine}, "2:100/3"},
       {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
+      {{"Text", brokenLine}, "2:400/1"},
+      {{"Text", brokenLine}, "2:300/1"},
+      {{"Text", brokenLine}, "2:400/1"},
+      {{"Text", brokenLine}, "2:100/99"},
   };
   TEchoTrail kept;
   for (size_t number = 0; number < messages.size(); number++) {
@@ -198,6 +206,49 @@ TEST(SeenBy, AKeptTrailWritesWhatANewOneWould) {
       written[trail == &fresh].insert(written[trail == &fresh].end(), lines.begin(), lines.end());
     }
     EXPECT_EQ(written[0], written[1]) << number;
+  }
+}
+
+// Messages that came the same way share their first trail lines, which a kept trail does not read or write again:
+// each message still gets what a new trail gives it, wherever the lists part, whatever is added and however long.
+TEST(SeenBy, AKeptTrailWritesWhatANewOneWouldWhereListsShareTheirFirstLines) {
+  std::vector<std::string> seenBy = {"SEEN-BY: 100/1 2 3 10 20 30 200/0 1 5 17 230/1 4 250/1 25",
+                                     "SEEN-BY: 301/1 335/364 450/1024 460/58 5020/400 1042 5030/1",
+                                     "SEEN-BY: 301/1 335/364 450/1024 460/58 5020/400 1042 5030/2",
+                                     "SEEN-BY: .7 100/1 3 600/1 2 3 4 5 6 7 8 9", "SEEN-BY: 700/1"};
+  std::string many = "SEEN-BY: 800/1";
+  for (int node = 2; node < 80; node++) many += Format(" %d", node);
+  seenBy.push_back(many);
+  const std::vector<std::string> paths = {"\001PATH: 5020/400 250/1 100/2", "\001PATH: 5020/400 250/1 100/2 100/2",
+                                          "\001PATH: 100/7"};
+  // Origins of every length land in every line, and where a line was broken.
+  const uint16_t nets[] = {100, 230, 250, 301, 5020, 999};
+
+  std::mt19937 random(7);
+  TEchoTrail kept;
+  std::vector<std::string> previous;
+  for (int number = 0; number < 600; number++) {
+    std::vector<std::string> block;
+    if (random() % 2 == 0) block.assign(previous.begin(), previous.begin() + random() % (previous.size() + 1));
+    const size_t length = 1 + random() % 4;
+    while (block.size() < length) block.push_back(seenBy[random() % seenBy.size()]);
+    if (random() % 4 != 0) block.push_back(paths[random() % paths.size()]);
+    previous = block;
+    const std::string origin =
+        Format("2:%u/%u", nets[random() % std::size(nets)], random() % 2 == 0 ? random() % 40 : random() % 20000);
+
+    std::vector<std::string> written[2];
+    TEchoTrail fresh;
+    for (TEchoTrail *trail : {&kept, &fresh}) {
+      TTextLines lines{"Text"};
+      for (const std::string &line : block) lines.Add(line);
+      trail->TakeFrom(lines);
+      trail->AddToBoth(std::string_view(origin));
+      trail->AddToBoth(ParseAddress("2:100/9"));
+      trail->AppendTo(lines);
+      written[trail == &fresh].assign(lines.begin(), lines.end());
+    }
+    ASSERT_EQ(written[0], written[1]) << number;
   }
 }
 

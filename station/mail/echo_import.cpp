@@ -24,14 +24,18 @@ void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const A
   if (const char *refusal = Refusal(sender)) {
     Run.BadCount++;
     StoreAside(BadBase, SpecialBase::Bad, message, position, refusal);
-  } else if (sent && Area->Record.Storage == StoragePassthrough) {
+    return;
+  }
+  // Storing leaves the lines that make the identifier as they were.
+  const uint32_t id = TDupes::GetEID(&message);
+  if (sent && Area->Record.Storage == StoragePassthrough) {
     // Its key may have been saved with the copies.
-    if (!Dupes.Check(AreaTag, &message)) Dupes.Add(AreaTag, &message);
-  } else if (Dupes.Check(AreaTag, &message)) {
+    if (!Dupes.Check(AreaTag, id)) Dupes.Add(AreaTag, id);
+  } else if (Dupes.Check(AreaTag, id)) {
     Run.DupeCount++;
     StoreAside(DupeBase, SpecialBase::Dupes, message, position, "(Duplicate)");
   } else if (StoreInArea(message, position)) {
-    Dupes.Add(AreaTag, &message);
+    Dupes.Add(AreaTag, id);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "station/mail/seen_by.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "vesk_api/support/text.h"
@@ -15,13 +14,39 @@ uint64_t KeyOf(STOREDADDR entry) { return uint64_t{entry.Net} << 32 | uint64_t{e
 
 constexpr size_t LongestWord = sizeof "65535/65535.65535" - 1;
 
-constexpr size_t LongestNumber = sizeof "65535" - 1;
+// "00" to "99", so that a number is written two digits at a time.
+constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (size_t number = 0; number < 100; number++) {
+    pairs[2 * number] = static_cast<char>('0' + number / 10);
+    pairs[2 * number + 1] = static_cast<char>('0' + number % 10);
+  }
+  return pairs;
+}();
 
-char *PutNumber(char *out, uint16_t number) { return std::to_chars(out, out + LongestNumber, number).ptr; }
+char *PutDigits(char *out, unsigned twoDigits) { return std::copy_n(&DigitPairs[2 * twoDigits], 2, out); }
+
+// A toss writes millions of these, so two digits go at a time.
+char *PutNumber(char *out, uint16_t number) {
+  if (number < 10) {
+    *out++ = static_cast<char>('0' + number);
+  } else if (number < 100) {
+    out = PutDigits(out, number);
+  } else if (number < 1000) {
+    *out++ = static_cast<char>('0' + number / 100);
+    out = PutDigits(out, number % 100);
+  } else if (number < 10000) {
+    out = PutDigits(PutDigits(out, number / 100), number % 100);
+  } else {
+    *out++ = static_cast<char>('0' + number / 10000);
+    out = PutDigits(PutDigits(out, number / 100 % 100), number % 100);
+  }
+  return out;
+}
 
 // Writes an entry's word, without what it shares with the one `before` if there is one, to the LongestWord bytes from
 // `out`; gives its end. A toss writes millions of these.
-char *PutWord(char *out, STOREDADDR entry, const STOREDADDR *before) {
+[[gnu::always_inline]] inline char *PutWord(char *out, STOREDADDR entry, const STOREDADDR *before) {
   const bool sameNet = before && before->Net == entry.Net;
   if (!sameNet) {
     out = PutNumber(out, entry.Net);

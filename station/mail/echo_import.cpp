@@ -72,11 +72,8 @@ const char *TEchoImport::Refusal(const ADDR &sender) const {
 }
 
 void TEchoImport::RebuildTrail(TMailStore &message, const ADDR &sender) {
-  Trail.TakeFrom(message.Text);
-  Trail.AddToBoth(std::string_view(message.FromAddress));
-  Trail.SeenBy.Add(sender);  // or it would get its own mail back, when the message names another system
-  Trail.AddToBoth(Area ? Area->OurAddress : Run.Cfg->Addresses.Main());
-  Trail.AppendTo(message.Text);
+  // The sender goes in too, or it would get its own mail back when the message names another system.
+  Trail.Rebuild(message.Text, message.FromAddress, sender, Area ? Area->OurAddress : Run.Cfg->Addresses.Main());
 }
 
 // The base takes the message without its "AREA:" line. The line returns behind the text afterwards, where the keys

@@ -273,11 +273,15 @@ bool TKludges::Next() {
   return true;
 }
 
+bool TKludges::Holds(const TWritten &written) const {
+  return Entries.size() == written.Entries.size() &&
+         (Entries.empty() ||
+          std::memcmp(Entries.data(), written.Entries.data(), Entries.size() * sizeof(STOREDADDR)) == 0);
+}
+
 void TKludges::WriteKept(std::string_view prefix, TTextLines &lines, TTextLines &spare, TWritten &last) const {
   // Most lists are the last ones again, which one compare of their bytes finds; zones may differ where words do not.
-  const bool bytesAlike =
-      Entries.size() == last.Entries.size() &&
-      (Entries.empty() || std::memcmp(Entries.data(), last.Entries.data(), Entries.size() * sizeof(STOREDADDR)) == 0);
+  const bool bytesAlike = Holds(last);
   const auto same = [](STOREDADDR a, STOREDADDR b) { return KeyOf(a) == KeyOf(b); };
   const size_t matching =
       bytesAlike ? Entries.size() : std::ranges::mismatch(Entries, last.Entries, same).in1 - Entries.begin();

@@ -67,6 +67,8 @@ class TKludges : public STOREDADDR {
     std::vector<size_t> Starts;
     std::vector<std::string> Lines;  // as many as Starts; those after them keep their memory
   };
+  // Whether the list holds the entries that `written` wrote, zones and all.
+  bool Holds(const TWritten &written) const;
   // Appends every entry as WriteLines does. The lines of `last` that hold the same entries and were broken by the same
   // entry are copied, not written again; `last` then holds what this call wrote.
   void WriteKept(std::string_view prefix, TTextLines &lines, TTextLines &spare, TWritten &last) const;
@@ -129,6 +131,9 @@ class TEchoTrail {
 
   // With every entry, for our own bases.
   void AppendTo(TTextLines &lines);
+  // What the import makes of a message's trail: TakeFrom, `from` added to both lists, `sender` to SEEN-BY and `ours` to
+  // both, and AppendTo. A message whose trail lines and additions are those of the message before gets its lists.
+  void Rebuild(TTextLines &lines, std::string_view from, const ADDR &sender, const ADDR &ours);
   // For other systems: without points, and SEEN-BY without the net that stands for ours.
   void AppendForExport(TTextLines &lines, uint16_t pointFakeNet);
 
@@ -142,6 +147,10 @@ class TEchoTrail {
     void Read(std::string_view words, TKludges &list);
     // Leaves `list` as reading all of its lines leaves it.
     void End(TKludges &list);
+    // Whether the lines read since the last End are the kept ones, and so read as `Last`.
+    bool Repeats() const { return !Differs && Matched == Kept; }
+    // Ends a list that Repeats, leaving its list as it is.
+    void EndRepeat() { Matched = 0; }
 
    private:
     struct TLine {
@@ -163,7 +172,16 @@ class TEchoTrail {
   TTextLines Spare;
   TKeptReading SeenByRead;
   TKeptReading PathRead;
-  // What AppendTo wrote last.
+  // Reads the trail lines that end the text into both lists, which it leaves unsorted, and moves them to Spare.
+  void TakeLines(TTextLines &lines);
+  void Append(TTextLines &lines);
+
+  // What Append wrote last.
   TKludges::TWritten SeenByWritten;
   TKludges::TWritten PathWritten;
+  // While the lists hold what the last Rebuild made of them: what it added.
+  bool Rebuilt = false;
+  std::string RebuiltFrom;
+  STOREDADDR RebuiltSender{};
+  STOREDADDR RebuiltOurs{};
 };

@@ -1,6 +1,7 @@
 // What TEchoTrail reads from and writes to the end of a message.
 #include "station/mail/seen_by.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -72,7 +73,7 @@ void TEchoTrail::TKeptReading::Restore(size_t count, TKludges &list) const {
   }
 }
 
-void TEchoTrail::TakeFrom(TTextLines &lines) {
+void TEchoTrail::TakeLines(TTextLines &lines) {
   SeenBy.Sorted = Path.Sorted = false;
   Spare.Clear();
 
@@ -100,24 +101,67 @@ void TEchoTrail::TakeFrom(TTextLines &lines) {
         return true;
       },
       Spare);
+}
+
+void TEchoTrail::TakeFrom(TTextLines &lines) {
+  Rebuilt = false;
+  TakeLines(lines);
   SeenByRead.End(SeenBy);
   PathRead.End(Path);
   SeenBy.Sorted = true;
 }
 
 void TEchoTrail::AddToBoth(const ADDR &address) {
+  Rebuilt = false;
   SeenBy.Add(address);
   Path.Add(address);
 }
 
 void TEchoTrail::AddToBoth(std::string_view address) {
+  Rebuilt = false;
   SeenBy.Add(address);
   Path.Add(address);
 }
 
 void TEchoTrail::AppendTo(TTextLines &lines) {
+  Rebuilt = false;
+  Append(lines);
+}
+
+void TEchoTrail::Append(TTextLines &lines) {
   SeenBy.WriteKept(SeenByKeyword, lines, Spare, SeenByWritten);
   Path.WriteKept(PathKeyword, lines, Spare, PathWritten);
+}
+
+void TEchoTrail::Rebuild(TTextLines &lines, std::string_view from, const ADDR &sender, const ADDR &ours) {
+  const STOREDADDR senderEntry{sender.Zone, sender.Net, sender.Node, sender.Point};
+  const STOREDADDR ourEntry{ours.Zone, ours.Net, ours.Node, ours.Point};
+  const auto same = [](STOREDADDR a, STOREDADDR b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  TakeLines(lines);
+  // The lists still hold what the same lines and additions made of them last time, unless they were changed since;
+  // a change that was not written out leaves them unlike what was written, and one that was clears Rebuilt.
+  if (Rebuilt && SeenByRead.Repeats() && PathRead.Repeats() && from == RebuiltFrom &&
+      same(senderEntry, RebuiltSender) && same(ourEntry, RebuiltOurs) && SeenBy.Holds(SeenByWritten) &&
+      Path.Holds(PathWritten)) {
+    SeenByRead.EndRepeat();
+    PathRead.EndRepeat();
+    SeenBy.Sorted = true;
+    Append(lines);
+    return;
+  }
+  SeenByRead.End(SeenBy);
+  PathRead.End(Path);
+  SeenBy.Sorted = true;
+  SeenBy.Add(from);
+  Path.Add(from);
+  SeenBy.Add(sender);
+  SeenBy.Add(ours);
+  Path.Add(ours);
+  Append(lines);
+  Rebuilt = true;
+  RebuiltFrom = from;
+  RebuiltSender = senderEntry;
+  RebuiltOurs = ourEntry;
 }
 
 void TEchoTrail::AppendForExport(TTextLines &lines, uint16_t pointFakeNet) {

@@ -17,7 +17,7 @@ TEchoImport::TEchoImport(TMailRun &run)
 }
 
 void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const ADDR &sender, bool sent) {
-  if (TossCount == 0 || !EqualsNoCase(TagOf(message), AreaTag)) OpenArea(message, sender);
+  if (!InOpenArea(message)) OpenArea(message, sender);
   if (TossCount++ == 0) ListTag();
   RebuildTrail(message, sender);
 
@@ -40,15 +40,23 @@ void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const A
 }
 
 bool TEchoImport::ImportAgain(TMailStore &message, uint32_t position) {
-  if (TossCount == 0 || !EqualsNoCase(TagOf(message), AreaTag)) OpenArea(message, std::nullopt);
+  if (!InOpenArea(message)) OpenArea(message, std::nullopt);
   if (!Area || LocationOf(Area->Record, *Run.Cfg) == LocationOf(SpecialBase::Bad, *Run.Cfg)) return false;
   if (TossCount++ == 0) ListTag();
   StoreInArea(message, position);
   return true;
 }
 
+// Most messages carry the "AREA:" line of the message before, byte for byte.
+bool TEchoImport::InOpenArea(const TMailStore &message) const {
+  if (TossCount == 0) return false;
+  const std::string &line = *message.Text.begin();
+  return line == OpenedBy || EqualsNoCase(TagOf(message), AreaTag);
+}
+
 void TEchoImport::OpenArea(const TMailStore &message, const std::optional<ADDR> &sender) {
   CloseArea();
+  OpenedBy = *message.Text.begin();
   AreaTag = ToUpper(TagOf(message));
   Area = Areas.Find(AreaTag, sender);
   if (Area && !Areas.OpenBase(*Area)) Area = nullptr;

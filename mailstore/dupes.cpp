@@ -126,18 +126,17 @@ bool TDupes::ReadIndex() {
 bool TDupes::Save() {
   std::ranges::sort(Changed);
   Changed.erase(std::unique(Changed.begin(), Changed.end()), Changed.end());
-  TFile data;
   for (auto place = Changed.begin(); place != Changed.end(); ++place) {
     TArea &area = Areas[*place];
     if (!area.Unsaved || area.Record.EchoTag.empty()) continue;
-    if (!(data.IsOpen() || (ReadIndex() && data.Open(DataPath, FileMode::Create))) || !SaveArea(area.Record, data)) {
+    if (!(Data.IsOpen() || (ReadIndex() && Data.Open(DataPath, FileMode::Create))) || !SaveArea(area.Record, Data)) {
       Changed.erase(Changed.begin(), place);
       return false;
     }
     area.Unsaved = false;
   }
   Changed.clear();
-  return data.Close();
+  return true;
 }
 
 bool TDupes::SaveArea(const DUPEDATA &record, TFile &data) {
@@ -196,6 +195,7 @@ bool TDupes::Delete() {
   Loaded.erase(KeyOf(Selected->Record.EchoTag));
   std::exchange(Selected, nullptr)->Unsaved = false;
   Index.Close();
+  (void)Data.Close();
   Places.clear();
   EntriesRead = 0;
   return ReadIndex();

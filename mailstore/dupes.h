@@ -88,6 +88,7 @@ class TDupes {
   std::string DataPath;
   std::string IndexPath;
   TRecordFile<DUPEIDX> Index;
+  TFile Data;  // dupes.dat, held open like the index once a Save has opened it
   size_t EntriesRead = 0;
   std::unordered_map<std::string, TPlace> Places;  // by upper-cased tag
   std::deque<TArea> Areas;                         // in the order loaded

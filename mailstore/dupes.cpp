@@ -39,10 +39,9 @@ bool TDupes::Load(std::string_view tag) {
   return Places.contains(KeyOf(tag));
 }
 
-bool TDupes::Check(std::string_view tag, const TMailStore *message) {
+bool TDupes::Check(std::string_view tag, uint32_t id) {
   const TArea &area = Select(tag);
   const DUPEDATA &record = area.Record;
-  const uint32_t id = GetEID(message);
   if (!area.MayHold.test(FilterBit(id))) return false;
   // Without an early exit the compiler compares several slots at a time.
   uint32_t matches = 0;
@@ -51,10 +50,9 @@ bool TDupes::Check(std::string_view tag, const TMailStore *message) {
   return matches != 0;
 }
 
-void TDupes::Add(std::string_view tag, const TMailStore *message) {
+void TDupes::Add(std::string_view tag, uint32_t id) {
   TArea &area = Select(tag);
   DUPEDATA &record = area.Record;
-  const uint32_t id = GetEID(message);
   record.Ids[record.Position] = id;
   record.Position = (record.Position + 1) % DupesPerArea;
   if (++area.AddedSinceFiltered < DupesPerArea) {
@@ -78,7 +76,7 @@ void TDupes::MarkUnsaved(TArea &area) {
 }
 
 TDupes::TArea &TDupes::Select(std::string_view tag) {
-  if (Selected && EqualsNoCase(Selected->Record.EchoTag, AsStored(tag))) return *Selected;
+  if (Selected && (tag == SelectedAs || EqualsNoCase(Selected->Record.EchoTag, AsStored(tag)))) return *Selected;
 
   TArea *&area = Loaded[KeyOf(tag)];
   if (!area) {
@@ -88,6 +86,7 @@ TDupes::TArea &TDupes::Select(std::string_view tag) {
     ReadArea(*area);
   }
   Selected = area;
+  SelectedAs = tag;
   return *area;
 }
 
@@ -98,12 +97,19 @@ void TDupes::ReadArea(TArea &area) {
   TFile data;
   const bool found = place != Places.end() && data.Open(DataPath, FileMode::Read) &&
                      ReadRecord(data, place->second.Offset, tag, area.Record);
-  if (found) place->second.Found = true;
-  if (!found) area.Record = {.EchoTag = tag};
   if (area.Record.Position >= DupesPerArea) area.Record.Position = 0;
-  Filter(area);
   area.Unsaved = false;
-  if (!found) MarkUnsaved(area);
+  if (found) {
+    place->second.Found = true;
+    Filter(area);
+    return;
+  }
+  area.Record = {.EchoTag = tag};
+  // Every slot of a new area holds 0.
+  area.MayHold.reset();
+  area.MayHold.set(FilterBit(0));
+  area.AddedSinceFiltered = 0;
+  MarkUnsaved(area);
 }
 
 // Takes in the entries that were appended since the last call.
@@ -120,22 +126,22 @@ bool TDupes::ReadIndex() {
 bool TDupes::Save() {
   std::ranges::sort(Changed);
   Changed.erase(std::unique(Changed.begin(), Changed.end()), Changed.end());
-  TFile data;
   for (auto place = Changed.begin(); place != Changed.end(); ++place) {
     TArea &area = Areas[*place];
     if (!area.Unsaved || area.Record.EchoTag.empty()) continue;
-    if (!(data.IsOpen() || (ReadIndex() && data.Open(DataPath, FileMode::Create))) || !SaveArea(area.Record, data)) {
+    if (!(Data.IsOpen() || (ReadIndex() && Data.Open(DataPath, FileMode::Create))) || !SaveArea(area.Record, Data)) {
       Changed.erase(Changed.begin(), place);
       return false;
     }
     area.Unsaved = false;
   }
   Changed.clear();
-  return data.Close();
+  return true;
 }
 
 bool TDupes::SaveArea(const DUPEDATA &record, TFile &data) {
-  const auto place = Places.find(KeyOf(record.EchoTag));
+  const std::string key = KeyOf(record.EchoTag);
+  const auto place = Places.find(key);
   const bool listed = place != Places.end();
   if (DUPEDATA stored;
       listed && (place->second.Found || ReadRecord(data, place->second.Offset, record.EchoTag, stored))) {
@@ -144,7 +150,12 @@ bool TDupes::SaveArea(const DUPEDATA &record, TFile &data) {
 
   const DUPEIDX entry{record.EchoTag, static_cast<uint32_t>(data.Size())};
   if (!data.Extend(entry.Offset, BytesOf(record))) return false;
-  if (!listed) return Index.Append(entry) && ReadIndex();
+  if (!listed) {
+    if (!Index.Append(entry) || !ReadIndex()) return false;
+    const auto added = Places.find(key);
+    if (added != Places.end() && added->second.Offset == entry.Offset) added->second.Found = true;
+    return true;
+  }
   if (!Index.Write(place->second.Entry, entry)) return false;
   place->second = {place->second.Entry, entry.Offset, true};
   return true;
@@ -184,6 +195,7 @@ bool TDupes::Delete() {
   Loaded.erase(KeyOf(Selected->Record.EchoTag));
   std::exchange(Selected, nullptr)->Unsaved = false;
   Index.Close();
+  (void)Data.Close();
   Places.clear();
   EntriesRead = 0;
   return ReadIndex();

@@ -42,8 +42,11 @@ class TDupes {
 
   // Check and Add load the area themselves. False when the files do not know it.
   bool Load(std::string_view tag);
-  bool Check(std::string_view tag, const TMailStore *message);
-  void Add(std::string_view tag, const TMailStore *message);
+  bool Check(std::string_view tag, const TMailStore *message) { return Check(tag, GetEID(message)); }
+  void Add(std::string_view tag, const TMailStore *message) { Add(tag, GetEID(message)); }
+  // The same for a message whose GetEID is `id`.
+  bool Check(std::string_view tag, uint32_t id);
+  void Add(std::string_view tag, uint32_t id);
 
   // Writes every area that is new or changed.
   [[nodiscard]] bool Save();
@@ -85,6 +88,7 @@ class TDupes {
   std::string DataPath;
   std::string IndexPath;
   TRecordFile<DUPEIDX> Index;
+  TFile Data;  // dupes.dat, held open like the index once a Save has opened it
   size_t EntriesRead = 0;
   std::unordered_map<std::string, TPlace> Places;  // by upper-cased tag
   std::deque<TArea> Areas;                         // in the order loaded
@@ -92,4 +96,5 @@ class TDupes {
   std::vector<size_t> Changed;
   std::unordered_map<std::string, TArea *> Loaded;  // by upper-cased tag
   TArea *Selected = nullptr;
+  std::string SelectedAs;  // the tag as Select was given it, which the next call is given again as a rule
 };

@@ -17,34 +17,46 @@ TEchoImport::TEchoImport(TMailRun &run)
 }
 
 void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const ADDR &sender, bool sent) {
-  if (TossCount == 0 || !EqualsNoCase(TagOf(message), AreaTag)) OpenArea(message, sender);
+  if (!InOpenArea(message)) OpenArea(message, sender);
   if (TossCount++ == 0) ListTag();
   RebuildTrail(message, sender);
 
   if (const char *refusal = Refusal(sender)) {
     Run.BadCount++;
     StoreAside(BadBase, SpecialBase::Bad, message, position, refusal);
-  } else if (sent && Area->Record.Storage == StoragePassthrough) {
+    return;
+  }
+  // Storing leaves the lines that make the identifier as they were.
+  const uint32_t id = TDupes::GetEID(&message);
+  if (sent && Area->Record.Storage == StoragePassthrough) {
     // Its key may have been saved with the copies.
-    if (!Dupes.Check(AreaTag, &message)) Dupes.Add(AreaTag, &message);
-  } else if (Dupes.Check(AreaTag, &message)) {
+    if (!Dupes.Check(AreaTag, id)) Dupes.Add(AreaTag, id);
+  } else if (Dupes.Check(AreaTag, id)) {
     Run.DupeCount++;
     StoreAside(DupeBase, SpecialBase::Dupes, message, position, "(Duplicate)");
   } else if (StoreInArea(message, position)) {
-    Dupes.Add(AreaTag, &message);
+    Dupes.Add(AreaTag, id);
   }
 }
 
 bool TEchoImport::ImportAgain(TMailStore &message, uint32_t position) {
-  if (TossCount == 0 || !EqualsNoCase(TagOf(message), AreaTag)) OpenArea(message, std::nullopt);
+  if (!InOpenArea(message)) OpenArea(message, std::nullopt);
   if (!Area || LocationOf(Area->Record, *Run.Cfg) == LocationOf(SpecialBase::Bad, *Run.Cfg)) return false;
   if (TossCount++ == 0) ListTag();
   StoreInArea(message, position);
   return true;
 }
 
+// Most messages carry the "AREA:" line of the message before, byte for byte.
+bool TEchoImport::InOpenArea(const TMailStore &message) const {
+  if (TossCount == 0) return false;
+  const std::string &line = *message.Text.begin();
+  return line == OpenedBy || EqualsNoCase(TagOf(message), AreaTag);
+}
+
 void TEchoImport::OpenArea(const TMailStore &message, const std::optional<ADDR> &sender) {
   CloseArea();
+  OpenedBy = *message.Text.begin();
   AreaTag = ToUpper(TagOf(message));
   Area = Areas.Find(AreaTag, sender);
   if (Area && !Areas.OpenBase(*Area)) Area = nullptr;
@@ -68,11 +80,8 @@ const char *TEchoImport::Refusal(const ADDR &sender) const {
 }
 
 void TEchoImport::RebuildTrail(TMailStore &message, const ADDR &sender) {
-  Trail.TakeFrom(message.Text);
-  Trail.AddToBoth(std::string_view(message.FromAddress));
-  Trail.SeenBy.Add(sender);  // or it would get its own mail back, when the message names another system
-  Trail.AddToBoth(Area ? Area->OurAddress : Run.Cfg->Addresses.Main());
-  Trail.AppendTo(message.Text);
+  // The sender goes in too, or it would get its own mail back when the message names another system.
+  Trail.Rebuild(message.Text, message.FromAddress, sender, Area ? Area->OurAddress : Run.Cfg->Addresses.Main());
 }
 
 // The base takes the message without its "AREA:" line. The line returns behind the text afterwards, where the keys

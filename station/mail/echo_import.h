@@ -45,6 +45,7 @@ class TEchoImport {
   void Finish();
 
  private:
+  bool InOpenArea(const TMailStore &message) const;
   void OpenArea(const TMailStore &message, const std::optional<ADDR> &sender);
   void ListTag();
   // Why the sender may not post in the open area; null when he may.
@@ -66,6 +67,7 @@ class TEchoImport {
   TTossBase BadBase;
   TTossBase DupeBase;
 
+  std::string OpenedBy;       // the "AREA:" line that named it
   std::string AreaTag;        // in capitals
   TEchoArea *Area = nullptr;  // null when the tag has none
   uint32_t TossCount = 0;     // of the run of messages with that tag; 0 when there is no such run

@@ -1,31 +1,52 @@
 #include "station/mail/seen_by.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 
 #include "vesk_api/support/text.h"
 
 namespace {
 
-constexpr std::string_view SeenByKeyword = "SEEN-BY:";
-constexpr std::string_view PathKeyword = "\001PATH:";
 constexpr size_t UsualEntries = 2000;
 constexpr size_t UnindexedEntries = 64;
-// A trail longer than these, which no usual message has, is not kept for the next message.
-constexpr size_t RememberedWords = 4096;
-constexpr size_t RememberedLines = 64;
 
 uint64_t KeyOf(STOREDADDR entry) { return uint64_t{entry.Net} << 32 | uint64_t{entry.Node} << 16 | entry.Point; }
 
 constexpr size_t LongestWord = sizeof "65535/65535.65535" - 1;
 
-constexpr size_t LongestNumber = sizeof "65535" - 1;
+// "00" to "99", so that a number is written two digits at a time.
+constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (size_t number = 0; number < 100; number++) {
+    pairs[2 * number] = static_cast<char>('0' + number / 10);
+    pairs[2 * number + 1] = static_cast<char>('0' + number % 10);
+  }
+  return pairs;
+}();
 
-char *PutNumber(char *out, uint16_t number) { return std::to_chars(out, out + LongestNumber, number).ptr; }
+char *PutDigits(char *out, unsigned twoDigits) { return std::copy_n(&DigitPairs[2 * twoDigits], 2, out); }
+
+// A toss writes millions of these, so two digits go at a time.
+char *PutNumber(char *out, uint16_t number) {
+  if (number < 10) {
+    *out++ = static_cast<char>('0' + number);
+  } else if (number < 100) {
+    out = PutDigits(out, number);
+  } else if (number < 1000) {
+    *out++ = static_cast<char>('0' + number / 100);
+    out = PutDigits(out, number % 100);
+  } else if (number < 10000) {
+    out = PutDigits(PutDigits(out, number / 100), number % 100);
+  } else {
+    *out++ = static_cast<char>('0' + number / 10000);
+    out = PutDigits(PutDigits(out, number / 100 % 100), number % 100);
+  }
+  return out;
+}
 
 // Writes an entry's word, without what it shares with the one `before` if there is one, to the LongestWord bytes from
 // `out`; gives its end. A toss writes millions of these.
-char *PutWord(char *out, STOREDADDR entry, const STOREDADDR *before) {
+[[gnu::always_inline]] inline char *PutWord(char *out, STOREDADDR entry, const STOREDADDR *before) {
   const bool sameNet = before && before->Net == entry.Net;
   if (!sameNet) {
     out = PutNumber(out, entry.Net);
@@ -102,10 +123,6 @@ STOREDADDR TakeAddress(std::string_view &text, STOREDADDR before) {
   word.SkipWord();
   text = word.Rest();
   return {zone, net, number, point};
-}
-
-bool HasKeyword(std::string_view line, std::string_view keyword) {
-  return line.starts_with(keyword) && line.substr(keyword.size()).starts_with(' ');
 }
 
 }  // namespace
@@ -224,8 +241,20 @@ void TKludges::Delete() {
   MoreKeys.erase(KeyOf(*this));
 }
 
-bool TKludges::WritesAs(const TKludges &other) const {
-  return std::ranges::equal(Entries, other.Entries, [](STOREDADDR a, STOREDADDR b) { return KeyOf(a) == KeyOf(b); });
+void TKludges::CopyEntries(const TKludges &other) {
+  MakeCurrent(other);
+  Entries = other.Entries;
+  Greatest = other.Greatest;
+  Keys = other.Keys;
+  if (!MoreKeys.empty() || !other.MoreKeys.empty()) MoreKeys = other.MoreKeys;
+  Ceilings = other.Ceilings;
+}
+
+void TKludges::KeepFirst(size_t count, STOREDADDR current) {
+  Entries.resize(count);
+  Greatest = 0;
+  for (const STOREDADDR entry : Entries) Greatest = std::max(Greatest, KeyOf(entry));
+  MakeCurrent(current);
 }
 
 bool TKludges::First() {
@@ -244,15 +273,56 @@ bool TKludges::Next() {
   return true;
 }
 
+bool TKludges::Holds(const TWritten &written) const {
+  return Entries.size() == written.Entries.size() &&
+         (Entries.empty() ||
+          std::memcmp(Entries.data(), written.Entries.data(), Entries.size() * sizeof(STOREDADDR)) == 0);
+}
+
+void TKludges::WriteKept(std::string_view prefix, TTextLines &lines, TTextLines &spare, TWritten &last) const {
+  // Most lists are the last ones again, which one compare of their bytes finds; zones may differ where words do not.
+  const bool bytesAlike = Holds(last);
+  const auto same = [](STOREDADDR a, STOREDADDR b) { return KeyOf(a) == KeyOf(b); };
+  const size_t matching =
+      bytesAlike ? Entries.size() : std::ranges::mismatch(Entries, last.Entries, same).in1 - Entries.begin();
+  // A line but the last is written alike when its entries and the one that broke it off are the same; the last line,
+  // when all are.
+  const size_t lastLines = last.Starts.size();
+  size_t kept = 0;
+  for (; kept < lastLines; kept++) {
+    const bool alike = kept + 1 < lastLines ? last.Starts[kept + 1] < matching
+                                            : matching == Entries.size() && matching == last.Entries.size();
+    if (!alike) break;
+    lines.AddFrom(spare) = last.Lines[kept];
+  }
+  if (kept == lastLines && kept != 0) return;
+
+  const size_t from = kept == 0 ? 0 : last.Starts[kept];
+  last.Starts.resize(kept);
+  TLineWriter writer{prefix, lines, spare};
+  for (size_t at = from; at < Entries.size(); at++) {
+    if (writer.Write(Entries[at])) last.Starts.push_back(at);
+  }
+  writer.Finish();
+  last.Entries = Entries;
+  if (last.Starts.size() > MostKeptLines) {
+    last = {};
+    return;
+  }
+  if (last.Lines.size() < last.Starts.size()) last.Lines.resize(last.Starts.size());
+  std::copy(std::prev(lines.end(), static_cast<ptrdiff_t>(last.Starts.size() - kept)), lines.end(),
+            last.Lines.begin() + static_cast<ptrdiff_t>(kept));
+}
+
 // A line begins with the prefix and a whole word; each further word leaves out what it shares with the one before.
-void TKludges::TLineWriter::Write(STOREDADDR entry) {
+bool TKludges::TLineWriter::Write(STOREDADDR entry) {
   if (Length != 0) {
     const char *end = PutWord(&Bytes[Length + 1], entry, &Before);
     if (static_cast<size_t>(end - Bytes.data()) <= MaxLineLength) {
       Bytes[Length] = ' ';
       Length = end - Bytes.data();
       Before = entry;
-      return;
+      return false;
     }
     Finish();
   }
@@ -260,89 +330,10 @@ void TKludges::TLineWriter::Write(STOREDADDR entry) {
   Bytes[Prefix.size()] = ' ';
   Length = PutWord(&Bytes[Prefix.size() + 1], entry, nullptr) - Bytes.data();
   Before = entry;
+  return true;
 }
 
 void TKludges::TLineWriter::Finish() {
   if (Length != 0) Lines.AddFrom(Spare).assign(Bytes.data(), Length);
   Length = 0;
-}
-
-void TEchoTrail::TakeFrom(TTextLines &lines) {
-  SeenBy.Clear();
-  Path.Clear();
-  SeenBy.Sorted = Path.Sorted = false;
-  Spare.Clear();
-
-  auto first = lines.end();
-  for (auto line = lines.end(); line != lines.begin();) {
-    --line;
-    if (HasKeyword(*line, SeenByKeyword) || HasKeyword(*line, PathKeyword)) {
-      first = line;
-    } else if (!line->empty()) {
-      break;
-    }
-  }
-
-  // A word may continue from the line before, so the block is read forwards. Its empty lines stay.
-  SeenByWords.clear();
-  lines.MoveIf(
-      first,
-      [&](const std::string &line) {
-        if (line.empty()) return false;
-        // Each line's words begin with the blank after its keyword, so none runs on into the next line's.
-        if (IsKludge(line)) {
-          Path.AddString(std::string_view(line).substr(PathKeyword.size()));
-        } else {
-          SeenByWords += std::string_view(line).substr(SeenByKeyword.size());
-        }
-        return true;
-      },
-      Spare);
-  SeenByRepeated = SeenByWords == LastSeenByWords;
-  if (SeenByRepeated) {
-    SeenBy = LastSeenBy;
-  } else {
-    SeenBy.AddString(SeenByWords);
-    LastSeenByWords.swap(SeenByWords);
-    LastSeenBy = SeenBy;
-    if (LastSeenByWords.size() > RememberedWords) {
-      LastSeenByWords.clear();
-      LastSeenBy = {};
-    }
-  }
-  SeenBy.Sorted = true;
-}
-
-void TEchoTrail::AddToBoth(const ADDR &address) {
-  SeenBy.Add(address);
-  Path.Add(address);
-}
-
-void TEchoTrail::AddToBoth(std::string_view address) {
-  SeenBy.Add(address);
-  Path.Add(address);
-}
-
-void TEchoTrail::AppendTo(TTextLines &lines) {
-  if (WrittenKept && SeenBy.WritesAs(SeenByWritten) && Path.WritesAs(PathWritten)) {
-    for (const std::string &line : LinesWritten) lines.AddFrom(Spare) = line;
-    return;
-  }
-  const size_t before = lines.Elements();
-  const auto all = [](STOREDADDR) { return true; };
-  SeenBy.WriteLines(SeenByKeyword, lines, Spare, all);
-  Path.WriteLines(PathKeyword, lines, Spare, all);
-  // Lists written twice in a row as good as always come with the same SEEN-BY.
-  WrittenKept = SeenByRepeated && lines.Elements() - before <= RememberedLines;
-  if (!WrittenKept) return;
-  LinesWritten.resize(lines.Elements() - before);
-  std::copy(std::prev(lines.end(), std::ssize(LinesWritten)), lines.end(), LinesWritten.begin());
-  SeenByWritten = SeenBy;
-  PathWritten = Path;
-}
-
-void TEchoTrail::AppendForExport(TTextLines &lines, uint16_t pointFakeNet) {
-  SeenBy.WriteLines(SeenByKeyword, lines, Spare,
-                    [=](STOREDADDR entry) { return entry.Point == 0 && entry.Net != pointFakeNet; });
-  Path.WriteLines(PathKeyword, lines, Spare, [](STOREDADDR entry) { return entry.Point == 0; });
 }

@@ -41,8 +41,13 @@ class TKludges : public STOREDADDR {
   bool First();
   bool Next();
 
-  // Whether both list the same entries in the same order, which they write alike; zones are not compared.
-  bool WritesAs(const TKludges &other) const;
+  size_t Size() const { return Entries.size(); }
+  bool Indexed() const { return !Keys.empty() || !MoreKeys.empty(); }
+  // Takes the entries of `other` and its current entry, and keeps its own order rule.
+  void CopyEntries(const TKludges &other);
+  // Leaves the first `count` entries of a list without an index, and `current` as the current entry: the list as
+  // reading it stood when it had reached them.
+  void KeepFirst(size_t count, STOREDADDR current);
 
   // Appends the entries that are `wanted`, as lines of at most 70 characters, in the memory of `spare`'s lines first.
   template <typename Predicate>
@@ -54,6 +59,20 @@ class TKludges : public STOREDADDR {
     writer.Finish();
   }
 
+  // A list of more lines, which no usual message has, is not kept for the next message.
+  static constexpr size_t MostKeptLines = 64;
+  // What WriteKept wrote last: the entries, and its lines with the place of each line's first entry.
+  struct TWritten {
+    std::vector<STOREDADDR> Entries;
+    std::vector<size_t> Starts;
+    std::vector<std::string> Lines;  // as many as Starts; those after them keep their memory
+  };
+  // Whether the list holds the entries that `written` wrote, zones and all.
+  bool Holds(const TWritten &written) const;
+  // Appends every entry as WriteLines does. The lines of `last` that hold the same entries and were broken by the same
+  // entry are copied, not written again; `last` then holds what this call wrote.
+  void WriteKept(std::string_view prefix, TTextLines &lines, TTextLines &spare, TWritten &last) const;
+
  private:
   static constexpr size_t MaxLineLength = 70;
 
@@ -63,7 +82,8 @@ class TKludges : public STOREDADDR {
     TLineWriter(std::string_view prefix, TTextLines &lines, TTextLines &spare)
         : Prefix(prefix.substr(0, MaxLineLength)), Lines(lines), Spare(spare) {}
 
-    void Write(STOREDADDR entry);
+    // True when the entry begins a line.
+    bool Write(STOREDADDR entry);
     void Finish();
 
    private:
@@ -81,7 +101,6 @@ class TKludges : public STOREDADDR {
   void BuildIndex();
   // The Ceilings of the entries from `from` on, from those before it.
   void RebuildCeilings(size_t from);
-  bool Indexed() const { return !Keys.empty() || !MoreKeys.empty(); }
   std::vector<STOREDADDR>::iterator Find(STOREDADDR address);
 
   std::vector<STOREDADDR> Entries;
@@ -112,22 +131,57 @@ class TEchoTrail {
 
   // With every entry, for our own bases.
   void AppendTo(TTextLines &lines);
+  // What the import makes of a message's trail: TakeFrom, `from` added to both lists, `sender` to SEEN-BY and `ours` to
+  // both, and AppendTo. A message whose trail lines and additions are those of the message before gets its lists.
+  void Rebuild(TTextLines &lines, std::string_view from, const ADDR &sender, const ADDR &ours);
   // For other systems: without points, and SEEN-BY without the net that stands for ours.
   void AppendForExport(TTextLines &lines, uint16_t pointFakeNet);
 
  private:
+  // Reads one list's lines, and keeps them and what they read as. Messages that came the same way carry the same lists,
+  // or lists that differ only near their ends, so the lines that begin a list as they began the last one are not read
+  // again.
+  class TKeptReading {
+   public:
+    // One line's words, in the order of the text.
+    void Read(std::string_view words, TKludges &list);
+    // Leaves `list` as reading all of its lines leaves it.
+    void End(TKludges &list);
+    // Whether the lines read since the last End are the kept ones, and so read as `Last`.
+    bool Repeats() const { return !Differs && Matched == Kept; }
+    // Ends a list that Repeats, leaving its list as it is.
+    void EndRepeat() { Matched = 0; }
+
+   private:
+    struct TLine {
+      std::string Words;
+      size_t Entries;  // of the list after it
+      STOREDADDR Current;
+    };
+    // Makes `list` what the first `count` kept lines read as.
+    void Restore(size_t count, TKludges &list) const;
+
+    std::vector<TLine> Lines;  // the first Kept hold the last list's lines; the rest keep their memory
+    size_t Kept = 0;
+    TKludges Last;         // what the kept lines read as
+    size_t Matched = 0;    // of this list's lines, each the same as the kept line in its place
+    bool Differs = false;  // a line of this list was not the kept line in its place
+  };
+
   // The lines that TakeFrom took off, whose memory the lines appended next reuse: a toss writes as many as it takes.
   TTextLines Spare;
-  // The words of the SEEN-BY lines last read, and what they read as. Messages that came the same way carry the same
-  // SEEN-BY, which is then not read again.
-  std::string SeenByWords;
-  std::string LastSeenByWords;
-  TKludges LastSeenBy;
-  bool SeenByRepeated = false;
-  // The lists that AppendTo wrote last, and their lines, which the same lists are given again. They are kept only
-  // when they came with a repeated SEEN-BY.
-  bool WrittenKept = false;
-  TKludges SeenByWritten;
-  TKludges PathWritten;
-  std::vector<std::string> LinesWritten;
+  TKeptReading SeenByRead;
+  TKeptReading PathRead;
+  // Reads the trail lines that end the text into both lists, which it leaves unsorted, and moves them to Spare.
+  void TakeLines(TTextLines &lines);
+  void Append(TTextLines &lines);
+
+  // What Append wrote last.
+  TKludges::TWritten SeenByWritten;
+  TKludges::TWritten PathWritten;
+  // While the lists hold what the last Rebuild made of them: what it added.
+  bool Rebuilt = false;
+  std::string RebuiltFrom;
+  STOREDADDR RebuiltSender{};
+  STOREDADDR RebuiltOurs{};
 };

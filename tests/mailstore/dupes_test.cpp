@@ -68,6 +68,17 @@ TEST_F(Dupes, ForgetWhatIsDiscarded) {
   EXPECT_EQ(System.Read("sys/dupes.dat"), Record("A", 1, 1) + Record("B", 1, 3));
 }
 
+TEST_F(Dupes, WriteAnAreaOverItsOwnRecordOnceItIsSaved) {
+  Base.Add("A", Message(1));
+  ASSERT_TRUE(Base.Save());
+  Base.Add("B", Message(3));
+  Base.Add("A", Message(2));
+  ASSERT_TRUE(Base.Save());
+  const std::string bothIds = Le32(StringCrc32(MsgId(1))) + Le32(StringCrc32(MsgId(2)));
+  EXPECT_EQ(System.Read("sys/dupes.dat"), Padded("A", 64) + Le16(2) + Padded(bothIds, 4000) + Record("B", 1, 3));
+  EXPECT_EQ(System.Read("sys/dupes.idx"), Padded("A", 64) + Le32(0) + Padded("B", 64) + Le32(4066));
+}
+
 TEST_F(Dupes, RememberTheLastThousand) {
   for (const int added : {999, 1001, 2500}) {
     const std::string tag = std::to_string(added);
@@ -106,6 +117,11 @@ TEST_F(Dupes, DeleteOneAreaAndMoveTheOthersDown) {
   ASSERT_TRUE(Base.Save() && Base.Load("A") && Base.Delete() && Base.Save());
   EXPECT_EQ(System.Read("sys/dupes.dat"), Record("B", 1, 2));
   EXPECT_EQ(System.Read("sys/dupes.idx"), Padded("B", 64) + Le32(0));
+  // What is saved afterwards goes into the files that replaced the old ones.
+  Base.Add("B", Message(3));
+  ASSERT_TRUE(Base.Save());
+  const std::string bothIds = Le32(StringCrc32(MsgId(2))) + Le32(StringCrc32(MsgId(3)));
+  EXPECT_EQ(System.Read("sys/dupes.dat"), Padded("B", 64) + Le16(2) + Padded(bothIds, 4000));
   EXPECT_FALSE(Base.Check("A", Message(1)));
 }
 

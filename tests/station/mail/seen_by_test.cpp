@@ -171,6 +171,10 @@ TEST(SeenBy, KeepsOneOrderAtEveryLength) {
 TEST(SeenBy, AKeptTrailWritesWhatANewOneWould) {
   std::string longLine = "SEEN-BY: 300/1";
   for (int node = 2; node < 1500; node++) longLine += Format(" %d", node);
+  // Its first line is broken off before "300/1", where a shorter word would still fit.
+  std::string brokenLine = "SEEN-BY: 100/1";
+  for (int node = 2; node < 22; node++) brokenLine += Format(" %d", node);
+  brokenLine += " 300/1";
   const std::vector<std::pair<std::vector<std::string>, const char *>> messages = {
       {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
       {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
@@ -182,6 +186,10 @@ TEST(SeenBy, AKeptTrailWritesWhatANewOneWould) {
       {{"Text", longLine}, "2:100/3"},
       {{"Text", longLine}, "2:100/3"},
       {{"Text", "SEEN-BY: 100/1 2", "\001PATH: 100/2"}, "2:100/3"},
+      {{"Text", brokenLine}, "2:400/1"},
+      {{"Text", brokenLine}, "2:300/1"},
+      {{"Text", brokenLine}, "2:400/1"},
+      {{"Text", brokenLine}, "2:100/99"},
   };
   TEchoTrail kept;
   for (size_t number = 0; number < messages.size(); number++) {
@@ -198,6 +206,77 @@ TEST(SeenBy, AKeptTrailWritesWhatANewOneWould) {
       written[trail == &fresh].insert(written[trail == &fresh].end(), lines.begin(), lines.end());
     }
     EXPECT_EQ(written[0], written[1]) << number;
+  }
+}
+
+// Messages that came the same way share their first trail lines or all of them, which a kept trail does not read or
+// write again: each message still gets what a new trail gives it, wherever the lists part, whatever is added, however
+// long they are and whatever changed a rebuilt trail's lists in between.
+TEST(SeenBy, AKeptTrailWritesWhatANewOneWouldWhereListsShareTheirLines) {
+  std::vector<std::string> seenBy = {"SEEN-BY: 100/1 2 3 10 20 30 200/0 1 5 17 230/1 4 250/1 25",
+                                     "SEEN-BY: 301/1 335/364 450/1024 460/58 5020/400 1042 5030/1",
+                                     "SEEN-BY: 301/1 335/364 450/1024 460/58 5020/400 1042 5030/2",
+                                     "SEEN-BY: .7 100/1 3 600/1 2 3 4 5 6 7 8 9", "SEEN-BY: 700/1"};
+  std::string many = "SEEN-BY: 800/1";
+  for (int node = 2; node < 80; node++) many += Format(" %d", node);
+  seenBy.push_back(many);
+  const std::vector<std::string> paths = {"\001PATH: 5020/400 250/1 100/2", "\001PATH: 5020/400 250/1 100/2 100/2",
+                                          "\001PATH: 100/7"};
+  // Origins of every length land in every line, and where a line was broken.
+  const uint16_t nets[] = {100, 230, 250, 301, 5020, 999};
+  const ADDR senders[] = {ParseAddress("2:100/1"), ParseAddress("2:5020/400"), ParseAddress("2:100/1.5")};
+  const ADDR ours[] = {ParseAddress("2:100/9"), ParseAddress("2:100/8")};
+
+  std::mt19937 random(7);
+  // Each part of a message is kept from the one before, or its lines are kept up to a point and others follow.
+  const auto change = [&](std::vector<std::string> &lines, const std::vector<std::string> &pool, size_t most) {
+    if (random() % 2 == 0) return;
+    lines.resize(random() % (lines.size() + 1));
+    const size_t length = random() % (most + 1);
+    while (lines.size() < length) lines.push_back(pool[random() % pool.size()]);
+  };
+  TEchoTrail stepped;
+  TEchoTrail rebuilt;
+  std::vector<std::string> seenByLines;
+  std::vector<std::string> pathLines;
+  std::string origin = "2:100/2";
+  ADDR sender = senders[0];
+  ADDR our = ours[0];
+  for (int number = 0; number < 2000; number++) {
+    change(seenByLines, seenBy, 4);
+    change(pathLines, paths, 2);
+    std::vector<std::string> block = seenByLines;
+    block.insert(block.end(), pathLines.begin(), pathLines.end());
+    if (random() % 2 == 0) {
+      origin =
+          Format("2:%u/%u", nets[random() % std::size(nets)], random() % 2 == 0 ? random() % 40 : random() % 20000);
+    }
+    if (random() % 4 == 0) sender = senders[random() % std::size(senders)];
+    if (random() % 4 == 0) our = ours[random() % std::size(ours)];
+    if (random() % 10 == 0) {
+      (random() % 2 == 0 ? rebuilt.SeenBy : rebuilt.Path).Add(ParseAddress("2:4242/1"));
+      TTextLines shown;
+      if (random() % 2 == 0) rebuilt.AppendTo(shown);
+    }
+
+    std::vector<std::string> written[3];
+    TEchoTrail fresh;
+    for (TEchoTrail *trail : {&stepped, &fresh, &rebuilt}) {
+      TTextLines lines{"Text"};
+      for (const std::string &line : block) lines.Add(line);
+      if (trail == &rebuilt) {
+        trail->Rebuild(lines, origin, sender, our);
+      } else {
+        trail->TakeFrom(lines);
+        trail->AddToBoth(std::string_view(origin));
+        trail->SeenBy.Add(sender);
+        trail->AddToBoth(our);
+        trail->AppendTo(lines);
+      }
+      written[trail == &stepped ? 0 : trail == &fresh ? 1 : 2].assign(lines.begin(), lines.end());
+    }
+    ASSERT_EQ(written[0], written[1]) << number;
+    ASSERT_EQ(written[2], written[1]) << number;
   }
 }
 

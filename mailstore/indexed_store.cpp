@@ -21,9 +21,10 @@ bool TIndexedStore::OpenFiles(const std::vector<std::string> &paths) {
   return IsOpen;
 }
 
-bool TIndexedStore::Rest() {
+// Files kept open are checked at the next lock as those of a base in use are.
+bool TIndexedStore::Rest(bool keepFiles) {
   (void)WriteGathered();
-  Files.Close();
+  if (!keepFiles) Files.Close();
   for (std::string &bytes : Gathered) bytes.shrink_to_fit();
   if (Table.size() > RestingTableLimit) {
     Table.clear();

@@ -19,7 +19,7 @@ class TIndexedStore : public TListedStore {
   using TMailStore::Read;
 
   void Close() override;
-  bool Rest() override;
+  bool Rest(bool keepFiles = false) override;
   bool Readable() override { return UpdateTable(); }
   [[nodiscard]] bool Add(const TTextLines &lines) override;
   [[nodiscard]] bool ReadHeader(uint32_t number) override;

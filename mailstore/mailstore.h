@@ -27,9 +27,10 @@ class TMailStore : public TMessageHeader {
   // Safe to call twice.
   virtual void Close() {}
   // For a base that the caller leaves alone for a while, but means to use again. One that can writes what it gathered
-  // (Flush tells how that went), gives back its descriptors and keeps what it knows; its next use takes them again.
-  // False, with nothing done, for one that cannot (a newsgroup keeps its connection): close that one instead.
-  [[nodiscard]] virtual bool Rest() { return false; }
+  // (Flush tells how that went), gives back its memory and, unless `keepFiles`, its descriptors, and keeps what it
+  // knows; its next use takes them again. False, with nothing done, for one that cannot (a newsgroup keeps its
+  // connection): close that one instead.
+  [[nodiscard]] virtual bool Rest(bool /*keepFiles*/ = false) { return false; }
   // Tells a base that is out of reach or damaged from one that merely has no messages.
   virtual bool Readable() { return true; }
 

@@ -1,17 +1,38 @@
 #include "station/mail/echo_areas.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 #include "mailstore/factory.h"
 #include "vesk_api/support/text.h"
 
 namespace {
 
-// A base keeps up to five files open. With the pending packets this stays below the usual limit of 1024 descriptors.
+// The bases that keep their gather buffers between uses.
 constexpr size_t MaxOpenBases = 150;
+// A base keeps up to five files open, and the pending packets, the log and the databases take some more: at the usual
+// limit of 1024 descriptors, the bases that keep their files are those that keep their buffers.
+constexpr size_t FilesPerBase = 5;
+constexpr rlim_t OtherFiles = 274;
+constexpr rlim_t MostFilesUsed = 65536;
+
+// Opening a base again costs more than keeping its files, so as many keep them as the descriptors allow.
+size_t BasesThatMayKeepFiles() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return MaxOpenBases;
+  const rlim_t files = std::min(limit.rlim_cur, MostFilesUsed);
+  return std::max<size_t>(MaxOpenBases, files > OtherFiles ? (files - OtherFiles) / FilesPerBase : 0);
+}
 
 }  // namespace
 
 TEchoAreas::TEchoAreas(const TMailRun &run)
-    : Run(run), MsgData(run.Cfg->SystemPath), EchoLink(run.Cfg->SystemPath), Creator(run, MsgData, EchoLink) {
+    : Run(run),
+      MsgData(run.Cfg->SystemPath),
+      EchoLink(run.Cfg->SystemPath),
+      Creator(run, MsgData, EchoLink),
+      MaxBasesWithFiles(BasesThatMayKeepFiles()) {
   if (!Run.Cfg->UseAreasBbs) return;
   for (const TAreasBbsEntry &entry : ReadAreasBbs(*Run.Cfg)) AreasBbs[ToUpper(entry.Tag)] = entry;
 }
@@ -55,9 +76,18 @@ bool TEchoAreas::OpenBase(TEchoArea &area) {
   // Areas come round in turn, so letting the newest rest keeps the most open that will be needed again. A resting
   // base keeps what it knows of its files, which spares reading them again when it is counted.
   if (HoldingFiles.size() >= MaxOpenBases) {
-    HoldingFiles.back()->Base.Rest();
-    HoldingFiles.back()->HoldsFiles = false;
+    TEchoArea &resting = *HoldingFiles.back();
+    // One that rests with its files takes the place of one that comes back with its own.
+    const bool keepFiles = area.KeepsFiles || HoldingFiles.size() + RestingWithFiles < MaxBasesWithFiles;
+    resting.Base.Rest(keepFiles);
+    resting.HoldsFiles = false;
+    resting.KeepsFiles = keepFiles && resting.Base.Store();
+    RestingWithFiles += resting.KeepsFiles;
     HoldingFiles.pop_back();
+  }
+  if (area.KeepsFiles) {
+    area.KeepsFiles = false;
+    RestingWithFiles--;
   }
   if (!area.Base.Store()) area.Base.Open(OpenMailStore(area.Record, *Run.Cfg));
   if (!area.Base.Store()) return false;
@@ -72,9 +102,10 @@ void TEchoAreas::Finish() {
   }
   for (auto &[tag, area] : Found) {
     area.Base.Close();
-    area.HoldsFiles = false;
+    area.HoldsFiles = area.KeepsFiles = false;
   }
   HoldingFiles.clear();
+  RestingWithFiles = 0;
 }
 
 // Counted before the record is locked, so that no base is locked while the area file is.

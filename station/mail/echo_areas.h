@@ -1,5 +1,5 @@
 // The echomail areas of one toss. Each is looked up once and then kept, with its links and its base. The bases used
-// last hold their files open; the others rest.
+// last hold their files and buffers; the others rest, with their files still open while the descriptors allow.
 #pragma once
 
 #include <optional>
@@ -18,6 +18,7 @@ struct TEchoArea {
   ADDR OurAddress;
   TTossBase Base;
   bool HoldsFiles = false;  // the base is among those kept open
+  bool KeepsFiles = false;  // it rests, with its files open
 };
 
 class TEchoAreas {
@@ -44,4 +45,6 @@ class TEchoAreas {
   std::unordered_map<std::string, TAreasBbsEntry> AreasBbs;  // by tag in capitals
   std::unordered_map<std::string, TEchoArea> Found;
   std::vector<TEchoArea *> HoldingFiles;
+  size_t MaxBasesWithFiles;  // held or resting
+  size_t RestingWithFiles = 0;
 };

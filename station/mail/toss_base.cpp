@@ -33,9 +33,9 @@ void TTossBase::Close() {
   Position.reset();
 }
 
-void TTossBase::Rest() {
+void TTossBase::Rest(bool keepFiles) {
   if (!Base) return;
-  if (Base->Rest()) {
+  if (Base->Rest(keepFiles)) {
     Position.reset();  // other lines may add meanwhile
   } else {
     Close();

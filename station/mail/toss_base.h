@@ -17,8 +17,9 @@ class TTossBase {
   void Open(std::unique_ptr<TMailStore> store);
   // Writes what was gathered; the next Flush tells how that went.
   void Close();
-  // The same, but a base that can rest stays, without its descriptors, until it is used again.
-  void Rest();
+  // The same, but a base that can rest stays, without its memory and, unless `keepFiles`, its descriptors, until it is
+  // used again.
+  void Rest(bool keepFiles = false);
   TMailStore *Store() const { return Base.get(); }
 
   // True only means "accepted".

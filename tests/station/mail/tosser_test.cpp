@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
 
 #include "station/globals.h"
@@ -381,17 +383,27 @@ TEST_F(Tosser, SendsThePassThroughCopiesOfABatchThatFailedOnce) {
   EXPECT_THAT(System.List("inbound"), IsEmpty());
 }
 
+// Resting bases keep their files while the descriptors allow; at the usual limit they give them back.
 TEST_F(Tosser, TossesIntoMoreAreasThanItKeepsOpen) {
-  std::vector<TPackedMessage> messages;
-  for (int i = 0; i < 320; i++) {
-    // Bases of *.MSG keep no files open, and are closed rather than left to rest.
-    if (i < 160) System.AddEcho(Format("A%d", i), "", i % 4 == 0 ? StorageFido : StorageJam);
-    messages.push_back(PackedEcho(Format("A%d", i % 160), std::to_string(i)));
-  }
-  Toss(messages);
-  for (int i = 0; i < 160; i++) {
-    EXPECT_THAT(Subjects(Format("A%d", i)), SizeIs(2));
-    EXPECT_EQ(+Area(Format("A%d", i)).ActiveMsgs, 2U);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit usual{.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max), .rlim_max = limit.rlim_max};
+  for (const rlimit &files : {limit, usual}) {
+    SCOPED_TRACE(files.rlim_cur);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+    const std::string prefix = Format("L%u_", static_cast<unsigned>(files.rlim_cur));
+    std::vector<TPackedMessage> messages;
+    for (int i = 0; i < 320; i++) {
+      // Bases of *.MSG keep no files open, and are closed rather than left to rest.
+      if (i < 160) System.AddEcho(Format("%sA%d", prefix, i), "", i % 4 == 0 ? StorageFido : StorageJam);
+      messages.push_back(PackedEcho(Format("%sA%d", prefix, i % 160), std::to_string(i)));
+    }
+    Toss(messages);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    for (int i = 0; i < 160; i++) {
+      EXPECT_THAT(Subjects(Format("%sA%d", prefix, i)), SizeIs(2));
+      EXPECT_EQ(+Area(Format("%sA%d", prefix, i)).ActiveMsgs, 2U);
+    }
   }
 }
 

@@ -106,7 +106,27 @@ bool TAreaFile<Record>::ReadEcho(std::string_view tag) {
 template <typename Record>
 auto TAreaFile<Record>::UpdateEcho(std::string_view tag, const std::function<void(Record &)> &change) -> TEchoUpdate {
   const auto lock = !tag.empty() ? Files.OpenExisting() : std::nullopt;
-  auto row = lock ? FindEcho(tag) : std::nullopt;
+  return UpdateLockedEcho(lock.has_value(), tag, change);
+}
+
+// The lock's own checks, that the files held still bear their names, serve every change made while it is held: no
+// line of ours replaces them without it.
+template <typename Record>
+void TAreaFile<Record>::UpdateEchoes(std::span<const std::string_view> tags,
+                                     const std::function<void(size_t, Record &)> &change,
+                                     const std::function<void(size_t, TEchoUpdate)> &done) {
+  const bool anyTag = std::ranges::any_of(tags, [](std::string_view tag) { return !tag.empty(); });
+  const auto lock = anyTag ? Files.OpenExisting() : std::nullopt;
+  for (size_t which = 0; which < tags.size(); which++) {
+    const auto changeThis = [&](Record &area) { change(which, area); };
+    done(which, UpdateLockedEcho(lock && !tags[which].empty(), tags[which], changeThis));
+  }
+}
+
+template <typename Record>
+auto TAreaFile<Record>::UpdateLockedEcho(bool locked, std::string_view tag, const std::function<void(Record &)> &change)
+    -> TEchoUpdate {
+  auto row = locked ? FindEcho(tag) : std::nullopt;
   if (!Load(row)) {
     New();
     return TEchoUpdate::NoSuchArea;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "common/fixed_text.h"
@@ -70,6 +71,9 @@ class TAreaFile : public Record {
   // afterwards, also when it could not be stored.
   enum class TEchoUpdate { NoSuchArea, Failed, Stored };
   [[nodiscard]] TEchoUpdate UpdateEcho(std::string_view tag, const std::function<void(Record &)> &change);
+  // UpdateEcho for each tag in turn, all under one lock; `done` learns each outcome while its area is the loaded one.
+  void UpdateEchoes(std::span<const std::string_view> tags, const std::function<void(size_t, Record &)> &change,
+                    const std::function<void(size_t, TEchoUpdate)> &done);
   // Updates the loaded area and puts it right after the area `key`, in one step. After itself, nothing happens.
   [[nodiscard]] bool MoveAfter(std::string_view key);
 
@@ -96,6 +100,7 @@ class TAreaFile : public Record {
   std::optional<TRow> FindLoaded();
   std::optional<TRow> FindEcho(std::string_view tag);
   [[nodiscard]] bool StoreEdits(TRow &row, std::string_view newKey = {});
+  TEchoUpdate UpdateLockedEcho(bool locked, std::string_view tag, const std::function<void(Record &)> &change);
   std::optional<Record> WithEdits(const TRow &row, std::string_view newKey = {});
   std::optional<TRows> RowsToRearrange();
   bool ReplaceWith(TRows &rows, const std::optional<TRow> &after, const Record &area);

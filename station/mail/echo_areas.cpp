@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "mailstore/factory.h"
 #include "vesk_api/support/text.h"
@@ -16,6 +17,8 @@ constexpr size_t MaxOpenBases = 150;
 constexpr size_t FilesPerBase = 5;
 constexpr rlim_t OtherFiles = 274;
 constexpr rlim_t MostFilesUsed = 65536;
+// Other lines wait no longer for the area file than a few hundred changes take.
+constexpr size_t AreasStoredUnderOneLock = 100;
 
 // Opening a base again costs more than keeping its files, so as many keep them as the descriptors allow.
 size_t BasesThatMayKeepFiles() {
@@ -97,9 +100,13 @@ bool TEchoAreas::OpenBase(TEchoArea &area) {
 }
 
 void TEchoAreas::Finish() {
+  std::vector<TEchoArea *> counted;
   for (auto &[tag, area] : Found) {
-    if (area.InAreaFile && OpenBase(area)) StoreCounters(area);
+    if (!area.InAreaFile) continue;
+    counted.push_back(&area);
+    if (counted.size() == AreasStoredUnderOneLock) StoreCounters(std::exchange(counted, {}));
   }
+  StoreCounters(counted);
   for (auto &[tag, area] : Found) {
     area.Base.Close();
     area.HoldsFiles = area.KeepsFiles = false;
@@ -108,16 +115,21 @@ void TEchoAreas::Finish() {
   RestingWithFiles = 0;
 }
 
-// Counted before the record is locked, so that no base is locked while the area file is.
-void TEchoAreas::StoreCounters(TEchoArea &area) {
-  MESSAGE counted;
-  CountMessages(counted, *area.Base.Store());
-  const auto takeCounters = [&](MESSAGE &record) {
-    record.ActiveMsgs = counted.ActiveMsgs;
-    record.FirstMessage = counted.FirstMessage;
-    record.LastMessage = counted.LastMessage;
-  };
-  if (MsgData.UpdateEcho(area.Record.EchoTag, takeCounters) == TMsgData::TEchoUpdate::Failed) {
-    Run.Note("!Cannot update area %s", MsgData.Key);
+// Counted before the records are locked, so that no base is locked while the area file is.
+void TEchoAreas::StoreCounters(const std::vector<TEchoArea *> &areas) {
+  std::vector<MESSAGE> counts;
+  std::vector<std::string_view> tags;
+  for (TEchoArea *area : areas) {
+    if (!OpenBase(*area)) continue;
+    CountMessages(counts.emplace_back(), *area->Base.Store());
+    tags.push_back(area->Record.EchoTag);
   }
+  const auto takeCounters = [&](size_t which, MESSAGE &record) {
+    record.ActiveMsgs = counts[which].ActiveMsgs;
+    record.FirstMessage = counts[which].FirstMessage;
+    record.LastMessage = counts[which].LastMessage;
+  };
+  MsgData.UpdateEchoes(tags, takeCounters, [&](size_t, TMsgData::TEchoUpdate result) {
+    if (result == TMsgData::TEchoUpdate::Failed) Run.Note("!Cannot update area %s", MsgData.Key);
+  });
 }

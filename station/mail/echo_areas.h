@@ -36,7 +36,7 @@ class TEchoAreas {
 
  private:
   std::optional<MESSAGE> FromAreasBbs(const std::string &tag);
-  void StoreCounters(TEchoArea &area);
+  void StoreCounters(const std::vector<TEchoArea *> &areas);
 
   const TMailRun &Run;
   TMsgData MsgData;

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "tests/support/process.h"
 #include "tests/support/test_system.h"
@@ -7,6 +7,9 @@
 #include "vesk_api/support/format.h"
 
 namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
 
 class AreaFile : public testing::Test {
  protected:
@@ -190,6 +193,33 @@ TEST_F(AreaFile, UpdatesTheAreaOfATagInOneStep) {
   EXPECT_EQ(Area.UpdateEcho("tag.c", takeKey), TMsgData::TEchoUpdate::Failed);
   EXPECT_EQ(Area.LoadedKey, "c");
   EXPECT_EQ(Bytes(), before);
+}
+
+// Under one lock, each tag's outcome is told while its own area is the loaded one, and a failure stops no other.
+TEST_F(AreaFile, UpdatesTheAreasOfSeveralTagsInOneStep) {
+  ASSERT_TRUE(Add("abc"));
+  TMsgData other(System.Path());
+  ASSERT_TRUE(other.Read("c"));
+  other.HighWaterMark = 500;
+  ASSERT_TRUE(other.Update());
+
+  const std::vector<std::string_view> tags{"tag.c", "tag.x", "", "tag.b", "TAG.A"};
+  const auto change = [](size_t which, MESSAGE &area) {
+    area.ActiveMsgs = area.HighWaterMark + which;
+    if (which == 3) area.Key = "a";  // another area's key: refused
+  };
+  std::vector<std::pair<TMsgData::TEchoUpdate, std::string>> outcomes;
+  Area.UpdateEchoes(tags, change, [&](size_t which, TMsgData::TEchoUpdate result) {
+    EXPECT_EQ(outcomes.size(), which);
+    outcomes.emplace_back(result, std::string(Area.EchoTag.View()));
+  });
+  using enum TMsgData::TEchoUpdate;
+  EXPECT_THAT(outcomes, ElementsAre(Pair(Stored, "tag.c"), Pair(NoSuchArea, ""), Pair(NoSuchArea, ""),
+                                    Pair(Failed, "tag.b"), Pair(Stored, "tag.a")));
+  const std::vector<std::pair<char, uint32_t>> stored{{'a', 4}, {'b', 0}, {'c', 500}};
+  for (const auto &[key, active] : stored) {
+    EXPECT_TRUE(other.Read(std::string(1, key)) && other.ActiveMsgs == active) << key;
+  }
 }
 
 TEST_F(AreaFile, AnUpdateKeepsWhatAnotherLineChanged) {

@@ -90,6 +90,12 @@ constexpr int64_t DaysSince1970(int64_t year, int64_t month) {
   return cycle * DaysInCycle + dayOfCycle - CycleStartTo1970;
 }
 
+// The year of the last two digits that is not before `firstYear`.
+int FullYear(int lastDigits, int firstYear) {
+  const int year = firstYear - firstYear % Century + lastDigits;
+  return year < firstYear ? year + Century : year;
+}
+
 // " 5 Jan 97  12:34:56" as packets carry it, read in one step; any other text as FromFidoText reads it.
 std::optional<MDATE> FromUsualFidoText(std::string_view text, int firstYear) {
   constexpr std::string_view Layout = "dd Mon yy  hh:mm:ss";
@@ -106,10 +112,9 @@ std::optional<MDATE> FromUsualFidoText(std::string_view text, int firstYear) {
   const bool separated =
       text[2] == ' ' && text[6] == ' ' && text[9] == ' ' && text[10] == ' ' && text[13] == ':' && text[16] == ':';
   if (!separated || month == 0 || std::min({day, year, hour, minute, second}) < 0) return std::nullopt;
-  int fullYear = firstYear - firstYear % Century + year;
-  if (fullYear < firstYear) fullYear += Century;
-  return MDATE{{static_cast<uint8_t>(day), static_cast<uint8_t>(month), static_cast<uint16_t>(fullYear),
-                static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), static_cast<uint8_t>(second)}};
+  return MDATE{{static_cast<uint8_t>(day), static_cast<uint8_t>(month),
+                static_cast<uint16_t>(FullYear(year, firstYear)), static_cast<uint8_t>(hour),
+                static_cast<uint8_t>(minute), static_cast<uint8_t>(second)}};
 }
 
 }  // namespace
@@ -140,8 +145,7 @@ MDATE MDATE::FromFidoText(std::string_view text, int firstYear) {
   MDATE date;
   date.Day = TakeNumber(text);
   date.Month = std::max(MonthOf(TakeName(text)), 1);
-  date.Year = firstYear - firstYear % Century + TakeNumber(text);
-  if (date.Year < firstYear) date.Year += Century;
+  date.Year = FullYear(TakeNumber(text), firstYear);
   date.Hour = TakeNumber(text);
   date.Minute = TakeNumber(text);
   if (!weekdayForm) date.Second = TakeNumber(text);

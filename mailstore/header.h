@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
+#include "common/linux.h"
 #include "mailstore/date.h"
 
 struct TMessageFlags {
@@ -77,6 +78,7 @@ struct [[gnu::packed]] STOREDADDR {
   static STOREDADDR Parse(std::string_view text);
   // The same for a header field that is being stored, which loses its domain.
   static STOREDADDR Take(TFixedText<64> &field);
+  static STOREDADDR From(const ADDR &address) { return {address.Zone, address.Net, address.Node, address.Point}; }
   // "zone:net/node.point", also when the point is 0.
   std::string String() const;
   bool SameNetAndNode(STOREDADDR other) const { return Net == other.Net && Node == other.Node; }

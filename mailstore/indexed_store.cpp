@@ -69,8 +69,8 @@ std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
       return std::nullopt;
     }
     index = Files.OpenedStamp();
-    if (prepared ==
-        TPrepared::MadeNew) {  // also in place of a base that another line removed, with what was to be deleted
+    // MadeNew also in place of a base that another line removed, with what was to be deleted.
+    if (prepared == TPrepared::MadeNew) {
       Table.clear();
       GatheredDeletes.clear();
       TableStamp = index;
@@ -234,6 +234,6 @@ bool TIndexedStore::UpdateTable() {
       Table.push_back(entry);
     }
   }
-  TableStamp = Files.Stamp();
+  TableStamp = lock->Index;
   return true;
 }

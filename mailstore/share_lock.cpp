@@ -1,7 +1,5 @@
 #include "mailstore/share_lock.h"
 
-#include <unistd.h>
-
 #include <vector>
 
 #include "vesk_api/support/format.h"

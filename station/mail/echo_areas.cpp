@@ -12,12 +12,13 @@ namespace {
 
 // The bases that keep their gather buffers between uses.
 constexpr size_t MaxOpenBases = 150;
-// A base keeps up to five files open, and the pending packets, the log and the databases take some more: at the usual
-// limit of 1024 descriptors, the bases that keep their files are those that keep their buffers.
+// A base keeps up to five files open, and the pending packets, the log and the databases take the rest: at the usual
+// limit of descriptors, the bases that keep their files are those that keep their buffers.
 constexpr size_t FilesPerBase = 5;
-constexpr rlim_t OtherFiles = 274;
+constexpr rlim_t UsualFileLimit = 1024;
+constexpr rlim_t OtherFiles = UsualFileLimit - FilesPerBase * MaxOpenBases;
 constexpr rlim_t MostFilesUsed = 65536;
-// Other lines wait no longer for the area file than a few hundred changes take.
+// Other lines wait no longer for the area file than a hundred changes take.
 constexpr size_t AreasStoredUnderOneLock = 100;
 
 // Opening a base again costs more than keeping its files, so as many keep them as the descriptors allow.

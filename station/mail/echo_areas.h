@@ -17,7 +17,7 @@ struct TEchoArea {
   TLinks Links;
   ADDR OurAddress;
   TTossBase Base;
-  bool HoldsFiles = false;  // the base is among those kept open
+  bool HoldsFiles = false;  // the base is among those in use, which keep their files and buffers
   bool KeepsFiles = false;  // it rests, with its files open
 };
 

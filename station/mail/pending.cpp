@@ -92,8 +92,7 @@ bool TPendingPackets::Add(const ADDR &link, const MESSAGE &area, const TMailStor
   PACKET *packet = PacketFor(link, area);
   if (!packet) return false;
   if (HeldLately(link, message)) return true;
-  const auto stored = [](const ADDR &one) { return STOREDADDR{one.Zone, one.Net, one.Node, one.Point}; };
-  return packet->AddPacked(packed, {stored(OurAddressIn(area, link.Zone, Cfg)), stored(link)});
+  return packet->AddPacked(packed, {STOREDADDR::From(OurAddressIn(area, link.Zone, Cfg)), STOREDADDR::From(link)});
 }
 
 bool TPendingPackets::Flush() {

@@ -131,6 +131,9 @@ std::optional<size_t> TScanner::Send(uint32_t number, TMailStore &base, const TL
   }
   const auto copies = Forwarder.ExportEchoMail(base, Run.List ? base.UidToMsgn(number) : 0, Area, links);
   // So that our own message is known when a link sends it back.
-  if (copies && base.Local && !Dupes.Check(Area.EchoTag, &base)) Dupes.Add(Area.EchoTag, &base);
+  if (copies && base.Local) {
+    const uint32_t id = TDupes::GetEID(&base);
+    if (!Dupes.Check(Area.EchoTag, id)) Dupes.Add(Area.EchoTag, id);
+  }
   return copies;
 }

@@ -205,7 +205,7 @@ bool TKludges::InsertIndexed(STOREDADDR entry) {
 }
 
 bool TKludges::Add(const ADDR &address) {
-  MakeCurrent({address.Zone, address.Net, address.Node, address.Point});
+  MakeCurrent(STOREDADDR::From(address));
   return Add();
 }
 

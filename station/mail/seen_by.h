@@ -174,6 +174,8 @@ class TEchoTrail {
   TKeptReading PathRead;
   // Reads the trail lines that end the text into both lists, which it leaves unsorted, and moves them to Spare.
   void TakeLines(TTextLines &lines);
+  // Ends reading the lines that TakeLines read, leaving SEEN-BY sorted.
+  void EndReading();
   void Append(TTextLines &lines);
 
   // What Append wrote last.

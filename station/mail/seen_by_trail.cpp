@@ -106,6 +106,10 @@ void TEchoTrail::TakeLines(TTextLines &lines) {
 void TEchoTrail::TakeFrom(TTextLines &lines) {
   Rebuilt = false;
   TakeLines(lines);
+  EndReading();
+}
+
+void TEchoTrail::EndReading() {
   SeenByRead.End(SeenBy);
   PathRead.End(Path);
   SeenBy.Sorted = true;
@@ -134,8 +138,8 @@ void TEchoTrail::Append(TTextLines &lines) {
 }
 
 void TEchoTrail::Rebuild(TTextLines &lines, std::string_view from, const ADDR &sender, const ADDR &ours) {
-  const STOREDADDR senderEntry{sender.Zone, sender.Net, sender.Node, sender.Point};
-  const STOREDADDR ourEntry{ours.Zone, ours.Net, ours.Node, ours.Point};
+  const STOREDADDR senderEntry = STOREDADDR::From(sender);
+  const STOREDADDR ourEntry = STOREDADDR::From(ours);
   const auto same = [](STOREDADDR a, STOREDADDR b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   TakeLines(lines);
   // The lists still hold what the same lines and additions made of them last time, unless they were changed since;
@@ -149,14 +153,10 @@ void TEchoTrail::Rebuild(TTextLines &lines, std::string_view from, const ADDR &s
     Append(lines);
     return;
   }
-  SeenByRead.End(SeenBy);
-  PathRead.End(Path);
-  SeenBy.Sorted = true;
-  SeenBy.Add(from);
-  Path.Add(from);
+  EndReading();
+  AddToBoth(from);
   SeenBy.Add(sender);
-  SeenBy.Add(ours);
-  Path.Add(ours);
+  AddToBoth(ours);
   Append(lines);
   Rebuilt = true;
   RebuiltFrom = from;

@@ -15,10 +15,7 @@ void BitsToFlags(uint32_t stored, TFlagTable table, TMessageFlags &flags) {
   for (const auto &[flag, bits] : table) flags.*flag = (stored & bits) == bits;
 }
 
-STOREDADDR STOREDADDR::Parse(std::string_view text) {
-  const ADDR address = ParseAddress(text.substr(0, text.find('@')));
-  return {address.Zone, address.Net, address.Node, address.Point};
-}
+STOREDADDR STOREDADDR::Parse(std::string_view text) { return From(ParseAddress(text.substr(0, text.find('@')))); }
 
 STOREDADDR STOREDADDR::Take(TFixedText<64> &field) {
   const std::string_view text = field;

@@ -82,5 +82,6 @@ struct [[gnu::packed]] STOREDADDR {
   // "zone:net/node.point", also when the point is 0.
   std::string String() const;
   bool SameNetAndNode(STOREDADDR other) const { return Net == other.Net && Node == other.Node; }
+  bool operator==(const STOREDADDR &) const = default;
 };
 static_assert(sizeof(STOREDADDR) == 8);

@@ -24,6 +24,7 @@ struct TEnds {
   }
   // Sets the header's two address texts.
   void Show(TMessageHeader &header) const;
+  bool operator==(const TEnds &) const = default;
 };
 
 std::string IntlKludge(const TEnds &ends);

@@ -17,10 +17,6 @@ bool HasTooManyLines(std::string_view text) {
   return text.size() > MaxLines && static_cast<size_t>(std::ranges::count(text, '\r')) > MaxLines;
 }
 
-bool SameAddress(STOREDADDR a, STOREDADDR b) {
-  return a.Zone == b.Zone && a.Net == b.Net && a.Node == b.Node && a.Point == b.Point;
-}
-
 std::string WithDomain(STOREDADDR address, std::string_view domain) {
   return domain.empty() ? address.String() : address.String().append("@").append(domain);
 }
@@ -199,7 +195,7 @@ std::optional<TPackedFields> PACKET::Find(uint32_t number) {
 
 // The messages of a packet mostly share their ends, and their texts need be made only once.
 void PACKET::ShowAddresses(const TEnds &ends) {
-  if (!Shown.Valid || !SameAddress(ends.From, Shown.Ends.From) || !SameAddress(ends.To, Shown.Ends.To)) {
+  if (!Shown.Valid || ends != Shown.Ends) {
     Shown = {.Valid = true,
              .Ends = ends,
              .From = TFixedText<64>(ends.From.String()),

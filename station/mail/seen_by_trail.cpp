@@ -1,7 +1,6 @@
 // What TEchoTrail reads from and writes to the end of a message.
 #include "station/mail/seen_by.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -140,13 +139,11 @@ void TEchoTrail::Append(TTextLines &lines) {
 void TEchoTrail::Rebuild(TTextLines &lines, std::string_view from, const ADDR &sender, const ADDR &ours) {
   const STOREDADDR senderEntry = STOREDADDR::From(sender);
   const STOREDADDR ourEntry = STOREDADDR::From(ours);
-  const auto same = [](STOREDADDR a, STOREDADDR b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   TakeLines(lines);
   // The lists still hold what the same lines and additions made of them last time, unless they were changed since;
   // a change that was not written out leaves them unlike what was written, and one that was clears Rebuilt.
-  if (Rebuilt && SeenByRead.Repeats() && PathRead.Repeats() && from == RebuiltFrom &&
-      same(senderEntry, RebuiltSender) && same(ourEntry, RebuiltOurs) && SeenBy.Holds(SeenByWritten) &&
-      Path.Holds(PathWritten)) {
+  if (Rebuilt && SeenByRead.Repeats() && PathRead.Repeats() && from == RebuiltFrom && senderEntry == RebuiltSender &&
+      ourEntry == RebuiltOurs && SeenBy.Holds(SeenByWritten) && Path.Holds(PathWritten)) {
     SeenByRead.EndRepeat();
     PathRead.EndRepeat();
     SeenBy.Sorted = true;

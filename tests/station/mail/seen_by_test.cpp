@@ -151,7 +151,7 @@ TEST(SeenBy, KeepsOneOrderAtEveryLength) {
     for (int step = 0; step < 4000; step++) {
       const ADDR address{static_cast<uint16_t>(random() % 3), static_cast<uint16_t>(1 + random() % 3),
                          static_cast<uint16_t>(random() % nodes), static_cast<uint16_t>(random() % 4 == 0)};
-      const STOREDADDR entry{address.Zone, address.Net, address.Node, address.Point};
+      const STOREDADDR entry = STOREDADDR::From(address);
       list.Sorted = step / 500 % 2 == 0;
       if (random() % 4 != 0) {
         ASSERT_EQ(list.Add(address), rule.Add(entry, list.Sorted)) << nodes << " " << step;

@@ -14,16 +14,16 @@ namespace {
 constexpr int Century = 100;
 constexpr size_t NameLength = 3;  // of a weekday or a month
 
-// Takes up to two digits off the text, and the blanks or the colon before them. Reading a packet calls this six
-// times for every message, so it walks the characters itself.
+constexpr std::array<std::string_view, 7> Weekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+// Takes up to two digits off the text, and the blanks or the colon before them.
 uint8_t TakeNumber(std::string_view &text) {
-  size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == ':')) at++;
+  text = TrimLeft(text, " :");
   uint8_t number = 0;
-  for (const size_t end = std::min(text.size(), at + 2); at < end && IsDigit(text[at]); at++) {
-    number = number * 10 + (text[at] - '0');
+  for (int digits = 0; digits < 2 && !text.empty() && IsDigit(text.front()); digits++) {
+    number = number * 10 + (text.front() - '0');
+    text.remove_prefix(1);
   }
-  text.remove_prefix(at);
   return number;
 }
 
@@ -32,8 +32,6 @@ constexpr uint32_t NameKey(std::string_view name) {
   return static_cast<uint8_t>(name[0]) | static_cast<uint8_t>(name[1]) << 8U | static_cast<uint8_t>(name[2]) << 16U;
 }
 constexpr uint32_t LowerCaseBits = 0x202020;
-constexpr std::array WeekdayKeys{NameKey("Sun"), NameKey("Mon"), NameKey("Tue"), NameKey("Wed"),
-                                 NameKey("Thu"), NameKey("Fri"), NameKey("Sat")};
 constexpr std::array MonthKeys{NameKey("jan"), NameKey("feb"), NameKey("mar"), NameKey("apr"),
                                NameKey("may"), NameKey("jun"), NameKey("jul"), NameKey("aug"),
                                NameKey("sep"), NameKey("oct"), NameKey("nov"), NameKey("dec")};
@@ -50,19 +48,14 @@ struct TDosStamp {
 constexpr uint16_t FirstDosYear = 1980;
 constexpr uint16_t LastDosYear = 2107;
 
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 std::string_view TakeName(std::string_view &text) {
-  size_t at = 0;
-  while (at < text.size() && IsBlank(text[at])) at++;
-  const std::string_view name = text.substr(at, NameLength);
-  text.remove_prefix(at + name.size());
+  text = TrimLeft(text);
+  const std::string_view name = text.substr(0, NameLength);
+  text.remove_prefix(name.size());
   return name;
 }
 
-bool IsWeekday(std::string_view name) {
-  return name.size() == NameLength && std::ranges::find(WeekdayKeys, NameKey(name)) != WeekdayKeys.end();
-}
+bool IsWeekday(std::string_view name) { return std::ranges::find(Weekdays, name) != Weekdays.end(); }
 
 // As MonthNumber reads it, in any letter case; 0 for none. A bit that makes a letter small turns nothing else into one.
 int MonthOf(std::string_view name) {

@@ -41,7 +41,7 @@ void TPane::Clear() {
   RefreshConsole();
 }
 
-bool TPane::Activate() const { return Window != 0 && wactiv(Window) == Success; }
+bool TPane::Activate() const { return Opened() && wactiv(Window) == Success; }
 
 // The cursor stays at the start of the line, so that a line as wide as the window does not wrap.
 void TPane::Show(std::string_view text) const {

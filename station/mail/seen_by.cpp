@@ -232,13 +232,17 @@ void TKludges::Delete() {
   const auto at = entry - Entries.begin();
   Entries.erase(entry);
   if (!Indexed()) {
-    Greatest = 0;
-    for (const STOREDADDR rest : Entries) Greatest = std::max(Greatest, KeyOf(rest));
+    RecountGreatest();
     return;
   }
   RebuildCeilings(at);
   std::erase(Keys, KeyOf(*this));
   MoreKeys.erase(KeyOf(*this));
+}
+
+void TKludges::RecountGreatest() {
+  Greatest = 0;
+  for (const STOREDADDR entry : Entries) Greatest = std::max(Greatest, KeyOf(entry));
 }
 
 void TKludges::CopyEntries(const TKludges &other) {
@@ -252,8 +256,7 @@ void TKludges::CopyEntries(const TKludges &other) {
 
 void TKludges::KeepFirst(size_t count, STOREDADDR current) {
   Entries.resize(count);
-  Greatest = 0;
-  for (const STOREDADDR entry : Entries) Greatest = std::max(Greatest, KeyOf(entry));
+  RecountGreatest();
   MakeCurrent(current);
 }
 

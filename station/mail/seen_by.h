@@ -15,8 +15,8 @@
 #include "mailstore/header.h"
 #include "mailstore/lines.h"
 
-// A list of addresses without repeats, in which zones are kept but never compared. The inherited fields are the current
-// entry: the one last found, added or walked to.
+// A list of addresses without repeats, in which zones are kept but tell neither repeats nor order. The inherited fields
+// are the current entry: the one last found, added or walked to.
 class TKludges : public STOREDADDR {
  public:
   bool Sorted = true;  // a new entry goes before the first greater one, and not at the end
@@ -101,6 +101,8 @@ class TKludges : public STOREDADDR {
   void BuildIndex();
   // The Ceilings of the entries from `from` on, from those before it.
   void RebuildCeilings(size_t from);
+  // Greatest, from the entries of a list without an index.
+  void RecountGreatest();
   std::vector<STOREDADDR>::iterator Find(STOREDADDR address);
 
   std::vector<STOREDADDR> Entries;
@@ -168,7 +170,8 @@ class TEchoTrail {
     bool Differs = false;  // a line of this list was not the kept line in its place
   };
 
-  // The lines that TakeFrom took off, whose memory the lines appended next reuse: a toss writes as many as it takes.
+  // The trail lines that TakeLines took off, whose memory the lines appended next reuse: a toss writes as many as it
+  // takes.
   TTextLines Spare;
   TKeptReading SeenByRead;
   TKeptReading PathRead;

@@ -19,7 +19,7 @@ class TTossBase {
   void Close();
   // The same, but a base that can rest stays, without its memory and, unless `keepFiles`, its descriptors, until it is
   // used again.
-  void Rest(bool keepFiles = false);
+  void Rest(bool keepFiles);
   TMailStore *Store() const { return Base.get(); }
 
   // True only means "accepted".

@@ -32,7 +32,7 @@ class TTossMark {
 
   // For a packet that is about to take its bad name: a toss begins from its start. A spare mark, which a finished
   // packet left, is taken over: making a file anew costs more than the rest of a small packet's toss.
-  [[nodiscard]] bool Begin(std::string_view spare = {});
+  [[nodiscard]] bool Begin(std::string_view spare);
   // For a packet found with its bad name: how far it came, when it has a mark. Its toss begins again from there.
   std::optional<TOSSMARK> Resume();
 

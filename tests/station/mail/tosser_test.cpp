@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <vector>
 
 #include "station/globals.h"
 #include "tests/support/messages.h"
@@ -388,7 +389,9 @@ TEST_F(Tosser, TossesIntoMoreAreasThanItKeepsOpen) {
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
   const rlimit usual{.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max), .rlim_max = limit.rlim_max};
-  for (const rlimit &files : {limit, usual}) {
+  std::vector<rlimit> limits{limit};
+  if (usual.rlim_cur != limit.rlim_cur) limits.push_back(usual);
+  for (const rlimit &files : limits) {
     SCOPED_TRACE(files.rlim_cur);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
     const std::string prefix = Format("L%u_", static_cast<unsigned>(files.rlim_cur));

@@ -68,7 +68,8 @@ void DuplicateCheck(benchmark::State &state) {
     for (int64_t count = 0; count < state.range(0); count++) {
       if (count % MessagesPerRun == 0) tag = Format("AREA%d", count / MessagesPerRun % Areas);
       msgId.assign("\001MSGID: 2:5020/100 ").append(std::to_string(++serial));
-      if (!dupes.Check(tag, &message)) dupes.Add(tag, &message);
+      const uint32_t id = TDupes::GetEID(&message);
+      if (!dupes.Check(tag, id)) dupes.Add(tag, id);
       if (serial % MessagesPerPacket == 0 && !dupes.Save()) state.SkipWithError("the database was not saved");
     }
   }

@@ -40,11 +40,8 @@ class TDupes {
  public:
   explicit TDupes(std::string_view directory = {});
 
-  // Check and Add load the area themselves. False when the files do not know it.
+  // Check and Add load the area themselves, and take a message by its GetEID. False when the files do not know it.
   bool Load(std::string_view tag);
-  bool Check(std::string_view tag, const TMailStore *message) { return Check(tag, GetEID(message)); }
-  void Add(std::string_view tag, const TMailStore *message) { Add(tag, GetEID(message)); }
-  // The same for a message whose GetEID is `id`.
   bool Check(std::string_view tag, uint32_t id);
   void Add(std::string_view tag, uint32_t id);
 

@@ -59,13 +59,9 @@ std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
   // The table stays good while the stamp does, also for files opened again.
   if (!index) {
     if (!Files.Open()) return std::nullopt;
-    if (!TakeSharedLock(shared)) {
-      Files.Close();  // to be made ready when they are opened again
-      return std::nullopt;
-    }
-    const TPrepared prepared = Prepare();
+    const TPrepared prepared = TakeSharedLock(shared) ? Prepare() : TPrepared::Failed;
     if (prepared == TPrepared::Failed) {
-      Files.Close();
+      Files.Close();  // to be made ready when they are opened again
       return std::nullopt;
     }
     index = Files.OpenedStamp();

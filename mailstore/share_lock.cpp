@@ -17,9 +17,9 @@ struct TShareLock::THeld {
 
   ~THeld() { ReleaseByteLock(Copy->Get(), LockedByte); }
 
-  bool Holds(const std::optional<TFileInfo> &file) {
+  bool Holds(const TFileInfo &file) {
     if (!Identity) Identity = FileInfo(Copy->Get());
-    return Identity && file && Identity->SameFile(*file);
+    return Identity && Identity->SameFile(file);
   }
 };
 
@@ -33,7 +33,7 @@ std::optional<TShareLock> TShareLock::Take(const TFile &file, std::shared_ptr<co
     const auto info = FileInfo(file.Descriptor());
     if (!info) return std::nullopt;
     for (const auto &entry : held) {
-      if (auto same = entry.lock(); same->Holds(info)) {
+      if (auto same = entry.lock(); same->Holds(*info)) {
         if (!WaitForByteLock(same->Copy->Get(), LockedByte, LockPatience, what)) return std::nullopt;
         return TShareLock(std::move(same));
       }

@@ -14,9 +14,10 @@ class Dupes : public testing::Test {
   static std::string Record(std::string_view tag, uint16_t position, int firstSerial) {
     return Padded(tag, 64) + Le16(position) + Padded(Le32(StringCrc32(MsgId(firstSerial))), 4000);
   }
-  const TMailStore *Message(int serial) {
+  // The identifier of a message whose key is MsgId(serial).
+  uint32_t IdOf(int serial) {
     Source.Text = {MsgId(serial)};
-    return &Source;
+    return TDupes::GetEID(&Source);
   }
 
   TTestSystem System;
@@ -41,10 +42,10 @@ TEST_F(Dupes, AreKnownByTheirLeadingIdKludgeOrElseTheirHeader) {
 
 TEST_F(Dupes, ReachTheDiskOnlyInSaveWhateverAreaCameBetween) {
   const std::string longTag(70, 'L');
-  Base.Add("One", Message(1));
-  Base.Add(longTag, Message(2));
-  EXPECT_TRUE(Base.Check("ONE", Message(1)));
-  EXPECT_FALSE(Base.Check("ONE", Message(2)));
+  Base.Add("One", IdOf(1));
+  Base.Add(longTag, IdOf(2));
+  EXPECT_TRUE(Base.Check("ONE", IdOf(1)));
+  EXPECT_FALSE(Base.Check("ONE", IdOf(2)));
   EXPECT_FALSE(TDupes("sys").Load("One"));
 
   ASSERT_TRUE(Base.Save());
@@ -52,27 +53,27 @@ TEST_F(Dupes, ReachTheDiskOnlyInSaveWhateverAreaCameBetween) {
   EXPECT_EQ(System.Read("sys/dupes.idx"), Padded("One", 64) + Le32(0) + Padded(longTag.substr(0, 63), 64) + Le32(4066));
   TDupes later("sys/");
   EXPECT_TRUE(later.Load("one"));
-  EXPECT_TRUE(later.Check(longTag, Message(2)));
+  EXPECT_TRUE(later.Check(longTag, IdOf(2)));
 }
 
 TEST_F(Dupes, ForgetWhatIsDiscarded) {
-  Base.Add("A", Message(1));
+  Base.Add("A", IdOf(1));
   ASSERT_TRUE(Base.Save());
-  Base.Add("A", Message(2));
-  Base.Add("B", Message(3));
+  Base.Add("A", IdOf(2));
+  Base.Add("B", IdOf(3));
   Base.Discard("a");
   ASSERT_TRUE(Base.Save());
-  Base.Add("B", Message(4));
+  Base.Add("B", IdOf(4));
   Base.Discard();
   ASSERT_TRUE(Base.Save());
   EXPECT_EQ(System.Read("sys/dupes.dat"), Record("A", 1, 1) + Record("B", 1, 3));
 }
 
 TEST_F(Dupes, WriteAnAreaOverItsOwnRecordOnceItIsSaved) {
-  Base.Add("A", Message(1));
+  Base.Add("A", IdOf(1));
   ASSERT_TRUE(Base.Save());
-  Base.Add("B", Message(3));
-  Base.Add("A", Message(2));
+  Base.Add("B", IdOf(3));
+  Base.Add("A", IdOf(2));
   ASSERT_TRUE(Base.Save());
   const std::string bothIds = Le32(StringCrc32(MsgId(1))) + Le32(StringCrc32(MsgId(2)));
   EXPECT_EQ(System.Read("sys/dupes.dat"), Padded("A", 64) + Le16(2) + Padded(bothIds, 4000) + Record("B", 1, 3));
@@ -82,9 +83,9 @@ TEST_F(Dupes, WriteAnAreaOverItsOwnRecordOnceItIsSaved) {
 TEST_F(Dupes, RememberTheLastThousand) {
   for (const int added : {999, 1001, 2500}) {
     const std::string tag = std::to_string(added);
-    for (int serial = 1; serial <= added; serial++) Base.Add(tag, Message(serial));
+    for (int serial = 1; serial <= added; serial++) Base.Add(tag, IdOf(serial));
     for (int serial = 1; serial <= added; serial++) {
-      ASSERT_EQ(Base.Check(tag, Message(serial)), serial > added - 1000) << tag << " " << serial;
+      ASSERT_EQ(Base.Check(tag, IdOf(serial)), serial > added - 1000) << tag << " " << serial;
     }
   }
 }
@@ -93,16 +94,16 @@ TEST_F(Dupes, RecoverFromDamagedFiles) {
   System.Write("sys/dupes.dat", Record("A", 5000, 1));
   System.Write("sys/dupes.idx",
                Padded("A", 64) + Le32(0) + Padded("B", 64) + Le32(0xFFFF0000) + Padded("C", 64) + Le32(0));
-  EXPECT_TRUE(Base.Check("A", Message(1)));
-  for (const char *tag : {"B", "C"}) EXPECT_FALSE(Base.Check(tag, Message(1)));
-  for (const char *tag : {"A", "B", "C"}) Base.Add(tag, Message(2));
+  EXPECT_TRUE(Base.Check("A", IdOf(1)));
+  for (const char *tag : {"B", "C"}) EXPECT_FALSE(Base.Check(tag, IdOf(1)));
+  for (const char *tag : {"A", "B", "C"}) Base.Add(tag, IdOf(2));
   ASSERT_TRUE(Base.Save());
   EXPECT_EQ(System.Read("sys/dupes.dat"), Record("A", 1, 2) + Record("B", 1, 2) + Record("C", 1, 2));
-  EXPECT_TRUE(TDupes("sys").Check("B", Message(2)));
+  EXPECT_TRUE(TDupes("sys").Check("B", IdOf(2)));
 }
 
 TEST_F(Dupes, SaveAgainAfterAFailure) {
-  Base.Add("A", Message(1));
+  Base.Add("A", IdOf(1));
   {
     const TFileSizeLimit full(100);
     EXPECT_FALSE(Base.Save());
@@ -112,17 +113,17 @@ TEST_F(Dupes, SaveAgainAfterAFailure) {
 }
 
 TEST_F(Dupes, DeleteOneAreaAndMoveTheOthersDown) {
-  Base.Add("A", Message(1));
-  Base.Add("B", Message(2));
+  Base.Add("A", IdOf(1));
+  Base.Add("B", IdOf(2));
   ASSERT_TRUE(Base.Save() && Base.Load("A") && Base.Delete() && Base.Save());
   EXPECT_EQ(System.Read("sys/dupes.dat"), Record("B", 1, 2));
   EXPECT_EQ(System.Read("sys/dupes.idx"), Padded("B", 64) + Le32(0));
   // What is saved afterwards goes into the files that replaced the old ones.
-  Base.Add("B", Message(3));
+  Base.Add("B", IdOf(3));
   ASSERT_TRUE(Base.Save());
   const std::string bothIds = Le32(StringCrc32(MsgId(2))) + Le32(StringCrc32(MsgId(3)));
   EXPECT_EQ(System.Read("sys/dupes.dat"), Padded("B", 64) + Le16(2) + Padded(bothIds, 4000));
-  EXPECT_FALSE(Base.Check("A", Message(1)));
+  EXPECT_FALSE(Base.Check("A", IdOf(1)));
 }
 
 }  // namespace

@@ -103,12 +103,6 @@ bool TAreaFile<Record>::ReadEcho(std::string_view tag) {
   return found;
 }
 
-template <typename Record>
-auto TAreaFile<Record>::UpdateEcho(std::string_view tag, const std::function<void(Record &)> &change) -> TEchoUpdate {
-  const auto lock = !tag.empty() ? Files.OpenExisting() : std::nullopt;
-  return UpdateLockedEcho(lock.has_value(), tag, change);
-}
-
 // The lock's own checks, that the files held still bear their names, serve every change made while it is held: no
 // line of ours replaces them without it.
 template <typename Record>
@@ -132,9 +126,7 @@ auto TAreaFile<Record>::UpdateLockedEcho(bool locked, std::string_view tag, cons
     return TEchoUpdate::NoSuchArea;
   }
   change(*this);
-  if (!StoreEdits(*row)) return TEchoUpdate::Failed;
-  (void)(Cursor == LoadedSlot ? MoveTo(row) : Load(row));
-  return TEchoUpdate::Stored;
+  return StoreEdits(*row) ? TEchoUpdate::Stored : TEchoUpdate::Failed;
 }
 
 template <typename Record>
@@ -158,21 +150,20 @@ std::optional<Record> TAreaFile<Record>::WithEdits(const TRow &row, std::string_
   return area;
 }
 
-// Writes the edits over the stored area, and leaves the row holding what was written.
+// Writes the edits over the stored area and loads what was written.
 template <typename Record>
 bool TAreaFile<Record>::StoreEdits(TRow &row, std::string_view newKey) {
   const auto area = WithEdits(row, newKey);
   if (!area || !Files.Write(row, *area)) return false;
   row.Data = *area;
-  return true;
+  return Cursor == LoadedSlot ? MoveTo(row) : Load(row);
 }
 
 template <typename Record>
 bool TAreaFile<Record>::Update(std::string_view newKey) {
   const auto lock = Files.Open();
   auto row = lock ? FindLoaded() : std::nullopt;
-  if (!row || !StoreEdits(*row, newKey)) return false;
-  return Cursor == LoadedSlot ? MoveTo(row) : Load(row);
+  return row && StoreEdits(*row, newKey);
 }
 
 template <typename Record>

@@ -67,11 +67,9 @@ class TAreaFile : public Record {
   // Stores the fields changed since loading, and takes over what others changed in the rest. A new key, given here or
   // in Key, is refused when it is empty or another area's.
   [[nodiscard]] bool Update(std::string_view newKey = {});
-  // ReadEcho, `change` to the area and Update in one step, with the area read once. The area is the loaded one
-  // afterwards, also when it could not be stored.
+  // For each tag in turn, all under one lock: ReadEcho, `change` to the area and Update in one step, with the area
+  // read once. `done` learns each outcome while its area is the loaded one, also when it could not be stored.
   enum class TEchoUpdate { NoSuchArea, Failed, Stored };
-  [[nodiscard]] TEchoUpdate UpdateEcho(std::string_view tag, const std::function<void(Record &)> &change);
-  // UpdateEcho for each tag in turn, all under one lock; `done` learns each outcome while its area is the loaded one.
   void UpdateEchoes(std::span<const std::string_view> tags, const std::function<void(size_t, Record &)> &change,
                     const std::function<void(size_t, TEchoUpdate)> &done);
   // Updates the loaded area and puts it right after the area `key`, in one step. After itself, nothing happens.

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <optional>
+
 #include "tests/support/process.h"
 #include "tests/support/test_system.h"
 #include "vesk_api/filedata.h"
@@ -32,6 +35,16 @@ class AreaFile : public testing::Test {
   }
 
   std::string Bytes() const { return System.Read("msg.dat") + System.Read("msg.idx"); }
+
+  // UpdateEchoes for a single tag.
+  TMsgData::TEchoUpdate UpdateEcho(std::string_view tag, const std::function<void(MESSAGE &)> &change) {
+    const std::string_view tags[] = {tag};
+    std::optional<TMsgData::TEchoUpdate> outcome;
+    Area.UpdateEchoes(
+        tags, [&](size_t, MESSAGE &area) { change(area); },
+        [&](size_t, TMsgData::TEchoUpdate result) { outcome = result; });
+    return outcome.value_or(TMsgData::TEchoUpdate::Failed);
+  }
 
   TTestSystem System;
   TMsgData Area{System.Path()};
@@ -123,7 +136,7 @@ TEST_F(AreaFile, WalksAndLooksUp) {
 
   ASSERT_TRUE(Area.ReadEcho("tag.b") && RemoveFile("msg.dat") && RemoveFile("msg.idx"));
   EXPECT_FALSE(Area.ReadEcho("tag.b"));
-  EXPECT_EQ(Area.UpdateEcho("tag.b", [](MESSAGE &) {}), TMsgData::TEchoUpdate::NoSuchArea);
+  EXPECT_EQ(UpdateEcho("tag.b", [](MESSAGE &) {}), TMsgData::TEchoUpdate::NoSuchArea);
   EXPECT_FALSE(System.Exists("msg.dat")) << "a look-up in a removed area file makes it again";
 }
 
@@ -177,7 +190,7 @@ TEST_F(AreaFile, UpdatesTheAreaOfATagInOneStep) {
   ASSERT_TRUE(other.Update());
 
   const auto count = [](MESSAGE &area) { area.ActiveMsgs = area.HighWaterMark + 1; };
-  EXPECT_EQ(Area.UpdateEcho("TAG.B", count), TMsgData::TEchoUpdate::Stored);
+  EXPECT_EQ(UpdateEcho("TAG.B", count), TMsgData::TEchoUpdate::Stored);
   EXPECT_TRUE(Area.Key == "b" && Area.ActiveMsgs == 501);
   ASSERT_TRUE(other.Read("b"));
   EXPECT_TRUE(other.HighWaterMark == 500 && other.ActiveMsgs == 501);
@@ -186,11 +199,11 @@ TEST_F(AreaFile, UpdatesTheAreaOfATagInOneStep) {
   }
 
   const auto before = Bytes();
-  EXPECT_EQ(Area.UpdateEcho("tag.x", count), TMsgData::TEchoUpdate::NoSuchArea);
-  EXPECT_EQ(Area.UpdateEcho("", count), TMsgData::TEchoUpdate::NoSuchArea);
+  EXPECT_EQ(UpdateEcho("tag.x", count), TMsgData::TEchoUpdate::NoSuchArea);
+  EXPECT_EQ(UpdateEcho("", count), TMsgData::TEchoUpdate::NoSuchArea);
   EXPECT_EQ(Area.Key, "");
   const auto takeKey = [](MESSAGE &area) { area.Key = "a"; };
-  EXPECT_EQ(Area.UpdateEcho("tag.c", takeKey), TMsgData::TEchoUpdate::Failed);
+  EXPECT_EQ(UpdateEcho("tag.c", takeKey), TMsgData::TEchoUpdate::Failed);
   EXPECT_EQ(Area.LoadedKey, "c");
   EXPECT_EQ(Bytes(), before);
 }

@@ -27,8 +27,6 @@ class TIndexedFile {
 
   explicit TIndexedFile(const std::string &name) : DataPath(name + ".dat"), IndexPath(name + ".idx") {}
 
-  bool Exists() const { return FileExists(DataPath); }
-
   // Locks the pair and opens the files that bear the names now, creating missing ones. They stay open afterwards.
   [[nodiscard]] std::optional<TFileLock> Open() { return Lock(false); }
   // The same, but nothing, and no file made, when there is no data file. Only files not held are looked for before the
@@ -170,6 +168,7 @@ class TIndexedFile {
   [[nodiscard]] bool RestoreLostIndex() { return !IndexLost() || Reindex(); }
 
  private:
+  bool Exists() const { return FileExists(DataPath); }
   using TLookup = std::unordered_multimap<uint32_t, uint32_t>;
 
   static Entry EntryFor(const Record &record, size_t number, Entry entry = {}) {

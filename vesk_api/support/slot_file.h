@@ -28,7 +28,7 @@ class TSlotFile {
     if (!held && !FileExists(Path)) return records;
     const TFileLock lock(Path);
     if (!lock) return std::nullopt;
-    auto stamp = held ? Reader.File.Held(Path) : std::nullopt;
+    auto stamp = Reader.File.Held(Path);
     if (!stamp && held && !FileExists(Path)) return records;
     if (!stamp) stamp = Reader.File.Follow(Path, FileMode::Read);
     if (!stamp || !Survey(*stamp)) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "mailstore/jam.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -30,6 +32,14 @@ constexpr TFlagBit FlagBits[] = {
     {&TMessageFlags::FileAttach, 0x2000},
     {&TMessageFlags::ReceiptRequest, 0x10000},
 };
+
+// Makes an empty file where the path names nothing, and leaves one that is there as it is. Making the file as a node
+// spares opening and closing it; where that fails (something has the name, the directory is missing, the file system
+// makes no such nodes), opening the path with creation settles it.
+bool MakeEmptyFile(const std::string &path) {
+  constexpr mode_t OwnerOnly = 0600;  // as TFile creates files
+  return mknod(path.c_str(), S_IFREG | OwnerOnly, 0) == 0 || TFile().Open(path, FileMode::Create);
+}
 
 // Leaves out the kinds that the text has already, and keeps an "AREA:" line the first.
 void PutKludgesInFront(std::vector<std::string> kludges, TTextLines &lines) {
@@ -87,10 +97,10 @@ JAM::TPrepared JAM::Prepare() {
     return TPrepared::Failed;
   }
 
-  // Some tossers take a base without this file for a missing one, and wipe it. Opening it for a base made just now
+  // Some tossers take a base without this file for a missing one, and wipe it. Making it for a base made just now
   // spares a look, and changes no file that another line left.
   const std::string lastRead = Format("%s.jlr", WithoutExtension(headers.Path()));
-  if ((made || !FileExists(lastRead)) && !TFile().Open(lastRead, FileMode::Create)) return TPrepared::Failed;
+  if ((made || !FileExists(lastRead)) && !MakeEmptyFile(lastRead)) return TPrepared::Failed;
   return made ? TPrepared::MadeNew : TPrepared::Ready;
 }
 

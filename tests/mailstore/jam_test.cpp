@@ -1,6 +1,7 @@
 #include "mailstore/jam.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -179,6 +180,24 @@ TEST(Jam, LeavesAFileOfAnotherKindAlone) {
   JAM base;
   EXPECT_FALSE(base.Open("a") || AddMessage(base) || base.Pack());
   EXPECT_EQ(system.Read("a.jhr"), RandomBytes(2000));
+}
+
+// Some tossers wipe a base that has no last-read file. A base made anew gets one like its other files, and keeps one
+// that another line left with the readers' places in it.
+TEST(Jam, MakesTheLastReadFileOnlyWhereThereIsNone) {
+  const TTestSystem system;
+  const auto modeOf = [&](const std::string &name) {
+    struct stat info {};
+    return stat(system.Path(name).c_str(), &info) == 0 ? info.st_mode : 0;
+  };
+  system.Write("kept.jlr", "readers");
+  for (const auto &[name, lastRead] : {std::pair("made"s, ""s), std::pair("kept"s, "readers"s)}) {
+    JAM base;
+    ASSERT_TRUE(base.Open(name)) << name;
+    EXPECT_EQ(system.Read(name + ".jlr"), lastRead) << name;
+    EXPECT_TRUE(system.Exists(name + ".jlr")) << name;
+  }
+  EXPECT_EQ(modeOf("made.jlr"), modeOf("made.jhr"));
 }
 
 // Runs `during` at the first pause, which is when a lock is found held.

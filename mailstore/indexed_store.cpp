@@ -7,9 +7,16 @@ namespace {
 
 // Enough to make the system calls of one write negligible, and little enough for hundreds of open bases.
 constexpr size_t GatherLimit = size_t{60} * 1024;
+// What a buffer may keep between writes in a batch.
+constexpr size_t KeptRoom = 2 * GatherLimit;
 // A resting base keeps a table as small as this, which gives its count without reading the files again. A larger one
 // is read again when it is needed, so that many resting bases take little memory.
 constexpr size_t RestingTableLimit = 512;
+
+// Room that a base put to rest leaves for the next one that gathers. A toss lets one base rest for each that it opens,
+// so one set of buffers passes from base to base instead of each growing its own again from nothing, a doubling at a
+// time.
+std::array<std::string, 3> SpareRoom;
 
 }  // namespace
 
@@ -25,7 +32,13 @@ bool TIndexedStore::OpenFiles(const std::vector<std::string> &paths) {
 bool TIndexedStore::Rest(bool keepFiles) {
   (void)WriteGathered();
   if (!keepFiles) Files.Close();
-  for (std::string &bytes : Gathered) bytes.shrink_to_fit();
+  for (size_t file = 0; file < Gathered.size(); file++) {
+    std::string &bytes = Gathered[file];
+    if (bytes.empty() && bytes.capacity() > SpareRoom[file].capacity() && bytes.capacity() <= KeptRoom) {
+      std::swap(bytes, SpareRoom[file]);
+    }
+    bytes.shrink_to_fit();
+  }
   if (Table.size() > RestingTableLimit) {
     Table.clear();
     Table.shrink_to_fit();
@@ -80,10 +93,19 @@ bool TIndexedStore::TakeSharedLock(std::optional<TShareLock> &shared) {
   return !which || (shared = TShareLock::Take(Files[*which], Files.Copy(*which)));
 }
 
+void TIndexedStore::TakeSpareRoom() {
+  for (size_t file = 0; file < Gathered.size(); file++) {
+    if (Gathered[file].empty() && SpareRoom[file].capacity() > Gathered[file].capacity()) {
+      std::swap(Gathered[file], SpareRoom[file]);
+    }
+  }
+}
+
 // Changes
 
 bool TIndexedStore::Add(const TTextLines &lines) {
   if (!IsOpen || WriteFailed) return false;
+  if (InBatch && GatheredMessages == 0) TakeSpareRoom();
   Gather(lines);
   GatheredMessages++;
   if (!InBatch) return Flush();
@@ -125,7 +147,7 @@ bool TIndexedStore::Flush() {
   LastUnwritten = std::exchange(LostMessages, 0);
   // A batch is flushed after every packet, and getting the usual amount of memory anew each time slows it by a third.
   for (std::string &bytes : Gathered) {
-    if (!InBatch || bytes.capacity() > 2 * GatherLimit) bytes.shrink_to_fit();
+    if (!InBatch || bytes.capacity() > KeptRoom) bytes.shrink_to_fit();
   }
   return written;
 }

@@ -102,6 +102,8 @@ class TIndexedStore : public TListedStore {
   [[nodiscard]] bool TakeSharedLock(std::optional<TShareLock> &shared);
   bool TableIsCurrent() const;
   bool UpdateTable();
+  // Trades empty buffers for larger ones that a resting base left.
+  void TakeSpareRoom();
   void WriteGatheredAdds();
   void WriteGatheredDeletes();
 

@@ -220,6 +220,36 @@ TEST_P(EveryBase, RestsWithoutItsFilesAndCatchesUpWithOtherLines) {
   EXPECT_EQ(Letters(*Base), "abcd");
 }
 
+// A toss gathers into many bases and lets them rest in turn; each keeps its own messages, also when one fails to write.
+TEST_P(EveryBase, KeepsItsOwnMessagesWhileOtherBasesRestInTurn) {
+  const std::string otherPath =
+      System.Path("Other" + std::string(GetParam().Path).substr(std::string_view("Base").size()));
+  const auto other = OpenMailStore({GetParam().Storage, otherPath, 1});
+  ASSERT_TRUE(other);
+  Base->BeginBatch();
+  other->BeginBatch();
+  const auto add = [](TMailStore &base, char letter, size_t size = 600) {
+    EXPECT_TRUE(AddMessage(base, {&letter, 1}, {std::string(size, letter), std::string(600, letter)}));
+  };
+  add(*other, 'b');
+  add(*Base, 'a', 20000);
+  (void)Base->Rest();
+  add(*other, 'c');
+  add(*Base, 'd');
+  (void)other->Rest();
+  {
+    const TFileSizeLimit full(0);
+    (void)AddMessage(*other, "x", {std::string(600, 'x')});
+    (void)other->Rest();
+  }
+  (void)other->Flush();  // which reports the failure, as a toss does after the packet
+  add(*other, 'e');
+  add(*Base, 'f');
+  EXPECT_TRUE(Base->EndBatch() && other->EndBatch());
+  EXPECT_EQ(Letters(*Open()), "adf");
+  EXPECT_EQ(Letters(*OpenMailStore({GetParam().Storage, otherPath, 1})), "bce");
+}
+
 TEST_P(EveryBase, DropsTheDeletionsOfABatchWhenAnotherLineRemovesTheBase) {
   const auto numbers = AddMessages("ab");
   Base->BeginBatch();

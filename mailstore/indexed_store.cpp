@@ -172,6 +172,7 @@ void TIndexedStore::WriteGatheredAdds() {
   TableStamp.reset();
 
   TEntries added;
+  added.reserve(GatheredMessages);
   const bool appended = found && AppendGathered({*found, keepTable}, added);
   // After the writes, which leave the index with a coarse time; what the touch finds is the stamp that the table keeps.
   const auto stamp = found ? Files.Touch(found) : std::nullopt;

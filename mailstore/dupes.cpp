@@ -122,42 +122,69 @@ bool TDupes::ReadIndex() {
   return true;
 }
 
-// In the order loaded, as new areas are appended to the files.
+// In the order loaded, as new areas are appended to the files. The new areas that follow each other go out together.
 bool TDupes::Save() {
   std::ranges::sort(Changed);
   Changed.erase(std::unique(Changed.begin(), Changed.end()), Changed.end());
-  for (auto place = Changed.begin(); place != Changed.end(); ++place) {
-    TArea &area = Areas[*place];
-    if (!area.Unsaved || area.Record.EchoTag.empty()) continue;
-    if (!(Data.IsOpen() || (ReadIndex() && Data.Open(DataPath, FileMode::Create))) || !SaveArea(area.Record, Data)) {
-      Changed.erase(Changed.begin(), place);
-      return false;
-    }
-    area.Unsaved = false;
+  std::vector<TArea *> unsaved;
+  for (const size_t place : Changed) {
+    if (TArea &area = Areas[place]; area.Unsaved && !area.Record.EchoTag.empty()) unsaved.push_back(&area);
   }
+  // An area saved before a failure is no longer unsaved, and is passed over when Changed is walked again.
+  if (!unsaved.empty() && !(Data.IsOpen() || (ReadIndex() && Data.Open(DataPath, FileMode::Create)))) return false;
+  std::vector<TArea *> unlisted;
+  for (TArea *area : unsaved) {
+    if (!Places.contains(KeyOf(area->Record.EchoTag))) {
+      unlisted.push_back(area);
+      continue;
+    }
+    if (!AppendAreas(unlisted) || !SaveArea(area->Record)) return false;
+    area->Unsaved = false;
+  }
+  if (!AppendAreas(unlisted)) return false;
   Changed.clear();
   return true;
 }
 
-bool TDupes::SaveArea(const DUPEDATA &record, TFile &data) {
-  const std::string key = KeyOf(record.EchoTag);
-  const auto place = Places.find(key);
-  const bool listed = place != Places.end();
-  if (DUPEDATA stored;
-      listed && (place->second.Found || ReadRecord(data, place->second.Offset, record.EchoTag, stored))) {
-    return place->second.Found = data.WriteAt(place->second.Offset, BytesOf(record));
+// The records go first, so that no entry of the index ever points past the end of the data.
+bool TDupes::AppendAreas(std::vector<TArea *> &areas) {
+  if (areas.empty()) return true;
+  const uint64_t dataEnd = Data.Size();
+  std::string records;
+  std::vector<DUPEIDX> entries;
+  for (const TArea *area : areas) {
+    entries.push_back({area->Record.EchoTag, static_cast<uint32_t>(dataEnd + records.size())});
+    records.append(BytesOf(area->Record));
   }
+  if (!Data.Extend(dataEnd, records)) return false;
+  const auto first = Index.AppendAll(entries);
+  if (!first) return false;
+  if (*first == EntriesRead) {
+    // The entries read so far end where ours begin, so ours are all that the index has beyond them.
+    for (const DUPEIDX &entry : entries) {
+      Places.try_emplace(KeyOf(entry.EchoTag), TPlace{EntriesRead++, entry.Offset, true});
+    }
+  } else {
+    if (!ReadIndex()) return false;
+    for (const DUPEIDX &entry : entries) {
+      const auto added = Places.find(KeyOf(entry.EchoTag));
+      if (added != Places.end() && added->second.Offset == entry.Offset) added->second.Found = true;
+    }
+  }
+  for (TArea *area : areas) area->Unsaved = false;
+  areas.clear();
+  return true;
+}
 
-  const DUPEIDX entry{record.EchoTag, static_cast<uint32_t>(data.Size())};
-  if (!data.Extend(entry.Offset, BytesOf(record))) return false;
-  if (!listed) {
-    if (!Index.Append(entry) || !ReadIndex()) return false;
-    const auto added = Places.find(key);
-    if (added != Places.end() && added->second.Offset == entry.Offset) added->second.Found = true;
-    return true;
+// Over the area's own record, or when another area's lies where the index says, at the end of the data.
+bool TDupes::SaveArea(const DUPEDATA &record) {
+  TPlace &place = Places.find(KeyOf(record.EchoTag))->second;
+  if (DUPEDATA stored; place.Found || ReadRecord(Data, place.Offset, record.EchoTag, stored)) {
+    return place.Found = Data.WriteAt(place.Offset, BytesOf(record));
   }
-  if (!Index.Write(place->second.Entry, entry)) return false;
-  place->second = {place->second.Entry, entry.Offset, true};
+  const DUPEIDX entry{record.EchoTag, static_cast<uint32_t>(Data.Size())};
+  if (!Data.Extend(entry.Offset, BytesOf(record)) || !Index.Write(place.Entry, entry)) return false;
+  place = {place.Entry, entry.Offset, true};
   return true;
 }
 

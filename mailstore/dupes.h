@@ -80,7 +80,10 @@ class TDupes {
   static void Filter(TArea &area);
   void MarkUnsaved(TArea &area);
   bool ReadIndex();
-  bool SaveArea(const DUPEDATA &record, TFile &data);
+  // The area is listed in Places.
+  bool SaveArea(const DUPEDATA &record);
+  // Appends the areas that Places lacks, and empties the list when they are saved.
+  bool AppendAreas(std::vector<TArea *> &areas);
 
   std::string DataPath;
   std::string IndexPath;

@@ -102,6 +102,32 @@ TEST_F(Dupes, RecoverFromDamagedFiles) {
   EXPECT_TRUE(TDupes("sys").Check("B", IdOf(2)));
 }
 
+TEST_F(Dupes, AppendNewAreasInTheOrderLoadedAlsoAfterAnotherAppended) {
+  System.Write("sys/dupes.dat", Record("A", 1, 1));
+  System.Write("sys/dupes.idx", Padded("A", 64) + Le32(0) + Padded("S", 64) + Le32(0xFFFF0000));
+  for (const char *tag : {"N1", "S", "N2"}) Base.Add(tag, IdOf(2));
+  ASSERT_TRUE(Base.Save());
+  EXPECT_EQ(System.Read("sys/dupes.dat"),
+            Record("A", 1, 1) + Record("N1", 1, 2) + Record("S", 1, 2) + Record("N2", 1, 2));
+  EXPECT_EQ(System.Read("sys/dupes.idx"), Padded("A", 64) + Le32(0) + Padded("S", 64) + Le32(8132) + Padded("N1", 64) +
+                                              Le32(4066) + Padded("N2", 64) + Le32(12198));
+
+  Base.Add("B", IdOf(4));
+  TDupes other("sys");
+  other.Add("X", IdOf(3));
+  ASSERT_TRUE(other.Save());
+  ASSERT_TRUE(Base.Save());
+  // Each area is then written over its own record, whoever appended it.
+  for (const char *tag : {"N2", "B", "X"}) Base.Add(tag, IdOf(5));
+  ASSERT_TRUE(Base.Save());
+  const auto twoIds = [](int first) {
+    return Padded(Le32(StringCrc32(MsgId(first))) + Le32(StringCrc32(MsgId(5))), 4000);
+  };
+  EXPECT_EQ(System.Read("sys/dupes.dat").substr(4 * 4066),
+            Padded("X", 64) + Le16(2) + twoIds(3) + Padded("B", 64) + Le16(2) + twoIds(4));
+  EXPECT_TRUE(TDupes("sys").Check("N2", IdOf(5)));
+}
+
 TEST_F(Dupes, SaveAgainAfterAFailure) {
   Base.Add("A", IdOf(1));
   {

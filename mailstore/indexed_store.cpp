@@ -173,16 +173,19 @@ void TIndexedStore::WriteGatheredAdds() {
 
   TEntries added;
   added.reserve(GatheredMessages);
-  const bool appended = found && AppendGathered({*found, keepTable}, added);
-  // After the writes, which leave the index with a coarse time; what the touch finds is the stamp that the table keeps.
-  const auto stamp = found ? Files.Touch(found) : std::nullopt;
-  if (appended) {
+  const uint64_t grownIndex = found ? found->Size + Gathered.front().size() : 0;
+  if (found && AppendGathered({*found, keepTable}, added)) {
+    // After the writes, which leave the index with a coarse time; what the touch gives is the stamp that the table
+    // keeps. A stamp that was foreseen is borne out when the lock finds the table's stamp again.
+    const TGrownTouch touched = TouchGrown(Files[0], *found, grownIndex, keepTable && StampForeseen);
+    StampForeseen = touched.Foreseen;
     Current = added.back().Number;
     if (keepTable && (Table.empty() || Table.back().Number < added.front().Number)) {
       Table.insert(Table.end(), added.begin(), added.end());
-      TableStamp = stamp;
+      TableStamp = touched.After;
     }
   } else {
+    if (found) Files.Touch(found);
     WriteFailed = true;
     LostMessages += GatheredMessages;
   }

@@ -113,6 +113,9 @@ class TIndexedStore : public TListedStore {
   bool IsOpen = false;
   bool InBatch = false;
   bool WriteFailed = false;  // since the last Flush
+  // Whether the last append's touch gave the stamp foreseen: the index grew by just what was gathered for it, and the
+  // file system kept the time that was set. While the lock finds that stamp again, the next one needs no stat.
+  bool StampForeseen = false;
   uint32_t GatheredMessages = 0;
   uint32_t LostMessages = 0;  // since the last Flush
   uint32_t LastUnwritten = 0;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -24,21 +25,31 @@ TMoment After(TMoment moment, long step) {
 struct TTouched {
   bool Exact;
   std::optional<TFileInfo> After;
+  TMoment First;  // the time that was set first, which a file system that keeps times exactly keeps
 };
+
+TMoment Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return {now.tv_sec, now.tv_nsec};
+}
+
+bool SetModified(int descriptor, TMoment moment) {
+  const timespec times[] = {{0, UTIME_OMIT}, {moment.first, moment.second}};
+  return futimens(descriptor, times) == 0;
+}
 
 TTouched Touch(const TFile &file, const std::optional<TFileInfo> &before) {
   const int descriptor = file.Descriptor();
   const TMoment last = ModifiedAt(before ? before : FileInfo(descriptor));
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  const TMoment now = Now();
+  const TMoment first = std::max(now, After(last, 1));
   for (const long step : {1L, CoarsestStep}) {
-    const TMoment next = std::max(TMoment(now.tv_sec, now.tv_nsec), After(last, step));
-    const timespec times[] = {{0, UTIME_OMIT}, {next.first, next.second}};
-    if (futimens(descriptor, times) != 0) break;
-    if (auto after = FileInfo(descriptor); ModifiedAt(after) > last) return {true, after};
+    if (!SetModified(descriptor, std::max(now, After(last, step)))) break;
+    if (auto after = FileInfo(descriptor); ModifiedAt(after) > last) return {true, after, first};
   }
   futimens(descriptor, nullptr);
-  return {false, FileInfo(descriptor)};
+  return {false, FileInfo(descriptor), first};
 }
 
 }  // namespace
@@ -47,6 +58,21 @@ bool TouchExactly(const TFile &file, const std::optional<TFileInfo> &before) { r
 
 std::optional<TFileInfo> TouchAndStamp(const TFile &file, const std::optional<TFileInfo> &before) {
   return Touch(file, before).After;
+}
+
+TGrownTouch TouchGrown(const TFile &file, const TFileInfo &before, uint64_t size, bool trusted) {
+  const auto foreseen = [&](TMoment moment) {
+    TFileInfo stamp = before;
+    stamp.Size = size;
+    std::tie(stamp.Modified, stamp.ModifiedNanoseconds) = moment;
+    return stamp;
+  };
+  if (trusted) {
+    const TMoment next = std::max(Now(), After(ModifiedAt(before), 1));
+    if (SetModified(file.Descriptor(), next)) return {foreseen(next), true};
+  }
+  const TTouched touched = Touch(file, before);
+  return {touched.After, touched.After == foreseen(touched.First)};
 }
 
 bool TChangeWatch::Changed(const std::optional<TFileInfo> &now) {

@@ -1,6 +1,7 @@
 // Tells whether what was remembered about a shared file still holds.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,16 @@
 // The same, giving the file's stamp afterwards (nothing when it cannot be read), whether the time is exact or not: the
 // stat that checks the time serves a caller that keeps the stamp.
 std::optional<TFileInfo> TouchAndStamp(const TFile &file, const std::optional<TFileInfo> &before = std::nullopt);
+
+// TouchAndStamp for a file that has only grown to `size` bytes since its stamp was `before`, while locks keep others
+// from it. The stamp afterwards is then `before` with that size and the time that was set, where the file system keeps
+// times exactly. Foreseen tells whether it was: a stat found so, or `trusted` spared the stat. A caller may trust what
+// it saw foreseen before, for as long as the stamps that it finds later bear it out.
+struct TGrownTouch {
+  std::optional<TFileInfo> After;
+  bool Foreseen;
+};
+TGrownTouch TouchGrown(const TFile &file, const TFileInfo &before, uint64_t size, bool trusted);
 
 // Use it under the file's lock.
 class TChangeWatch {

@@ -4,6 +4,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/test_system.h"
+#include "vesk_api/support/change_watch.h"
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/record_file.h"
 
@@ -41,6 +42,23 @@ TEST(Files, StayWholeOnAFullDisk) {
   }
   EXPECT_EQ(system.Read("d/target"), "old");
   EXPECT_EQ(Shell("ls -A d").Output, "target\n");
+}
+
+// The stamp after a touch is foreseen only when it is what a stat finds, and trusting it gives no other.
+TEST(Touch, ForeseesTheStampOfAFileThatOnlyGrew) {
+  const TTestSystem system;
+  TFile file;
+  ASSERT_TRUE(file.Open(system.Write("index", "abc"), FileMode::Update));
+  for (const auto &[size, trusted, foreseen] : {std::tuple{7u, false, true}, {7u, true, true}, {6u, false, false}}) {
+    auto before = FileInfo(file.Descriptor());
+    ASSERT_TRUE(before && file.Truncate(3) && file.WriteAt(3, "defg"));
+    // A time ahead of the clock, as another line's exact touch may leave, is passed too.
+    before->Modified += 100;
+    const TGrownTouch touched = TouchGrown(file, *before, size, trusted);
+    EXPECT_EQ(touched.Foreseen, foreseen) << size << trusted;
+    EXPECT_EQ(touched.After, FileInfo(file.Descriptor())) << size << trusted;
+    EXPECT_EQ(touched.After->Modified, before->Modified) << size << trusted;
+  }
 }
 
 TEST(FileLock, KeepsProcessesApartAcrossReplacements) {

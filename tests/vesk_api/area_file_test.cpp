@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -277,6 +278,11 @@ TEST_F(AreaFile, NeitherAFullDiskNorALostIndexCostsAnArea) {
   RemoveFile("msg.idx");
   EXPECT_FALSE(Area.Pack());
   EXPECT_TRUE(Area.ReadEcho("tag.b"));
+  EXPECT_EQ(Bytes(), before);
+  // Emptied in place while the files are held, after a look-up that found it whole.
+  ASSERT_TRUE(Area.ReadEcho("tag.a"));
+  ASSERT_EQ(truncate(System.Path("msg.idx").c_str(), 0), 0);
+  EXPECT_TRUE(Area.ReadEcho("tag.c"));
   EXPECT_EQ(Bytes(), before);
 }
 

@@ -165,7 +165,7 @@ class TIndexedFile {
   [[nodiscard]] bool Reindex() { return BuildIndex(Index.ReadAll().value_or(std::vector<Entry>())); }
 
   // To precede a change: one entry added to a lost index would make all the older records look like waste.
-  [[nodiscard]] bool RestoreLostIndex() { return !IndexLost() || Reindex(); }
+  [[nodiscard]] bool RestoreLostIndex() { return IndexSeenWhole || !IndexLost() || Reindex(); }
 
  private:
   bool Exists() const { return FileExists(DataPath); }
@@ -186,6 +186,7 @@ class TIndexedFile {
 
   // `existing`: fails, and makes nothing, when the data file is missing.
   std::optional<TFileLock> Lock(bool existing) {
+    IndexSeenWhole = false;
     TFileLock lock(DataPath);
     if (!lock) return std::nullopt;
     // Replacing the pair renames the index first, under this lock, and a file held open keeps its identity from being
@@ -194,6 +195,7 @@ class TIndexedFile {
     const auto data = Data.Held(DataPath);
     if (const auto index = data ? Index.Held(IndexPath) : std::nullopt) {
       if (Watch.Changed(index)) ForgetLookups();
+      IndexSeenWhole = index->Size >= sizeof(Entry);
       return lock;
     }
     if ((existing && !data && !Exists()) || !SettleReplacement({IndexPath, DataPath}) || !Follow()) return std::nullopt;
@@ -201,6 +203,7 @@ class TIndexedFile {
   }
 
   bool Follow() {
+    IndexSeenWhole = false;
     if (!Data.Follow(DataPath, FileMode::Create)) return false;
     const auto index = Index.Follow(IndexPath, FileMode::Create);
     if (!index) return false;
@@ -275,4 +278,7 @@ class TIndexedFile {
   TChangeWatch Watch;
   std::array<TLookup, Entry::KeyKinds> Lookups;
   std::unordered_map<size_t, TLookup> EntryLookups;  // present once a kind was looked up; empty until built
+  // The stat that the lock made of the index held showed an entry. Until the lock is taken again or the files are
+  // followed anew, nothing shrinks the index: other lines of ours need the lock, and ours only append and overwrite.
+  bool IndexSeenWhole = false;
 };

@@ -41,11 +41,11 @@ bool TEchotoss::Load() {
 // last is not merged again: what it has besides the list is known.
 bool TEchotoss::Save() {
   const TFileLock lock(Path);
-  const auto stored = lock ? ReadFile(Path) : std::nullopt;
-  if (!lock || (!stored && FileExists(Path))) return false;
+  const bool read = lock && ReadStored();
+  if (!lock || (!read && FileExists(Path))) return false;
   // Mostly the file holds just the list as saved last, and the tags added since belong at its end. Writing only them
   // spares replacing the whole file, which makes the file system flush the new one at once.
-  const bool asSaved = stored && !Saved.empty() && *stored == Saved;
+  const bool asSaved = read && !Saved.empty() && Stored == Saved;
   if (asSaved && SavedOnlyStored.empty()) {
     const std::string_view added = std::string_view(ListText).substr(Saved.size());
     if (!added.empty() && !AppendToFile(Path, added)) return false;
@@ -57,14 +57,27 @@ bool TEchotoss::Save() {
     for (const std::string &tag : SavedOnlyStored) {
       if (!InCapitals.contains(ToUpper(tag))) onlyStored.push_back(tag);
     }
-  } else if (stored) {
-    onlyStored = OnlyIn(*stored);
+  } else if (read) {
+    onlyStored = OnlyIn(Stored);
   }
   std::string text = ListText;
   for (const std::string &tag : onlyStored) text.append(tag).push_back('\n');
   if (!ReplaceFile(Path, text)) return false;
   Saved = std::move(text);
   SavedOnlyStored = std::move(onlyStored);
+  return true;
+}
+
+// The file grows with every save of a toss, so the buffer is kept from one to the next rather than made and cleared
+// anew each time.
+bool TEchotoss::ReadStored() {
+  TFile file;
+  const auto info = file.Open(Path, FileMode::Read) ? FileInfo(file.Descriptor()) : std::nullopt;
+  if (!info || !info->Regular) return false;
+  Stored.resize(info->Size);
+  const auto count = file.ReadSome(0, Stored.data(), Stored.size());
+  if (!count) return false;
+  Stored.resize(*count);
   return true;
 }
 

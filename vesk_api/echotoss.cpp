@@ -41,7 +41,7 @@ bool TEchotoss::Load() {
 // last is not merged again: what it has besides the list is known.
 bool TEchotoss::Save() {
   const TFileLock lock(Path);
-  const bool read = lock && ReadStored();
+  const bool read = lock && ReadFile(Path, Stored);
   if (!lock || (!read && FileExists(Path))) return false;
   // Mostly the file holds just the list as saved last, and the tags added since belong at its end. Writing only them
   // spares replacing the whole file, which makes the file system flush the new one at once.
@@ -65,19 +65,6 @@ bool TEchotoss::Save() {
   if (!ReplaceFile(Path, text)) return false;
   Saved = std::move(text);
   SavedOnlyStored = std::move(onlyStored);
-  return true;
-}
-
-// The file grows with every save of a toss, so the buffer is kept from one to the next rather than made and cleared
-// anew each time.
-bool TEchotoss::ReadStored() {
-  TFile file;
-  const auto info = file.Open(Path, FileMode::Read) ? FileInfo(file.Descriptor()) : std::nullopt;
-  if (!info || !info->Regular) return false;
-  Stored.resize(info->Size);
-  const auto count = file.ReadSome(0, Stored.data(), Stored.size());
-  if (!count) return false;
-  Stored.resize(*count);
   return true;
 }
 

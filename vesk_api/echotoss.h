@@ -31,8 +31,6 @@ class TEchotoss {
 
  private:
   bool Show(const std::string *tag);
-  // The whole file into Stored; false when it cannot be read.
-  bool ReadStored();
   // The tags of the stored text that the list lacks, in the order of the file.
   std::vector<std::string> OnlyIn(std::string_view stored) const;
 
@@ -45,5 +43,6 @@ class TEchotoss {
   // Save need not look at every tag again: the list has only grown since.
   std::string Saved;
   std::vector<std::string> SavedOnlyStored;
-  std::string Stored;  // what Save read of the file
+  // What Save read of the file. It grows with every save of a toss, so its room is kept from one save to the next.
+  std::string Stored;
 };

@@ -74,13 +74,18 @@ std::optional<size_t> TFile::ReadSome(uint64_t offset, void *buffer, size_t size
 bool TFile::ReadAt(uint64_t offset, void *buffer, size_t size) const { return ReadSome(offset, buffer, size) == size; }
 
 std::optional<std::string> TFile::ReadBytes(uint64_t offset, uint64_t size) const {
+  std::string bytes;
+  return ReadBytes(bytes, offset, size) ? std::optional(std::move(bytes)) : std::nullopt;
+}
+
+bool TFile::ReadBytes(std::string &bytes, uint64_t offset, uint64_t size) const {
   const auto info = FileInfo(Descriptor());
-  if (!info || !info->Regular) return std::nullopt;
-  std::string bytes(std::min(size, info->Size - std::min(offset, info->Size)), '\0');
+  if (!info || !info->Regular) return false;
+  bytes.resize(std::min(size, info->Size - std::min(offset, info->Size)));
   const auto count = ReadSome(offset, bytes.data(), bytes.size());
-  if (!count) return std::nullopt;
+  if (!count) return false;
   bytes.resize(*count);
-  return bytes;
+  return true;
 }
 
 bool TFile::Write(std::string_view bytes) {
@@ -153,6 +158,11 @@ bool TScratchFile::MoveTo(std::string_view path, bool rename(std::string_view fr
 std::optional<std::string> ReadFile(std::string_view path, Links links) {
   TFile file;
   return file.Open(path, FileMode::Read, links) ? file.ReadBytes() : std::nullopt;
+}
+
+bool ReadFile(std::string_view path, std::string &bytes, Links links) {
+  TFile file;
+  return file.Open(path, FileMode::Read, links) && file.ReadBytes(bytes);
 }
 
 bool IsUnreadable(std::string_view path) { return FileExists(path) && !ReadFile(path); }

@@ -81,6 +81,8 @@ class TFile {
   }
   // What the file has of that range. Never allocates more than the file holds, so `size` may come from a damaged one.
   [[nodiscard]] std::optional<std::string> ReadBytes(uint64_t offset = 0, uint64_t size = UINT64_MAX) const;
+  // The same into `bytes`, whose room is kept for the next read; false when the file cannot be read.
+  [[nodiscard]] bool ReadBytes(std::string &bytes, uint64_t offset = 0, uint64_t size = UINT64_MAX) const;
 
   [[nodiscard]] bool Write(std::string_view bytes);
   [[nodiscard]] bool WriteAt(uint64_t offset, std::string_view bytes);
@@ -135,6 +137,8 @@ class TScratchFile {
 
 // Nothing unless `path` is a regular file that can be read.
 std::optional<std::string> ReadFile(std::string_view path, Links links = Links::Follow);
+// The same into `bytes`, whose room is kept for the next read; false when the file cannot be read.
+[[nodiscard]] bool ReadFile(std::string_view path, std::string &bytes, Links links = Links::Follow);
 // There but not to be read (another owner, a directory in its place), which must not pass for a file that is missing.
 // Reads the whole file.
 bool IsUnreadable(std::string_view path);

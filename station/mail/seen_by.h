@@ -150,7 +150,7 @@ class TEchoTrail {
     // Leaves `list` as reading all of its lines leaves it.
     void End(TKludges &list);
     // Whether the lines read since the last End are the kept ones, and so read as `Last`.
-    bool Repeats() const { return !Differs && Matched == Kept; }
+    bool Repeats() const { return Remembered && !Differs && Matched == Kept; }
     // Ends a list that Repeats, leaving its list as it is.
     void EndRepeat() { Matched = 0; }
 
@@ -168,6 +168,9 @@ class TEchoTrail {
     TKludges Last;         // what the kept lines read as
     size_t Matched = 0;    // of this list's lines, each the same as the kept line in its place
     bool Differs = false;  // a line of this list was not the kept line in its place
+    // The last list was short enough to keep. A longer one is forgotten, and no list repeats it: not even one without
+    // lines, which matches the none that are kept.
+    bool Remembered = true;
   };
 
   // The trail lines that TakeLines took off, whose memory the lines appended next reuse: a toss writes as many as it

@@ -52,7 +52,8 @@ void TEchoTrail::TKeptReading::End(TKludges &list) {
   }
   size_t words = 0;
   for (size_t line = 0; line < Kept; line++) words += Lines[line].Words.size();
-  if (words > RememberedWords || Kept > TKludges::MostKeptLines) {
+  Remembered = words <= RememberedWords && Kept <= TKludges::MostKeptLines;
+  if (!Remembered) {
     Kept = 0;
     Last.Clear();
   }

@@ -220,6 +220,10 @@ TEST(SeenBy, AKeptTrailWritesWhatANewOneWouldWhereListsShareTheirLines) {
   std::string many = "SEEN-BY: 800/1";
   for (int node = 2; node < 80; node++) many += Format(" %d", node);
   seenBy.push_back(many);
+  // Too long a list to keep for the next message, though it is written in fewer lines than are kept.
+  std::string whole = "SEEN-BY:";
+  for (int node = 1; node <= 700; node++) whole += Format(" 5020/%d", node);
+  seenBy.push_back(whole);
   const std::vector<std::string> paths = {"\001PATH: 5020/400 250/1 100/2", "\001PATH: 5020/400 250/1 100/2 100/2",
                                           "\001PATH: 100/7"};
   // Origins of every length land in every line, and where a line was broken.

@@ -384,13 +384,16 @@ TEST_F(Tosser, SendsThePassThroughCopiesOfABatchThatFailedOnce) {
   EXPECT_THAT(System.List("inbound"), IsEmpty());
 }
 
-// Resting bases keep their files while the descriptors allow; at the usual limit they give them back.
+// Resting bases keep their files while the descriptors allow; at the usual limit they give them back. The limit is
+// raised for the first, as far as the hard limit lets it, so that both ways are taken also where 1024 is usual.
 TEST_F(Tosser, TossesIntoMoreAreasThanItKeepsOpen) {
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  const rlimit usual{.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max), .rlim_max = limit.rlim_max};
-  std::vector<rlimit> limits{limit};
-  if (usual.rlim_cur != limit.rlim_cur) limits.push_back(usual);
+  const auto soft = [&](rlim_t files) {
+    return rlimit{.rlim_cur = std::min(files, limit.rlim_max), .rlim_max = limit.rlim_max};
+  };
+  std::vector<rlimit> limits{soft(4096)};
+  if (soft(1024).rlim_cur != limits.front().rlim_cur) limits.push_back(soft(1024));
   for (const rlimit &files : limits) {
     SCOPED_TRACE(files.rlim_cur);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);

@@ -112,21 +112,15 @@ void TAreaFile<Record>::UpdateEchoes(std::span<const std::string_view> tags,
   const bool anyTag = std::ranges::any_of(tags, [](std::string_view tag) { return !tag.empty(); });
   const auto lock = anyTag ? Files.OpenExisting() : std::nullopt;
   for (size_t which = 0; which < tags.size(); which++) {
-    const auto changeThis = [&](Record &area) { change(which, area); };
-    done(which, UpdateLockedEcho(lock && !tags[which].empty(), tags[which], changeThis));
+    auto row = lock && !tags[which].empty() ? FindEcho(tags[which]) : std::nullopt;
+    if (!Load(row)) {
+      New();
+      done(which, TEchoUpdate::NoSuchArea);
+      continue;
+    }
+    change(which, *this);
+    done(which, StoreEdits(*row) ? TEchoUpdate::Stored : TEchoUpdate::Failed);
   }
-}
-
-template <typename Record>
-auto TAreaFile<Record>::UpdateLockedEcho(bool locked, std::string_view tag, const std::function<void(Record &)> &change)
-    -> TEchoUpdate {
-  auto row = locked ? FindEcho(tag) : std::nullopt;
-  if (!Load(row)) {
-    New();
-    return TEchoUpdate::NoSuchArea;
-  }
-  change(*this);
-  return StoreEdits(*row) ? TEchoUpdate::Stored : TEchoUpdate::Failed;
 }
 
 template <typename Record>

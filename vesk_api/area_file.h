@@ -68,7 +68,8 @@ class TAreaFile : public Record {
   // in Key, is refused when it is empty or another area's.
   [[nodiscard]] bool Update(std::string_view newKey = {});
   // For each tag in turn, all under one lock: ReadEcho, `change` to the area and Update in one step, with the area
-  // read once. `done` learns each outcome while its area is the loaded one, also when it could not be stored.
+  // read once. `done` learns each outcome while its area (an empty one where there is none) is the loaded one, also
+  // when it could not be stored.
   enum class TEchoUpdate { NoSuchArea, Failed, Stored };
   void UpdateEchoes(std::span<const std::string_view> tags, const std::function<void(size_t, Record &)> &change,
                     const std::function<void(size_t, TEchoUpdate)> &done);
@@ -98,7 +99,6 @@ class TAreaFile : public Record {
   std::optional<TRow> FindLoaded();
   std::optional<TRow> FindEcho(std::string_view tag);
   [[nodiscard]] bool StoreEdits(TRow &row, std::string_view newKey = {});
-  TEchoUpdate UpdateLockedEcho(bool locked, std::string_view tag, const std::function<void(Record &)> &change);
   std::optional<Record> WithEdits(const TRow &row, std::string_view newKey = {});
   std::optional<TRows> RowsToRearrange();
   bool ReplaceWith(TRows &rows, const std::optional<TRow> &after, const Record &area);

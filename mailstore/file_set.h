@@ -29,8 +29,6 @@ class TFileSet {
   // was when opened. Nothing when the files must be opened (again) before they are used: they are closed, or another
   // program replaced or removed them.
   std::optional<TFileInfo> HeldStamp() const;
-  // The index's stamp just after the files were opened; nothing while they are closed.
-  const std::optional<TFileInfo> &OpenedStamp() const { return Opened; }
   TFile &operator[](size_t which) { return Files[which]; }
   // A descriptor of one file of its own, made when first asked for and kept while the files stay open. A lock set
   // through it can be let go through it after the files were closed, when their descriptors' numbers may be another's.

@@ -72,12 +72,12 @@ std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
   // The table stays good while the stamp does, also for files opened again.
   if (!index) {
     if (!Files.Open()) return std::nullopt;
-    const TPrepared prepared = TakeSharedLock(shared) ? Prepare() : TPrepared::Failed;
+    // Prepare leaves the index alone, so the stamp taken once the shared lock is had stays the index's.
+    const TPrepared prepared = TakeSharedLock(shared) && (index = Files.HeldStamp()) ? Prepare() : TPrepared::Failed;
     if (prepared == TPrepared::Failed) {
       Files.Close();  // to be made ready when they are opened again
       return std::nullopt;
     }
-    index = Files.OpenedStamp();
     // MadeNew also in place of a base that another line removed, with what was to be deleted.
     if (prepared == TPrepared::MadeNew) {
       Table.clear();

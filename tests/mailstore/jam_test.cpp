@@ -245,6 +245,35 @@ TEST(Jam, WritesIntoTheFilesThatAnotherProgramPutInPlaceWhileWeWaitedForItsLock)
   EXPECT_THAT(SubjectsIn(fresh), ElementsAre("theirs", "ours"));
 }
 
+// A base opens its files again after a rest. What another program of the format appends while we wait for its lock
+// stays, and ours follows it.
+TEST(Jam, AppendsAfterWhatAnotherProgramAddedWhileWeWaitedToOpenTheBaseAgain) {
+  const TTestSystem system;
+  JAM base("a");
+  ASSERT_TRUE(AddMessage(base, "first"));
+  base.BeginBatch();
+  ASSERT_TRUE(base.Rest());
+  ASSERT_TRUE(AddMessage(base, "ours"));
+
+  TProcess holder([] {
+    TFile headers;
+    return headers.Open("a.jhr", FileMode::Update) && WaitForByteLock(headers.Descriptor(), 0, Seconds(1), "") &&
+           ReplaceFile("held", "") && WaitUntil([] { return false; });
+  });
+  ASSERT_TRUE(WaitUntil([&] { return system.Exists("held"); }));
+  {
+    const TPausingClock clock([&] {
+      (void)AppendToFile("a.jdx", "theirs!!");
+      holder.Signal(SIGKILL);
+      holder.Wait();
+    });
+    ASSERT_TRUE(base.Flush());
+  }
+  const std::string index = system.Read("a.jdx");
+  ASSERT_EQ(index.size(), 24U);
+  EXPECT_EQ(index.substr(8, 8), "theirs!!");
+}
+
 // Both programs in a zone east of UTC, where a date counted in local time differs from one in Unix time.
 class JamWithCrashMail : public testing::Test {
  protected:

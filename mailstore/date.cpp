@@ -89,7 +89,7 @@ int FullYear(int lastDigits, int firstYear) {
   return year < firstYear ? year + Century : year;
 }
 
-// " 5 Jan 97  12:34:56" as packets carry it, read in one step; any other text as FromFidoText reads it.
+// " 5 Jan 97  12:34:56" as packets carry it, read in one step; nothing for any other text, which FromFidoText reads.
 std::optional<MDATE> FromUsualFidoText(std::string_view text, int firstYear) {
   constexpr std::string_view Layout = "dd Mon yy  hh:mm:ss";
   if (text.size() < Layout.size()) return std::nullopt;

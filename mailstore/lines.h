@@ -69,8 +69,8 @@ class TLineRefill {
   // The line to fill next, with whatever it held: assign it whole. It joins the text only with Keep or AddWrapped. Ask
   // for it once there is a line to put in it: one that the list has to grow for and that is not kept is made in vain.
   std::string &Line() { return Next != Lines.end() ? *Next : Grow(); }
-  // The line to fill next, holding the text; appending to the emptied line costs less than assigning to it, which
-  // allows for a text that lies in the line itself.
+  // The line to fill next, holding the text, which must not lie in that line: appending to the emptied line costs
+  // less than assigning to it, and only assigning allows for such a text.
   std::string &Fill(std::string_view text) {
     std::string &line = Line();
     line.clear();

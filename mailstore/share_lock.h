@@ -14,7 +14,7 @@
 class [[nodiscard]] TShareLock {
  public:
   // Set through `copy`, a descriptor of the file's own (TFileSet::Copy), so that it can be let go whatever became of
-  // the file's. Waits for LockPatience at most; nothing (and a report) when that runs out.
+  // the file's. Waits for LockPatience at most; nothing when that runs out (with a report) or there is no `copy`.
   static std::optional<TShareLock> Take(const TFile &file, std::shared_ptr<const TDescriptor> copy);
 
  private:

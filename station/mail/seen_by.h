@@ -70,7 +70,8 @@ class TKludges : public STOREDADDR {
   // Whether the list holds the entries that `written` wrote, zones and all.
   bool Holds(const TWritten &written) const;
   // Appends every entry as WriteLines does. The lines of `last` that hold the same entries and were broken by the same
-  // entry are copied, not written again; `last` then holds what this call wrote.
+  // entry are copied, not written again; `last` then holds what this call wrote. Where every line was copied, its
+  // entries stay those of the last call, which differ at most in zones, which the lines do not show.
   void WriteKept(std::string_view prefix, TTextLines &lines, TTextLines &spare, TWritten &last) const;
 
  private:

@@ -1,6 +1,7 @@
 // JAM: packing, which trusts the header file and makes the index anew.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -33,10 +34,23 @@ struct TStoredHeader {
   JAMHEADER Header;
 };
 
+// The first header that the index names within the bytes from `from` to `to`, if any.
+std::optional<uint64_t> NamedHeaderWithin(TBlockReader &headers, const std::map<uint32_t, uint32_t> &named,
+                                          uint64_t from, uint64_t to) {
+  for (auto entry = named.upper_bound(from); entry != named.end() && entry->first < to; ++entry) {
+    const auto header = headers.Read<JAMHEADER>(entry->first);
+    if (header && header->Signature == JamSignature) return entry->first;
+  }
+  return std::nullopt;
+}
+
 // Every sound header of the file, in file order, deleted or not. Each one follows the subfields of the one before;
 // past damage the walk goes on at the next sound header. A sound header has the signature, and its subfields fit the
-// file.
-std::vector<TStoredHeader> StoredHeaders(TBlockReader &headers, uint64_t fileSize) {
+// file. A writer that is killed can leave the start of a header that it never indexed, and the next one appends
+// after it: a header whose subfields run into one that the index names is such a start, and the walk goes on at the
+// named one.
+std::vector<TStoredHeader> StoredHeaders(TBlockReader &headers, uint64_t fileSize,
+                                         const std::map<uint32_t, uint32_t> &named) {
   std::vector<TStoredHeader> found;
   for (uint64_t offset = JamBaseSize; offset + sizeof(JAMHEADER) <= fileSize;) {
     const auto header = headers.Read<JAMHEADER>(offset);
@@ -45,8 +59,13 @@ std::vector<TStoredHeader> StoredHeaders(TBlockReader &headers, uint64_t fileSiz
       offset = NextSignature(headers, offset + 1, fileSize);
       continue;
     }
+    const uint64_t end = offset + sizeof *header + header->SubfieldLength;
+    if (const auto next = NamedHeaderWithin(headers, named, offset, end)) {
+      offset = *next;
+      continue;
+    }
     found.push_back({static_cast<uint32_t>(offset), *header});
-    offset += sizeof *header + header->SubfieldLength;
+    offset = end;
   }
   return found;
 }
@@ -64,8 +83,8 @@ bool JAM::CopyLiveMessages(TNewFiles &packed) {
 
   const uint64_t headersSize = Files[HeaderFile].Size();
   const uint64_t textsSize = Files[TextFile].Size();
-  const std::vector<TStoredHeader> stored = StoredHeaders(headers, headersSize);
   const std::map<uint32_t, uint32_t> receiverCrcs = ReceiverCrcs();
+  const std::vector<TStoredHeader> stored = StoredHeaders(headers, headersSize, receiverCrcs);
   uint64_t next = NextNumber(base, IndexEntries(), false);
   for (const TStoredHeader &found : stored) next = std::max(next, found.Header.Number + uint64_t{1});
 

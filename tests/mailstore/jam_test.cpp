@@ -274,6 +274,27 @@ TEST(Jam, AppendsAfterWhatAnotherProgramAddedWhileWeWaitedToOpenTheBaseAgain) {
   EXPECT_EQ(index.substr(8, 8), "theirs!!");
 }
 
+// A writer that is killed can leave the start of a header that it never indexed, and the next writer appends after
+// those bytes, so the torn header's length runs into a header that the index names. Packing keeps only the named one.
+TEST(Jam, PacksNoTornHeaderAndLosesNoneThatFollowsIt) {
+  for (const size_t torn : {3, 10, 40, 75, 90, 110}) {
+    const TTestSystem system;
+    {
+      JAM base("a");
+      ASSERT_TRUE(AddMessage(base, "first", {"one"}) && AddMessage(base, "second", {"two"}));
+    }
+    const std::string headers = system.Read("a.jhr");
+    const uint32_t last = Le32At(system.Read("a.jdx"), 12);
+    ASSERT_LT(last + torn, headers.size());
+    ASSERT_TRUE(AppendToFile("a.jhr", headers.substr(last, torn)));
+    JAM base("a");
+    ASSERT_TRUE(AddMessage(base, "third", {"three"}));
+    ASSERT_TRUE(base.Pack());
+    EXPECT_THAT(SubjectsIn(base), ElementsAre("first", "second", "third")) << torn;
+    EXPECT_EQ(LinesOf(base, base.Highest()), std::vector<std::string>{"three"}) << torn;
+  }
+}
+
 // Both programs in a zone east of UTC, where a date counted in local time differs from one in Unix time.
 class JamWithCrashMail : public testing::Test {
  protected:

@@ -12,6 +12,8 @@ constexpr size_t KeptRoom = 2 * GatherLimit;
 // A resting base keeps a table as small as this, which gives its count without reading the files again. A larger one
 // is read again when it is needed, so that many resting bases take little memory.
 constexpr size_t RestingTableLimit = 512;
+// Times that the files are opened for one lock, when another program replaces them as we wait for its lock.
+constexpr int MostOpenings = 2;
 
 // Room that a base put to rest leaves for the next one that gathers. A toss lets one base rest for each that it opens,
 // so one set of buffers passes from base to base instead of each growing its own again from nothing, a doubling at a
@@ -69,11 +71,19 @@ std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
     index = Files.HeldStamp();
     if (!index) shared.reset();
   }
-  // The table stays good while the stamp does, also for files opened again.
-  if (!index) {
-    if (!Files.Open()) return std::nullopt;
+  // The table stays good while the stamp does, also for files opened again. Files that another program replaced while
+  // we waited for its lock are opened once more, as those held open are.
+  for (int opening = 0; !index; opening++) {
+    if (opening == MostOpenings || !Files.Open() || !TakeSharedLock(shared)) {
+      Files.Close();
+      return std::nullopt;
+    }
     // Prepare leaves the index alone, so the stamp taken once the shared lock is had stays the index's.
-    const TPrepared prepared = TakeSharedLock(shared) && (index = Files.HeldStamp()) ? Prepare() : TPrepared::Failed;
+    if (!(index = Files.HeldStamp())) {
+      shared.reset();
+      continue;
+    }
+    const TPrepared prepared = Prepare();
     if (prepared == TPrepared::Failed) {
       Files.Close();  // to be made ready when they are opened again
       return std::nullopt;

@@ -245,6 +245,37 @@ TEST(Jam, WritesIntoTheFilesThatAnotherProgramPutInPlaceWhileWeWaitedForItsLock)
   EXPECT_THAT(SubjectsIn(fresh), ElementsAre("theirs", "ours"));
 }
 
+// The same when the base opens its files again after a rest, and finds them replaced once it has the lock.
+TEST(Jam, WritesIntoTheFilesThatAnotherProgramPutInPlaceWhileWeWaitedToOpenTheBaseAgain) {
+  const TTestSystem system;
+  {
+    JAM other("b");
+    ASSERT_TRUE(AddMessage(other, "theirs"));
+  }
+  JAM base("a");
+  ASSERT_TRUE(AddMessage(base, "replaced"));
+  base.BeginBatch();
+  ASSERT_TRUE(base.Rest());
+  ASSERT_TRUE(AddMessage(base, "ours"));
+
+  TProcess holder([] {
+    TFile headers;
+    return headers.Open("a.jhr", FileMode::Update) && WaitForByteLock(headers.Descriptor(), 0, Seconds(1), "") &&
+           ReplaceFile("held", "") && WaitUntil([] { return false; });
+  });
+  ASSERT_TRUE(WaitUntil([&] { return system.Exists("held"); }));
+  {
+    const TPausingClock clock([&] {
+      for (const std::string extension : {".jdx", ".jhr", ".jdt"}) (void)RenameFile("b" + extension, "a" + extension);
+      holder.Signal(SIGKILL);
+      holder.Wait();
+    });
+    EXPECT_TRUE(base.Flush());
+  }
+  JAM fresh("a");
+  EXPECT_THAT(SubjectsIn(fresh), ElementsAre("theirs", "ours"));
+}
+
 // A base opens its files again after a rest. What another program of the format appends while we wait for its lock
 // stays, and ours follows it.
 TEST(Jam, AppendsAfterWhatAnotherProgramAddedWhileWeWaitedToOpenTheBaseAgain) {

@@ -57,23 +57,23 @@ void PutKludgesInFront(std::vector<std::string> kludges, TTextLines &lines) {
   for (; !kludges.empty(); kludges.pop_back()) lines.InsertBefore(std::move(kludges.back()));
 }
 
-std::optional<JAMHEADER> HeaderAt(TBlockReader &headers, uint32_t offset) {
-  const auto header = offset >= JamBaseSize ? headers.Read<JAMHEADER>(offset) : std::nullopt;
-  return header && header->Signature == JamSignature ? header : std::nullopt;
-}
-
 // Visits each index entry that leads to a header, deleted or not, until the visit gives false.
 template <typename Visit>
 bool ForEachHeader(const TFile &indexFile, TBlockReader &headers, Visit visit) {
   TBlockReader index(indexFile);
   for (uint64_t place = 0; const auto entry = index.Read<JAMINDEX>(place); place += sizeof(JAMINDEX)) {
-    const auto header = HeaderAt(headers, entry->HeaderOffset);
+    const auto header = JamHeaderAt(headers, entry->HeaderOffset);
     if (header && !visit(*entry, *header)) return false;
   }
   return index.Good() && headers.Good();
 }
 
 }  // namespace
+
+std::optional<JAMHEADER> JamHeaderAt(TBlockReader &headers, uint32_t offset) {
+  const auto header = offset >= JamBaseSize ? headers.Read<JAMHEADER>(offset) : std::nullopt;
+  return header && header->Signature == JamSignature ? header : std::nullopt;
+}
 
 bool JAM::Open(std::string_view path) {
   const std::string stem(path);
@@ -121,7 +121,7 @@ bool JAM::ListMessages(TEntries &entries) {
 
 bool JAM::LoadHeader(TEntry entry) {
   TBlockReader headers(Files[HeaderFile], UsualHeaderSize);
-  const auto header = HeaderAt(headers, entry.Offset);
+  const auto header = JamHeaderAt(headers, entry.Offset);
   if (!header || header->Number != entry.Number || (header->Attributes & JamDeletedBit)) return false;
   Subfields = headers.Bytes(entry.Offset + sizeof(JAMHEADER), header->SubfieldLength);
   if (Subfields.size() != header->SubfieldLength) return false;
@@ -220,7 +220,8 @@ uint64_t JAM::NextNumber(const JAMBASE &base, uint64_t indexEntries, bool listed
   if (listed) return std::max(byPlace, LastNumber + uint64_t{1});
   TBlockReader headers(Files[HeaderFile], sizeof(JAMHEADER));
   for (JAMINDEX entry{}; indexEntries > 0 && Files[IndexFile].ReadAt(--indexEntries * sizeof entry, entry);) {
-    if (const auto last = HeaderAt(headers, entry.HeaderOffset)) return std::max(byPlace, last->Number + uint64_t{1});
+    if (const auto last = JamHeaderAt(headers, entry.HeaderOffset))
+      return std::max(byPlace, last->Number + uint64_t{1});
   }
   return byPlace;
 }

@@ -67,6 +67,9 @@ struct [[gnu::packed]] JAMINDEX {
 };
 static_assert(sizeof(JAMINDEX) == 8);
 
+// The header that begins at `offset` of the header file, where one does: past the base header, with the signature.
+std::optional<JAMHEADER> JamHeaderAt(TBlockReader &headers, uint32_t offset);
+
 class JAM final : public TIndexedStore {
  public:
   JAM() : TIndexedStore({.CopiesReplyLinks = true}) {}

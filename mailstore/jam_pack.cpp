@@ -38,8 +38,7 @@ struct TStoredHeader {
 std::optional<uint64_t> NamedHeaderWithin(TBlockReader &headers, const std::map<uint32_t, uint32_t> &named,
                                           uint64_t from, uint64_t to) {
   for (auto entry = named.upper_bound(from); entry != named.end() && entry->first < to; ++entry) {
-    const auto header = headers.Read<JAMHEADER>(entry->first);
-    if (header && header->Signature == JamSignature) return entry->first;
+    if (JamHeaderAt(headers, entry->first)) return entry->first;
   }
   return std::nullopt;
 }

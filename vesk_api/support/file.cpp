@@ -156,8 +156,8 @@ bool TScratchFile::MoveTo(std::string_view path, bool rename(std::string_view fr
 }
 
 std::optional<std::string> ReadFile(std::string_view path, Links links) {
-  TFile file;
-  return file.Open(path, FileMode::Read, links) ? file.ReadBytes() : std::nullopt;
+  std::string bytes;
+  return ReadFile(path, bytes, links) ? std::optional(std::move(bytes)) : std::nullopt;
 }
 
 bool ReadFile(std::string_view path, std::string &bytes, Links links) {

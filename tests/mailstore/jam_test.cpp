@@ -214,66 +214,47 @@ class TPausingClock : public TFakeClock {
   std::function<void()> During;
 };
 
-// Another program of the format puts new files in place while it holds the lock that we wait for. What we write then
-// goes into the files that the names hold, not into the ones it took away.
-TEST(Jam, WritesIntoTheFilesThatAnotherProgramPutInPlaceWhileWeWaitedForItsLock) {
-  const TTestSystem system;
-  {
-    JAM other("b");
-    ASSERT_TRUE(AddMessage(other, "theirs"));
-  }
-  JAM base("a");
-  ASSERT_TRUE(AddMessage(base, "replaced"));
-  base.BeginBatch();
-  ASSERT_TRUE(AddMessage(base, "ours"));
-
+// Flushes the base while another process holds the format's lock on a.jhr. While we wait, `meanwhile` runs, and then
+// that process ends.
+bool FlushWhileAnotherProgramHoldsTheLock(JAM &base, const TTestSystem &system,
+                                          const std::function<void()> &meanwhile) {
   TProcess holder([] {
     TFile headers;
     return headers.Open("a.jhr", FileMode::Update) && WaitForByteLock(headers.Descriptor(), 0, Seconds(1), "") &&
            ReplaceFile("held", "") && WaitUntil([] { return false; });
   });
-  ASSERT_TRUE(WaitUntil([&] { return system.Exists("held"); }));
-  {
-    const TPausingClock clock([&] {
-      for (const std::string extension : {".jdx", ".jhr", ".jdt"}) (void)RenameFile("b" + extension, "a" + extension);
-      holder.Signal(SIGKILL);
-      holder.Wait();
-    });
-    ASSERT_TRUE(base.Flush());
-  }
-  JAM fresh("a");
-  EXPECT_THAT(SubjectsIn(fresh), ElementsAre("theirs", "ours"));
+  if (!WaitUntil([&] { return system.Exists("held"); })) return false;
+  const TPausingClock clock([&] {
+    meanwhile();
+    holder.Signal(SIGKILL);
+    holder.Wait();
+  });
+  return base.Flush();
 }
 
-// The same when the base opens its files again after a rest, and finds them replaced once it has the lock.
-TEST(Jam, WritesIntoTheFilesThatAnotherProgramPutInPlaceWhileWeWaitedToOpenTheBaseAgain) {
-  const TTestSystem system;
-  {
-    JAM other("b");
-    ASSERT_TRUE(AddMessage(other, "theirs"));
-  }
-  JAM base("a");
-  ASSERT_TRUE(AddMessage(base, "replaced"));
-  base.BeginBatch();
-  ASSERT_TRUE(base.Rest());
-  ASSERT_TRUE(AddMessage(base, "ours"));
-
-  TProcess holder([] {
-    TFile headers;
-    return headers.Open("a.jhr", FileMode::Update) && WaitForByteLock(headers.Descriptor(), 0, Seconds(1), "") &&
-           ReplaceFile("held", "") && WaitUntil([] { return false; });
-  });
-  ASSERT_TRUE(WaitUntil([&] { return system.Exists("held"); }));
-  {
-    const TPausingClock clock([&] {
+// Another program of the format puts new files in place while it holds the lock that we wait for, also where the base
+// opens its files again after a rest. What we write then goes into the files that the names hold, not into the ones it
+// took away.
+TEST(Jam, WritesIntoTheFilesThatAnotherProgramPutInPlaceWhileWeWaitedForItsLock) {
+  for (const bool rested : {false, true}) {
+    const TTestSystem system;
+    {
+      JAM other("b");
+      ASSERT_TRUE(AddMessage(other, "theirs"));
+    }
+    JAM base("a");
+    ASSERT_TRUE(AddMessage(base, "replaced"));
+    base.BeginBatch();
+    if (rested) {
+      ASSERT_TRUE(base.Rest());
+    }
+    ASSERT_TRUE(AddMessage(base, "ours"));
+    ASSERT_TRUE(FlushWhileAnotherProgramHoldsTheLock(base, system, [] {
       for (const std::string extension : {".jdx", ".jhr", ".jdt"}) (void)RenameFile("b" + extension, "a" + extension);
-      holder.Signal(SIGKILL);
-      holder.Wait();
-    });
-    EXPECT_TRUE(base.Flush());
+    })) << rested;
+    JAM fresh("a");
+    EXPECT_THAT(SubjectsIn(fresh), ElementsAre("theirs", "ours")) << rested;
   }
-  JAM fresh("a");
-  EXPECT_THAT(SubjectsIn(fresh), ElementsAre("theirs", "ours"));
 }
 
 // A base opens its files again after a rest. What another program of the format appends while we wait for its lock
@@ -285,21 +266,7 @@ TEST(Jam, AppendsAfterWhatAnotherProgramAddedWhileWeWaitedToOpenTheBaseAgain) {
   base.BeginBatch();
   ASSERT_TRUE(base.Rest());
   ASSERT_TRUE(AddMessage(base, "ours"));
-
-  TProcess holder([] {
-    TFile headers;
-    return headers.Open("a.jhr", FileMode::Update) && WaitForByteLock(headers.Descriptor(), 0, Seconds(1), "") &&
-           ReplaceFile("held", "") && WaitUntil([] { return false; });
-  });
-  ASSERT_TRUE(WaitUntil([&] { return system.Exists("held"); }));
-  {
-    const TPausingClock clock([&] {
-      (void)AppendToFile("a.jdx", "theirs!!");
-      holder.Signal(SIGKILL);
-      holder.Wait();
-    });
-    ASSERT_TRUE(base.Flush());
-  }
+  ASSERT_TRUE(FlushWhileAnotherProgramHoldsTheLock(base, system, [] { (void)AppendToFile("a.jdx", "theirs!!"); }));
   const std::string index = system.Read("a.jdx");
   ASSERT_EQ(index.size(), 24U);
   EXPECT_EQ(index.substr(8, 8), "theirs!!");

@@ -34,6 +34,10 @@ TMoment Now() {
   return {now.tv_sec, now.tv_nsec};
 }
 
+// The time that a touch sets: now, or `step` past the last time where the clock has not got that far, so that the
+// time always moves on.
+TMoment TouchTime(TMoment now, TMoment last, long step) { return std::max(now, After(last, step)); }
+
 bool SetModified(int descriptor, TMoment moment) {
   const timespec times[] = {{0, UTIME_OMIT}, {moment.first, moment.second}};
   return futimens(descriptor, times) == 0;
@@ -43,9 +47,9 @@ TTouched Touch(const TFile &file, const std::optional<TFileInfo> &before) {
   const int descriptor = file.Descriptor();
   const TMoment last = ModifiedAt(before ? before : FileInfo(descriptor));
   const TMoment now = Now();
-  const TMoment first = std::max(now, After(last, 1));
+  const TMoment first = TouchTime(now, last, 1);
   for (const long step : {1L, CoarsestStep}) {
-    if (!SetModified(descriptor, std::max(now, After(last, step)))) break;
+    if (!SetModified(descriptor, TouchTime(now, last, step))) break;
     if (auto after = FileInfo(descriptor); ModifiedAt(after) > last) return {true, after, first};
   }
   futimens(descriptor, nullptr);
@@ -68,7 +72,7 @@ TGrownTouch TouchGrown(const TFile &file, const TFileInfo &before, uint64_t size
     return stamp;
   };
   if (trusted) {
-    const TMoment next = std::max(Now(), After(ModifiedAt(before), 1));
+    const TMoment next = TouchTime(Now(), ModifiedAt(before), 1);
     if (SetModified(file.Descriptor(), next)) return {foreseen(next), true};
   }
   const TTouched touched = Touch(file, before);

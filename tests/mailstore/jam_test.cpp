@@ -401,4 +401,21 @@ TEST_F(JamWithCrashMail, SharesOurBaseAlsoAfterPacking) {
   EXPECT_THAT(LinesOf(base, 2), ElementsAre("Text"));
 }
 
+// What packing makes of a base that a killed writer left a torn header in is a base that the peer adds to.
+TEST_F(JamWithCrashMail, AddsToOurBasePackedPastATornHeader) {
+  {
+    JAM base("msg/test");
+    ASSERT_TRUE(AddMessage(base, "A") && AddMessage(base, "B"));
+  }
+  const std::string headers = System.Read("msg/test.jhr");
+  const uint32_t last = Le32At(System.Read("msg/test.jdx"), 12);
+  ASSERT_TRUE(AppendToFile("msg/test.jhr", headers.substr(last, 75)));
+  JAM base("msg/test");
+  ASSERT_TRUE(AddMessage(base, "C") && base.Pack());
+  ASSERT_TRUE(PeerTosses("Peer")) << Peer.Log();
+
+  EXPECT_THAT(SubjectsIn(base), ElementsAre("A", "B", "C", "Peer"));
+  EXPECT_THAT(LinesOf(base, 3), ElementsAre("Text"));
+}
+
 }  // namespace

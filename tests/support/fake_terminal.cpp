@@ -3,11 +3,14 @@
 #include <utility>
 
 #include "plyx/keyboard.h"
+#include "plyx/video.h"
 #include "plyx/window.h"
 
 namespace {
 
+// Down to the screen's buffer, whose presence tells the programs that they have a console.
 void ForgetKitState() {
+  plyx::_vinfo = {};
   plyx::_winfo = {};
   plyx::_kbinfo = {};
 }

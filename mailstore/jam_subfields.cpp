@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
-#include <ranges>
 
 #include "vesk_api/support/crc.h"
 #include "vesk_api/support/text.h"
@@ -107,7 +107,9 @@ TThreadCrcs MoveToSubfields(const TTextLines &lines, std::string &subfields, std
     }
   };
 
-  const auto trail = std::ranges::find_if_not(lines | std::views::reverse, IsTrailLine).base();
+  const auto trail =
+      std::find_if_not(std::make_reverse_iterator(lines.end()), std::make_reverse_iterator(lines.begin()), IsTrailLine)
+          .base();
   bool inTrail = false;
   for (auto line = lines.begin(); line != lines.end(); ++line) {
     inTrail = inTrail || line == trail;

@@ -315,6 +315,6 @@ TNameSearch SearchNameOrder(std::string_view directory, const TFileStore &store,
     slot++;
   }
   std::ranges::sort(slots);
-  slots.erase(std::ranges::unique(slots).begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
   return {.Slots = std::move(slots)};
 }

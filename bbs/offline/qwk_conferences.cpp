@@ -1,7 +1,6 @@
 #include "bbs/offline/qwk_conferences.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/format.h"
@@ -30,9 +29,9 @@ TQwkConferences::TQwkConferences(std::string_view homePath) : File(std::string(h
 // The entries lie in the order in which they were given out.
 std::vector<std::string> TQwkConferences::KeysOf(uint16_t number) const {
   std::vector<std::string> keys;
-  for (const TConference &entry : Entries | std::views::reverse) {
-    const auto same = [&](const std::string &key) { return EqualsNoCase(key, entry.Key); };
-    if (entry.Number == number && std::ranges::none_of(keys, same)) keys.push_back(entry.Key);
+  for (auto entry = Entries.rbegin(); entry != Entries.rend(); ++entry) {
+    const auto same = [&](const std::string &key) { return EqualsNoCase(key, entry->Key); };
+    if (entry->Number == number && std::ranges::none_of(keys, same)) keys.push_back(entry->Key);
   }
   return keys;
 }

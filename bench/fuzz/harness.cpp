@@ -4,15 +4,13 @@
 //   --show              prints what the system sends and logs, for seeing how far an input gets
 #include "bench/fuzz/harness.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "tests/support/network.h"
+#include "vesk_api/support/path.h"
 #include "vesk_api/support/text.h"
 
 namespace {
@@ -103,7 +101,27 @@ TInput Parse(std::string_view bytes) {
   return input;
 }
 
-int FirstFreeDescriptor() { return TDescriptor(dup(STDERR_FILENO)).Get(); }
+// What each descriptor leads to, but for the lock files that the process keeps open on purpose (a lock file that is
+// open holds no lock by itself) and for the listing's own.
+std::map<int, std::string> OpenFiles() {
+  const std::string lockFile = std::string(HousekeepingPrefix) + "locks";
+  std::map<int, std::string> files;
+  for (const fs::directory_entry &entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string file = fs::read_symlink(entry.path(), error).string();
+    const auto number = ParseNumber(entry.path().filename().string());
+    if (number && !file.starts_with("/proc/") && FileNameOf(file) != lockFile) files[*number] = file;
+  }
+  return files;
+}
+
+std::string OpenedSince(const std::map<int, std::string> &before) {
+  std::string opened;
+  for (const auto &[number, file] : OpenFiles()) {
+    if (const auto known = before.find(number); known == before.end() || known->second != file) opened += " " + file;
+  }
+  return opened;
+}
 
 bool showing = false;
 
@@ -134,13 +152,15 @@ class THarness {
 
   void Run(const TInput &input) {
     Enter();
-    const int firstFree = FirstFreeDescriptor();
+    const auto openBefore = OpenFiles();
     {
       TInputClock clock(*Target);
       Target->Run(input);
     }
     if (showing) std::fprintf(stderr, "\n%s", Target->Log.Text().c_str());
-    Demand(FirstFreeDescriptor() == firstFree, "no descriptor is left open");
+    if (const std::string opened = OpenedSince(openBefore); !opened.empty()) {
+      Demand(false, "no descriptor is left open:" + opened);
+    }
     Demand(Enclosure.Intact(), "nothing is written outside the system directory");
     Demand(Target->Read("secret") == Secret, "other files are left alone");
 

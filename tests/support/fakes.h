@@ -2,6 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,33 @@ class TEastOfUtc {
   }
   TEastOfUtc(const TEastOfUtc &) = delete;
   TEastOfUtc &operator=(const TEastOfUtc &) = delete;
+};
+
+// A zone of whole hours in which it is about midday now, for this process and the programs that it starts, while it
+// lives; none where a zone is set already. A call then lies far from midnight, where an event that runs every day
+// starts again and cuts it short.
+class TMiddayZone {
+ public:
+  TMiddayZone() {
+    if (getenv("TZ") != nullptr) return;
+    const time_t now = time(nullptr);
+    tm utc{};
+    gmtime_r(&now, &utc);
+    // POSIX counts the hours west of UTC.
+    setenv("TZ", ("MID" + std::to_string(utc.tm_hour - 12)).c_str(), 1);
+    tzset();
+    Set = true;
+  }
+  ~TMiddayZone() {
+    if (!Set) return;
+    unsetenv("TZ");
+    tzset();
+  }
+  TMiddayZone(const TMiddayZone &) = delete;
+  TMiddayZone &operator=(const TMiddayZone &) = delete;
+
+ private:
+  bool Set = false;
 };
 
 // Keeps the messages, each with its class character.

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/fakes.h"
 #include "tests/support/soft_modem.h"
 #include "vesk_api/config.h"
 #include "vesk_api/events.h"
@@ -27,6 +28,7 @@ class TTestStation {
  public:
   enum class Layout { Bare, Starter };  // the built-in settings and no event, or what ./run begins with
 
+  const TMiddayZone Zone;  // made first, so that the test and the station that it starts share one zone
   TTestModem Modem;
   std::string Directory;  // absolute, with its separator
   TConfig Config;         // saved before every start

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vesk_api/log.h"
@@ -53,30 +55,38 @@ class TEastOfUtc {
 };
 
 // A zone of whole hours in which it is about midday now, for this process and the programs that it starts, while it
-// lives; none where a zone is set already. A call then lies far from midnight, where an event that runs every day
-// starts again and cuts it short.
+// lives. A call then lies far from midnight, where an event that runs every day starts again and cuts it short. One
+// made while another lives keeps that one's zone, and the zone that was set before comes back at the end.
 class TMiddayZone {
  public:
   TMiddayZone() {
-    if (getenv("TZ") != nullptr) return;
+    const char *zone = getenv("TZ");
+    if (zone != nullptr && std::string_view(zone).starts_with(Name)) return;
+    Before = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
     const time_t now = time(nullptr);
     tm utc{};
     gmtime_r(&now, &utc);
     // POSIX counts the hours west of UTC.
-    setenv("TZ", ("MID" + std::to_string(utc.tm_hour - 12)).c_str(), 1);
+    setenv("TZ", (std::string(Name) + std::to_string(utc.tm_hour - 12)).c_str(), 1);
     tzset();
     Set = true;
   }
   ~TMiddayZone() {
     if (!Set) return;
-    unsetenv("TZ");
+    if (Before) {
+      setenv("TZ", Before->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
     tzset();
   }
   TMiddayZone(const TMiddayZone &) = delete;
   TMiddayZone &operator=(const TMiddayZone &) = delete;
 
  private:
+  static constexpr std::string_view Name = "MID";
   bool Set = false;
+  std::optional<std::string> Before;
 };
 
 // Keeps the messages, each with its class character.

@@ -39,40 +39,16 @@ class TFakeClock : public TClock {
   time_t WallStart = time(nullptr);
 };
 
-// Central European time, an hour east of UTC, for this process and the programs that it starts, while it lives.
-class TEastOfUtc {
+// A time zone for this process and the programs that it starts, while it lives. The zone set before comes back at
+// the end.
+class TZoneWhileAlive {
  public:
-  TEastOfUtc() {
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  explicit TZoneWhileAlive(const std::string &zone) {
+    if (const char *before = getenv("TZ")) Before = before;
+    setenv("TZ", zone.c_str(), 1);
     tzset();
   }
-  ~TEastOfUtc() {
-    unsetenv("TZ");
-    tzset();
-  }
-  TEastOfUtc(const TEastOfUtc &) = delete;
-  TEastOfUtc &operator=(const TEastOfUtc &) = delete;
-};
-
-// A zone of whole hours in which it is about midday now, for this process and the programs that it starts, while it
-// lives. A call then lies far from midnight, where an event that runs every day starts again and cuts it short. One
-// made while another lives keeps that one's zone, and the zone that was set before comes back at the end.
-class TMiddayZone {
- public:
-  TMiddayZone() {
-    const char *zone = getenv("TZ");
-    if (zone != nullptr && std::string_view(zone).starts_with(Name)) return;
-    Before = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
-    const time_t now = time(nullptr);
-    tm utc{};
-    gmtime_r(&now, &utc);
-    // POSIX counts the hours west of UTC.
-    setenv("TZ", (std::string(Name) + std::to_string(utc.tm_hour - 12)).c_str(), 1);
-    tzset();
-    Set = true;
-  }
-  ~TMiddayZone() {
-    if (!Set) return;
+  ~TZoneWhileAlive() {
     if (Before) {
       setenv("TZ", Before->c_str(), 1);
     } else {
@@ -80,13 +56,35 @@ class TMiddayZone {
     }
     tzset();
   }
-  TMiddayZone(const TMiddayZone &) = delete;
-  TMiddayZone &operator=(const TMiddayZone &) = delete;
+  TZoneWhileAlive(const TZoneWhileAlive &) = delete;
+  TZoneWhileAlive &operator=(const TZoneWhileAlive &) = delete;
 
  private:
-  static constexpr std::string_view Name = "MID";
-  bool Set = false;
   std::optional<std::string> Before;
+};
+
+// Central European time, an hour east of UTC.
+class TEastOfUtc : TZoneWhileAlive {
+ public:
+  TEastOfUtc() : TZoneWhileAlive("CET-1CEST,M3.5.0,M10.5.0/3") {}
+};
+
+// A zone of whole hours in which it is about midday now. A call then lies far from midnight, where an event that runs
+// every day starts again and cuts it short. One made while another lives keeps that one's zone.
+class TMiddayZone : TZoneWhileAlive {
+ public:
+  TMiddayZone() : TZoneWhileAlive(Choose()) {}
+
+ private:
+  static std::string Choose() {
+    constexpr std::string_view Name = "MID";
+    if (const char *zone = getenv("TZ"); zone != nullptr && std::string_view(zone).starts_with(Name)) return zone;
+    const time_t now = time(nullptr);
+    tm utc{};
+    gmtime_r(&now, &utc);
+    // POSIX counts the hours west of UTC.
+    return std::string(Name) + std::to_string(utc.tm_hour - 12);
+  }
 };
 
 // Keeps the messages, each with its class character.

@@ -1,8 +1,13 @@
+set(ZUZOVAD_LIBDIR ${CMAKE_INSTALL_LIBDIR}/zuzovad)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
-set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZUZOVAD_LIBDIR})
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
-set(ZUZOVAD_LIBDIR ${CMAKE_INSTALL_LIBDIR}/zuzovad)
+
+# Every program, built or installed, finds our libraries from where it lies, one directory down, and looks nowhere
+# else first. A search path that is rewritten on installing is padded with empty entries, and the loader takes an
+# empty entry for the current directory: a program run among callers' uploads would load a library from them.
+set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../${ZUZOVAD_LIBDIR}")
 
 set(ZUZOVAD_STANDARD_HEADERS <algorithm> <array> <functional> <list> <map> <memory> <optional> <span> <string> <vector>)
@@ -16,7 +21,8 @@ function(zuzovad_sources result)
   set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
-# The shared libraries name no libraries of ours: they find each other through the program that loads them.
+# The shared libraries name no libraries of ours: they find each other through the program that loads them, and so
+# carry no search path of their own.
 function(zuzovad_library name kind)
   zuzovad_sources(sources ${ARGN})
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
@@ -25,6 +31,7 @@ function(zuzovad_library name kind)
     target_precompile_headers(${name} PRIVATE ${ZUZOVAD_STANDARD_HEADERS})
   endif()
   if(kind STREQUAL SHARED)
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "")
     install(TARGETS ${name} DESTINATION ${ZUZOVAD_LIBDIR})
   endif()
 endfunction()

@@ -1,5 +1,5 @@
 // What every program does with -h, --help and an option that it does not know: it says how it is used, and touches
-// nothing, even in a live system directory.
+// nothing, even in a live system directory. And that it loads no library from the directory that it runs in.
 #include <gmock/gmock.h>
 
 #include "tests/support/process.h"
@@ -41,6 +41,23 @@ TEST(EveryProgram, ShowsItsUsageOnHelpAndRefusesAnUnknownOptionTouchingNothing) 
       EXPECT_THAT(refused.Output, HasSubstr(program.Usage)) << program.Name << " " << wrong;
     }
     EXPECT_THAT(scratch.List(), IsEmpty()) << program.Name;
+  }
+}
+
+// A caller can upload a file of any name, and the sysop may well run a program among the uploads.
+TEST(EveryProgram, LoadsNoLibraryFromTheDirectoryThatItRunsIn) {
+  const TTestSystem uploads;
+  for (const char *library :
+       {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1", "libncursesw.so.6", "libtinfo.so.6",
+        "libvesk_api.so", "libplyx.so", "libcomm.so", "libmailstore.so", "libbbs.so", "libwidgets.so"}) {
+    uploads.Write(library, "not a library\n");
+    uploads.Write(Format("glibc-hwcaps/x86-64-v2/%s", library), "not a library\n");
+  }
+  for (const TProgram &program : Programs) {
+    const TShellResult asked =
+        Shell(Format("env -u TERM -u VESK_CONFIG %s -h 2>&1", ShellQuote(ProgramPath(program.Name))));
+    EXPECT_EQ(asked.Status, 0) << program.Name << ": " << asked.Output;
+    EXPECT_THAT(asked.Output, HasSubstr(program.Usage)) << program.Name;
   }
 }
 

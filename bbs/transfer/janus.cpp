@@ -10,6 +10,9 @@ void TJanus::Transfer() {
   while (Running() && !AbortSession()) {
     const int64_t pause = Transmit();
     if (pause == 0 ? Com->BytesReady() : Com->WaitInput(pause)) TakePackets();
+    // A request for a gap goes again when its time is up, also when nothing more has come: the blocks that would
+    // have prompted it may all have been lost.
+    if (Rx.GapTime != 0 && TimeUp(Rx.NextReposition)) AskForReposition();
     if (Running() && TimeUp(Stall)) {
       Log->Write("!Janus: nothing has moved for %d seconds", StallSeconds);
       Halt();

@@ -26,6 +26,8 @@ class TSimulatedLine : private TClock {
 
   size_t Carried = 0;
 
+  static constexpr time_t WallStart = 1'790'000'000;  // the time of day when a run begins, in September 2026
+
   explicit TSimulatedLine(unsigned seed = 1) : Random(seed) {}
 
   // Runs both sides to their ends. One that returns hangs up. Call it once.
@@ -44,6 +46,8 @@ class TSimulatedLine : private TClock {
   };
 
   int64_t Milliseconds() override { return Elapsed; }
+  // What the engines send can hold the time of day, and its bytes change where the faults fall.
+  time_t WallTime() override { return WallStart + Elapsed / 1000; }
   int Poll(std::span<pollfd> descriptors, int milliseconds) override;
 
   void Play(int side, const Side &body);

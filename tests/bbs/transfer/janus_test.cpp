@@ -87,6 +87,21 @@ TEST_F(JanusScripted, StoresNothingBeyondTheAnnouncedSize) {
                                         "+Received-J/32 IN/X.PKT"));
 }
 
+TEST_F(JanusScripted, AsksAgainForAGapWhenNothingMoreComes) {
+  const std::string contents = RandomBytes(4096);
+  const std::string first = Packet(Block, Le32(0) + contents.substr(0, 2048));
+  const std::string second = Packet(Block, Le32(2048) + contents.substr(2048));
+  // A request holds the time that the gap was first seen, which is now.
+  const std::string gapAt0 = Packet(Reposition, Le32(0) + Le32(uint32_t(Now())));
+  Com.Say(Packet(FileName, "f\0"s + "4096 1 0\0\xC0"s)).Expect(NameAck(0)).Say(second).Expect(gapAt0);
+  const int64_t asked = Clock.Milliseconds();
+  Com.Expect(gapAt0).Say(first + second).Expect(Packet(EndOfFileAck)).HangUp();
+  Janus.Transfer();
+  EXPECT_TRUE(Com.Finished());
+  EXPECT_EQ(System.Read("in/f"), contents);
+  EXPECT_NEAR(Clock.Milliseconds() - asked, Janus.Timeout * 1000 / 2, 1000);
+}
+
 // A device that tells what it holds, and puts it on the line at the speed that Janus was given.
 class TDeviceCom : public TScriptedCom {
  public:
@@ -135,6 +150,7 @@ class JanusBothEnds : public Test {
 
   void Attach(std::string_view system, size_t size) {
     const std::string path = System.Write(Format("%s/files/F%d", system, size), Contents(system, size));
+    ASSERT_TRUE(SetFileTime(path, TSimulatedLine::WallStart));  // it goes in the file's name packet
     ASSERT_TRUE(AppendToFile(Format("%s/out/00010001.flo", system), "^" + path + "\r\n"));
   }
 

@@ -216,6 +216,7 @@ TEST_F(ZModemBothEnds, FailTogetherOnAFullDisk) {
 }
 
 TEST_F(ZModemBothEnds, GetAFileAcrossANoisyLine) {
+  ASSERT_TRUE(SetFileTime(Big, TSimulatedLine::WallStart));  // it goes in the file's header, and so moves the faults
   for (unsigned seed = 1; seed <= 10; ++seed) {
     TSimulatedLine line(seed);
     line.FlipOneIn = line.DropOneIn = 15'000;

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "tests/support/network.h"
+#include "vesk_api/support/lock.h"
 #include "vesk_api/support/path.h"
 #include "vesk_api/support/text.h"
 
@@ -104,13 +105,12 @@ TInput Parse(std::string_view bytes) {
 // What each descriptor leads to, but for the lock files that the process keeps open on purpose (a lock file that is
 // open holds no lock by itself) and for the listing's own.
 std::map<int, std::string> OpenFiles() {
-  const std::string lockFile = std::string(HousekeepingPrefix) + "locks";
   std::map<int, std::string> files;
   for (const fs::directory_entry &entry : fs::directory_iterator("/proc/self/fd")) {
     std::error_code error;
     const std::string file = fs::read_symlink(entry.path(), error).string();
     const auto number = ParseNumber(entry.path().filename().string());
-    if (number && !file.starts_with("/proc/") && FileNameOf(file) != lockFile) files[*number] = file;
+    if (number && !file.starts_with("/proc/") && FileNameOf(file) != LockFileName) files[*number] = file;
   }
   return files;
 }
@@ -158,9 +158,8 @@ class THarness {
       Target->Run(input);
     }
     if (showing) std::fprintf(stderr, "\n%s", Target->Log.Text().c_str());
-    if (const std::string opened = OpenedSince(openBefore); !opened.empty()) {
-      Demand(false, "no descriptor is left open:" + opened);
-    }
+    const std::string opened = OpenedSince(openBefore);
+    Demand(opened.empty(), "no descriptor is left open:" + opened);
     Demand(Enclosure.Intact(), "nothing is written outside the system directory");
     Demand(Target->Read("secret") == Secret, "other files are left alone");
 

@@ -115,7 +115,7 @@ struct TFileLock::TDirectory {
 };
 
 TFileLock::TFileLock(std::string_view path, Wait wait) : Byte(StringCrc32(FileNameOf(path))) {
-  auto directory = TDirectory::Open(std::string(DirectoryOf(path)).append(HousekeepingPrefix).append("locks"));
+  auto directory = TDirectory::Open(std::string(DirectoryOf(path)).append(LockFileName));
   if (!directory) return;
   if (!directory->Holders.contains(Byte) && !directory->Take(Byte, wait, path)) return;
   directory->Holders[Byte]++;

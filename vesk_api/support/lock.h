@@ -8,10 +8,16 @@
 #include <string_view>
 
 #include "vesk_api/support/clock.h"
+#include "vesk_api/support/path.h"
 
 // How long a lock of a message base is waited for. A change holds one for less than a second, but packing a large base
 // holds it for as long as the copy takes; a holder that is stuck must not stop a toss for good.
 inline constexpr int64_t LockPatience = Seconds(30);
+
+// The hidden file in each directory whose bytes are the locks of the names in it. A process keeps those of the
+// directories that it used last open.
+inline constexpr std::string_view LockFileName = ".vesk-locks";
+static_assert(LockFileName.starts_with(HousekeepingPrefix), "directory listings must pass over it");
 
 // Locks a name, not a file: the name need not exist, and the lock outlasts a replacement of the file. It is one byte
 // of a hidden file in the name's directory (which is created when missing), and ends with its process at the latest.

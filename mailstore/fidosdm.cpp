@@ -143,7 +143,7 @@ void FIDOSDM::List() {
   for (const auto &[number, name] : Names) {
     if (Table.empty() || Table.back().Number != number) Table.push_back({number, 0});
   }
-  Mark = StoredMark();
+  Mark = StoredMark().value_or(0);
 }
 
 // Without an exact time, each change of a run would have to list the directory again.
@@ -243,14 +243,18 @@ bool FIDOSDM::Delete(uint32_t number) {
 
 bool FIDOSDM::HasMarkMessage() const { return IsMark(MarkNumber, HeaderAt(PathOf(MarkNumber)).value_or(MSGHDR{})); }
 
-uint16_t FIDOSDM::StoredMark() const {
+// Other programs write a 1.msg of their own, and some keep their mark in another field of it: that mark is theirs.
+std::optional<uint16_t> FIDOSDM::StoredMark() const {
   const auto stored = HeaderAt(PathOf(MarkNumber));
-  return stored ? stored->NextReply : MarkNumber;
+  if (!stored) return MarkNumber;
+  return IsMark(MarkNumber, *stored) ? std::optional(stored->NextReply) : std::nullopt;
 }
 
 bool FIDOSDM::GetHWM(uint32_t &mark) {
-  mark = Directory.empty() ? MarkNumber : StoredMark();
-  return mark != MarkTooLarge || TMailStore::GetHWM(mark);
+  const auto stored = Directory.empty() ? MarkNumber : StoredMark();
+  if (!stored || *stored == MarkTooLarge) return TMailStore::GetHWM(mark);
+  mark = *stored;
+  return true;
 }
 
 void FIDOSDM::SetHWM(uint32_t mark) {
@@ -264,5 +268,5 @@ void FIDOSDM::SetHWM(uint32_t mark) {
   header.NextReply = Saturate<uint16_t>(mark);
 
   const TFileLock lock(PathOf(MarkNumber), TFileLock::Wait::Limited);
-  if (lock) (void)ReplaceFile(PathOf(MarkNumber), Encode(header, {}, MarkText));
+  if (lock && StoredMark()) (void)ReplaceFile(PathOf(MarkNumber), Encode(header, {}, MarkText));
 }

@@ -35,7 +35,8 @@ class FIDOSDM : public TListedStore {
   bool WriteHeader(uint32_t number) override;
   bool Delete(uint32_t number) override;
 
-  // The mark has 16 bits. From 65535 on GetHWM fails, and the caller must go by a mark of its own.
+  // The mark has 16 bits, and lies in a 1.msg of ours. From 65535 on, and while 1.msg is another program's, GetHWM
+  // fails and the caller must go by a mark of its own; SetHWM leaves another program's 1.msg as it is.
   bool GetHWM(uint32_t &mark) override;
   void SetHWM(uint32_t mark) override;
   // Whether 1.msg is the one that SetHWM writes.
@@ -48,7 +49,8 @@ class FIDOSDM : public TListedStore {
 
   std::string PathOf(uint32_t number) const;
   TFile OpenMessage(uint32_t number, FileMode mode);
-  uint16_t StoredMark() const;
+  // Nothing while 1.msg is another program's; the mark's number while there is none.
+  std::optional<uint16_t> StoredMark() const;
   bool CreateMessage(std::string_view bytes);
 
   std::string Directory;  // with its separator; empty while closed

@@ -111,4 +111,20 @@ TEST_F(MsgDirectory, GuardsItsHighWaterMark) {
   EXPECT_EQ(mark, 0U);
 }
 
+// Tossers of the format that share the directory write 1.msg too, with their own mark in ReplyTo.
+TEST_F(MsgDirectory, LeavesAnotherProgramsMarkAlone) {
+  const std::string theirs = Padded("CrashMail II", 36) + Padded("All", 36) + Padded("HighWater mark", 72) +
+                             Padded("30 Dec 26  02:18:13", 42) + Le16(40) + Le16(0x0009) + Le16(0) + '\0';
+  System.Write("Area/1.msg", theirs);
+  System.Write("Area/2.msg", StoredMessage(0, "Text\r"));
+  uint32_t mark = 7;
+  EXPECT_FALSE(Base.GetHWM(mark));
+  EXPECT_EQ(mark, 0U);
+  Base.SetHWM(2);
+  EXPECT_EQ(System.Read("Area/1.msg"), theirs);
+  EXPECT_FALSE(Base.GetHWM(mark));
+  ASSERT_TRUE(Base.Add());
+  EXPECT_EQ(Base.Highest(), 3U);
+}
+
 }  // namespace

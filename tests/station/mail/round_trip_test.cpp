@@ -115,6 +115,33 @@ TEST_F(RoundTrip, ForwardsWhatAnotherTosserStoredInASharedJamBase) {
   EXPECT_THAT(base->Text, IsSupersetOf(lines));
 }
 
+// Another scanner of this system shares the area's *.MSG base and keeps a mark of its own in 1.msg, in another field.
+// Its mark passes message "2" before our links have it.
+TEST_F(RoundTrip, SendsEachMessageOnceFromAMsgBaseThatAnotherScannerMarks) {
+  System.AddEcho("TEST", "2:100/3", StorageFido);
+  TCrashMail neighbour(System, "2:100/1", "neighbour");
+  neighbour.AddNode("2:100/2");
+  neighbour.AddArea("TEST", "MSG", "msg/test", "2:100/2");
+  const auto post = [&](std::string_view subject) {
+    const auto base = Base("TEST");
+    ComposeMessage(*base, subject, {Format("\1MSGID: 2:100/1 %s", subject), "Text"});
+    base->Local = true;
+    base->FromAddress = "2:100/1";
+    return base->Add();
+  };
+
+  ASSERT_TRUE(post("1"));
+  ASSERT_TRUE(RunStation("SCAN"));
+  ASSERT_TRUE(post("2"));
+  ASSERT_TRUE(neighbour.Scan()) << neighbour.Log();
+  const std::string peersMark = System.Read("msg/test/1.msg");
+  ASSERT_TRUE(post("3"));
+  ASSERT_TRUE(RunStation("SCAN"));
+
+  EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), ElementsAre("1", "2", "3"));
+  EXPECT_EQ(System.Read("msg/test/1.msg"), peersMark);
+}
+
 TEST_F(RoundTrip, AStepsCommandMayBeAnotherStation) {
   System.AddEcho("TEST", "2:100/2 3");
   System.Write("inbound/1.pkt", InboundPacket({PackedEcho("TEST", "1")}, "2:100/2", "UP"));

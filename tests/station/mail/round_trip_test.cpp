@@ -84,13 +84,15 @@ INSTANTIATE_TEST_SUITE_P(, EchoRoundTrip,
                          testing::Values(StorageJam, StorageSquish, StorageFido, StorageAdept, StorageHudson,
                                          StoragePassthrough));
 
-// Another tosser of this system shares the area's JAM base, in a zone east of UTC. It marks what it tossed as sent.
-TEST_F(RoundTrip, ForwardsWhatAnotherTosserStoredInASharedJamBase) {
+// Another tosser of this system shares the area's base, in a zone east of UTC. It marks what it tossed as sent.
+class SharedRoundTrip : public RoundTrip, public testing::WithParamInterface<StorageCode> {};
+
+TEST_P(SharedRoundTrip, ForwardsWhatAnotherTosserStored) {
   const TEastOfUtc zone;
-  System.AddEcho("TEST", "2:100/3", StorageJam);
+  System.AddEcho("TEST", "2:100/3", GetParam());
   TCrashMail neighbour(System, "2:100/1", "neighbour");
   neighbour.AddNode("2:100/2");
-  neighbour.AddArea("TEST", "JAM", "msg/test", "2:100/2");
+  neighbour.AddArea("TEST", GetParam() == StorageJam ? "JAM" : "MSG", "msg/test", "2:100/2");
   const std::vector<std::string> kludges = {"\1MSGID: 2:100/2 1", "\1REPLY: 2:100/2 0", "\1CHRS: LATIN-1 2",
                                             "\1TZUTC: 0100"};
   std::string text = "AREA:TEST\r";
@@ -114,6 +116,7 @@ TEST_F(RoundTrip, ForwardsWhatAnotherTosserStoredInASharedJamBase) {
   lines.insert(lines.end(), {"Hello.", " * Origin: Up (2:100/2)", "SEEN-BY: 100/1 2 3", "\1PATH: 100/2 1 3"});
   EXPECT_THAT(base->Text, IsSupersetOf(lines));
 }
+INSTANTIATE_TEST_SUITE_P(, SharedRoundTrip, testing::Values(StorageJam, StorageFido));
 
 // Another scanner of this system shares the area's *.MSG base and keeps a mark of its own in 1.msg, in another field.
 // Its mark passes message "2" before our links have it.

@@ -32,7 +32,7 @@ struct [[gnu::packed]] BWFTI {
   TFixedText<36> To;
   TFixedText<72> Subject;
   TFixedText<20> Date;  // DD Mon YY  HH:MM:SS
-  uint16_t Number = 0;
+  uint16_t Number = 0;  // the low bits of the message's number in the base, by which a reply names it
   uint32_t Unused1 = 0;
   uint32_t TextOffset = 0;
   uint32_t TextLength = 0;
@@ -120,7 +120,7 @@ bool TBlueWave::WriteMessage() {
   header.Date = Format("%02d %.3s %02d  %02d:%02d:%02d", written.Day, Language->Month(written.Month),
                        written.Year % 100, written.Hour, written.Minute, written.Second);
   if (Base->Private) header.Flags = MessagePrivate;
-  header.Number = Base->UidToMsgn(Base->Id);
+  header.Number = static_cast<uint16_t>(Base->Id);
   header.TextOffset = Texts->Size();
   header.TextLength = text.size();
   header.Zone = main.Zone;

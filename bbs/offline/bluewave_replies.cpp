@@ -14,7 +14,7 @@ struct [[gnu::packed]] BWUPL {
   uint16_t Attributes;
   uint16_t Unused2;
   uint32_t Written;  // seconds since 1970
-  uint32_t ReplyTo;  // the number of the message answered, or 0
+  uint32_t ReplyTo;  // the number that the packet gave the message answered, or 0
   TFixedText<13> TextFile;
   TFixedText<21> Area;
   uint8_t Unused4[122];
@@ -68,6 +68,14 @@ TAreaChanges ParseAreaChanges(std::string_view file) {
   return changes;
 }
 
+// The packet numbers a message by the low bits of its number in the base, which, unlike its place, stays when earlier
+// messages are deleted between the download and the upload. The message so numbered is the latest with those bits.
+uint32_t AnsweredNumber(TMailStore &base, uint32_t given) {
+  const uint32_t highest = base.Highest();
+  if (given == 0 || given > UINT16_MAX || highest < given) return 0;
+  return highest - ((highest - given) & UINT16_MAX);
+}
+
 }  // namespace
 
 bool TBlueWave::FetchReply() {
@@ -106,7 +114,8 @@ void TBlueWave::TakeReply(const BWUPL &record) {
 bool TBlueWave::AnswersPrivate(uint32_t number) {
   if (number == 0) return false;
   if (!Base) OpenBase();
-  return Base && Base->ReadHeader(Base->MsgnToUid(number)) && Base->Private;
+  const uint32_t answered = Base ? AnsweredNumber(*Base, number) : 0;
+  return answered != 0 && Base->ReadHeader(answered) && Base->Private;
 }
 
 bool TBlueWave::TakeAreaChanges() {

@@ -87,6 +87,37 @@ TEST_F(OfflineReplies, ABlueWaveAnswerToAPrivateMessageIsPrivate) {
   EXPECT_TRUE(base->ReadHeader(4) && !base->Private);
 }
 
+// The reader names the message answered by the number that the packet gave it. In LOCAL the message before it is
+// purged between the download and the upload, and another is written; in FIDO the numbers have passed 65535, which
+// is all that the packet has room for, and 5.msg has the same low bits as the private 65541.msg.
+TEST_F(OfflineReplies, ABlueWaveAnswerToAPrivateMessageIsPrivateAlsoWhenNumbersHaveMoved) {
+  const auto toAnn = [](TMailStore &message) { message.To = "Ann Miller", message.Private = true; };
+  Post("LOCAL");
+  Post("LOCAL", toAnn);
+  AddArea("FIDO", [](MESSAGE &area) { area.Storage = StorageFido, area.Path = "fido/"; });
+  Post("FIDO");
+  ASSERT_TRUE(RenameFile("fido/2.msg", "fido/5.msg"));
+  Post("FIDO", toAnn);
+  ASSERT_TRUE(RenameFile("fido/6.msg", "fido/65541.msg"));
+  Choose(BlueWaveDownload, TagIt);
+  const std::string headers = Take("offline.mo0")["offline.fti"];
+  const auto numberOf = [&](int record) { return Le16At(headers, record * 186 + 164); };
+  EXPECT_EQ(numberOf(3), 5);
+  ASSERT_TRUE(Open("LOCAL")->Delete(1));
+  Post("LOCAL");
+
+  Upload({{"offline.upl", UplStart + BlueWaveReply("LOCAL", "a.txt", 0, numberOf(1), "Local answer") +
+                              BlueWaveReply("FIDO", "b.txt", 0, numberOf(3), "Fido answer")},
+          {"a.txt", "Hi"},
+          {"b.txt", "Hi"}});
+  auto base = Open("LOCAL");
+  EXPECT_THAT(SubjectsIn(*base), ElementsAre("Hello", "Hello", "Local answer"));
+  EXPECT_TRUE(base->ReadHeader(base->Highest()) && base->Private);
+  base = Open("FIDO");
+  EXPECT_THAT(SubjectsIn(*base), ElementsAre("Hello", "Hello", "Fido answer"));
+  EXPECT_TRUE(base->ReadHeader(base->Highest()) && base->Private);
+}
+
 // The file as MultiMail writes it when LOCAL is dropped and THIRD added.
 TEST_F(OfflineReplies, BlueWaveAreaChangesChangeTheTags) {
   AddArea("THIRD");

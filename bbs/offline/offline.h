@@ -123,9 +123,10 @@ class TOffline : public TSessionContext {
   std::optional<std::string> ReadSoleReplyFile(std::span<const std::string> names);
   // Makes the area with that key the one for StoreReply, or refuses the reply under the `label` that it came with.
   bool ChooseReplyArea(std::string_view key, std::string_view label, std::string_view subject);
-  // Of the header it takes names, subject, Written, Private, and the addresses where it has them. A reply that an
-  // earlier upload stored is counted in StoredBefore and not stored again.
-  void StoreReply(const TMessageHeader &reply, TTextLines text);
+  // Of the header it takes names, subject, Written, Private, and the addresses where it has them; a non-empty
+  // `addressee` takes the place of its To. A reply that an earlier upload stored is counted in StoredBefore and not
+  // stored again.
+  void StoreReply(const TMessageHeader &reply, TTextLines text, std::string_view addressee = {});
   // Whether an upload has stored that reply in the area with that key.
   bool WasStored(std::string_view key, const TMessageHeader &reply, const TTextLines &text) const;
   // Tells the caller and the log why something was not stored, and has the upload kept.
@@ -165,7 +166,7 @@ class TOffline : public TSessionContext {
   bool MayStore(std::string_view subject);
   std::string SenderOf(const TMessageHeader &reply) const;
   uint64_t DigestOf(std::string_view key, const TMessageHeader &reply, const TTextLines &text) const;
-  TMessageHeader ReplyHeader(const TMessageHeader &reply) const;
+  TMessageHeader ReplyHeader(const TMessageHeader &reply, std::string_view addressee) const;
 
   TFormat PacketFormat;
   std::vector<TPackedArea> Packed;

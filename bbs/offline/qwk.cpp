@@ -26,15 +26,15 @@ struct [[gnu::packed]] TQwkField {
 
 struct [[gnu::packed]] QWKHEADER {
   char Status = ' ';
-  TQwkField<7> Number;  // in a reply, the conference
+  TQwkField<7> Number;  // the message's number in the base; in a reply, the conference
   TQwkField<8> Date;    // MM-DD-YY
   TQwkField<5> Time;    // HH:MM
   TQwkField<25> To;
   TQwkField<25> From;
   TQwkField<25> Subject;
   TQwkField<12> Password;
-  TQwkField<8> Reference;
-  TQwkField<6> Blocks;  // with this one
+  TQwkField<8> Reference;  // in a reply, the number of the message answered
+  TQwkField<6> Blocks;     // with this one
   uint8_t Active = 0xE1;
   uint16_t Conference = 0;
   TQwkField<3> Unused;
@@ -150,7 +150,7 @@ bool TQWK::WriteMessage() {
   const MDATE &written = Base->Written;
   QWKHEADER header;
   if (Base->Private) header.Status = Base->Received ? PrivateReceived : PrivateUnread;
-  header.Number = std::to_string(Base->UidToMsgn(Base->Id));
+  header.Number = std::to_string(Base->Id);
   header.Date = Format("%02d-%02d-%02d", written.Month, written.Day, written.Year % 100);
   header.Time = Format("%02d:%02d", written.Hour, written.Minute);
   header.To = Base->To.View().substr(0, LongestName);
@@ -239,7 +239,17 @@ void TQWK::TakeReply(const QWKHEADER &header, std::string_view text) {
     return;
   }
   if (!ChooseReplyArea(key, header.Number.View(), reply.Subject)) return;
-  StoreReply(reply, std::move(lines));
+  StoreReply(reply, std::move(lines), WholeAddressee(reply.To, LeadingNumber(header.Reference.View())));
+}
+
+// A reader answers the sender of a message, whose name the packet may have cut to fit the field; the message that the
+// reply refers to has all of it. Its number, unlike its place, holds when older messages are deleted before the upload.
+std::string TQWK::WholeAddressee(std::string_view to, int64_t reference) {
+  if (to.size() < LongestName || reference < 1 || reference > UINT32_MAX) return {};
+  if (!Base) OpenBase();
+  if (!Base || !Base->ReadHeader(static_cast<uint32_t>(reference))) return {};
+  const std::string_view from = Base->From;
+  return from.size() > to.size() && StartsWithNoCase(from, to) ? std::string(from) : std::string();
 }
 
 // The packet that the reply was written in cannot be told. Once the caller has been told, the number stands for the

@@ -43,6 +43,8 @@ class TQWK : public TOffline {
   std::vector<std::string> KeysByPlace();
   std::vector<std::string> KeysOf(int64_t number) const;
   void TakeReply(const QWKHEADER &header, std::string_view text);
+  // The name that `to` was cut from, in the area chosen for the reply; empty when there is none.
+  std::string WholeAddressee(std::string_view to, int64_t reference);
   void RefuseUnplaced(uint16_t number, std::span<const std::string> keys, const TMessageHeader &reply,
                       const TTextLines &text);
   void Obey(const TRequest &request);

@@ -143,12 +143,12 @@ bool TOffline::WasStored(std::string_view key, const TMessageHeader &reply, cons
   return Stored && Stored->Has(DigestOf(key, reply, text));
 }
 
-TMessageHeader TOffline::ReplyHeader(const TMessageHeader &reply) const {
+TMessageHeader TOffline::ReplyHeader(const TMessageHeader &reply, std::string_view addressee) const {
   TMessageHeader header;
   header.Local = true;
   header.Private = reply.Private;
   header.From = SenderOf(reply);
-  header.To = ReplaceControls(reply.To, ' ');
+  header.To = ReplaceControls(addressee.empty() ? reply.To.View() : addressee, ' ');
   header.Subject = ReplaceControls(reply.Subject, ' ');
   header.Written = reply.Written;
   header.Arrived = MDATE::Now();
@@ -160,7 +160,7 @@ TMessageHeader TOffline::ReplyHeader(const TMessageHeader &reply) const {
 }
 
 // A reply is known by what the reader wrote, before anything here changed it.
-void TOffline::StoreReply(const TMessageHeader &reply, TTextLines text) {
+void TOffline::StoreReply(const TMessageHeader &reply, TTextLines text, std::string_view addressee) {
   const std::string subject = ReplaceControls(reply.Subject, ' ');
   if (!MayStore(subject)) return;
   if (reply.Private && Areas.EchoMail) {
@@ -186,7 +186,7 @@ void TOffline::StoreReply(const TMessageHeader &reply, TTextLines text) {
   if (!PacketFormat.FromNode) DropNetworkLines(text);
   AddKludges(text, Areas);
   Base->New();
-  Base->Header() = ReplyHeader(reply);
+  Base->Header() = ReplyHeader(reply, addressee);
   if (!Base->Add(text)) return Refuse(Format("Your reply \"%s\" could not be stored in %s", subject, Areas.Key));
   if (Stored && !Stored->Add(digest)) Log->Write("!Can't write %s", Stored->Path());
 

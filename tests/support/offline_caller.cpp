@@ -13,8 +13,8 @@
 
 std::string TQwkReply::Bytes() const {
   const size_t blocks = (Text.size() + 127) / 128;
-  return Format("%c%-7d01-15-0309:41%-25s%-25s%-25s%20s%-6d\xE1     ", Status, Conference, To, From, Subject, "",
-                blocks + 1) +
+  return Format("%c%-7d01-15-0309:41%-25s%-25s%-25s%12s%-8s%-6d\xE1     ", Status, Conference, To, From, Subject, "",
+                Reference, blocks + 1) +
          Padded(Text, blocks * 128, ' ');
 }
 

@@ -22,6 +22,7 @@ struct TQwkReply {
   std::string To = "All";
   std::string From = "Ann Miller";
   std::string Subject = "Reply";
+  std::string Reference;  // the number of the message answered
   std::string Text = "Text\xE3";
 
   std::string Bytes() const;

@@ -15,10 +15,14 @@ using testing::ElementsAre;
 
 class OfflinePeer : public testing::Test, public TOfflineCaller {
  protected:
-  // A private message in a local area, where its answer may be private too.
+  // A private message in a local area, where its answer may be private too. The sender's name is longer than a QWK
+  // header has room for.
+  static constexpr std::string_view Sender = "Bartholomew Fitzgerald-Montgomery";
+
   OfflinePeer() {
     AddArea("LOCAL");
     Post("LOCAL", [](TMailStore &message) {
+      message.From = Sender;
       message.To = "Ann Miller";
       message.Subject = "Question";
       message.Private = true;
@@ -52,13 +56,14 @@ class OfflinePeer : public testing::Test, public TOfflineCaller {
     ASSERT_TRUE(RenameFile("mmail/up/" + replies, Home + replies));
   }
 
-  // Privately, as its question was.
+  // Privately, as its question was, and to the whole name of the sender.
   void ExpectTheAnswer() {
     const std::string screen = Choose(UploadReplies);
     const auto base = Open("LOCAL");
     ASSERT_THAT(SubjectsIn(*base), ElementsAre("Question", "Re: Question")) << screen;
     EXPECT_THAT(LinesOf(*base, 2), Contains("Yes, here."));
     EXPECT_TRUE(base->ReadHeader(2) && base->Private);
+    EXPECT_EQ(base->To.Str(), Sender);
   }
 };
 

@@ -9,6 +9,7 @@
 #include "tests/support/transfer_peers.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/lock.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -59,6 +60,43 @@ TEST_F(OfflineReplies, QwkRepliesAreStoredAsTheCallersOwn) {
   EXPECT_THAT(base->FromAddress.Str(), StartsWith("2:100/1"));
   EXPECT_FALSE(base->Private);
   ChangeArea("ECHO", [](MESSAGE &area) { EXPECT_EQ(+area.ActiveMsgs, 1U); });
+}
+
+// A QWK header has room for 25 characters of a name, and our packets give 24. The message before the one answered is
+// deleted before the download, so that its number is not its place. A reply is known by what the reader wrote, so the
+// same packet again stores nothing, also once the message answered is gone.
+TEST_F(OfflineReplies, AQwkReplyGoesToTheWholeNameOfTheSenderThatItAnswers) {
+  const std::string name = "Bartholomew Fitzgerald-Montgomery";
+  Post("LOCAL");
+  Post("LOCAL", [&](TMailStore &message) { message.From = name; });
+  ASSERT_TRUE(Open("LOCAL")->Delete(1));
+  Choose(QwkDownload, TagIt);
+  const std::string header = Take("offline.QWK")["MESSAGES.DAT"].substr(128, 128);
+  ASSERT_EQ(header.substr(46, 25), Padded(name.substr(0, 24), 25, ' '));
+  std::string number = header.substr(1, 7);
+  std::erase(number, ' ');
+
+  const std::pair<TQwkReply, std::string> cases[] = {
+      {{.To = name.substr(0, 24), .Subject = "As given", .Reference = number}, name},
+      {{.To = ToUpper(name.substr(0, 25)), .Subject = "As others cut", .Reference = number}, name},
+      {{.To = name.substr(0, 24), .Subject = "No reference"}, name.substr(0, 24)},
+      {{.To = "Bartholomew Fitzgerald-Q", .Subject = "Another", .Reference = number}, "Bartholomew Fitzgerald-Q"},
+      {{.To = "Bart", .Subject = "Short", .Reference = number}, "Bart"},
+  };
+  std::string replies = QwkReplyStart;
+  for (const auto &[reply, to] : cases) replies += reply.Bytes();
+  Upload({{"OFFLINE.MSG", replies}});
+  auto base = Open("LOCAL");
+  for (uint32_t number = 2; const auto &[reply, to] : cases) {
+    ASSERT_TRUE(base->Next(number));
+    ASSERT_TRUE(base->ReadHeader(number));
+    EXPECT_EQ(base->To.Str(), to) << reply.Subject;
+  }
+
+  ASSERT_TRUE(base->Delete(2));
+  base.reset();
+  EXPECT_THAT(Upload({{"OFFLINE.MSG", replies}}), HasSubstr("5 of your replies had been stored before"));
+  EXPECT_EQ(Open("LOCAL")->Number(), std::size(cases));
 }
 
 TEST_F(OfflineReplies, QwkRequestsChangeTagsAndAreNotPosted) {

@@ -66,9 +66,10 @@ std::string InBlocks(std::string bytes) {
   return bytes;
 }
 
+// Readers take the first three lines by their places, in this order.
 std::string DoorId() {
-  return Format("DOOR = %s\nSYSTEM = %s\nVERSION = %s\nCONTROLNAME = %s\nCONTROLTYPE = ADD\nCONTROLTYPE = DROP\n",
-                SystemProductName, SystemProductName, SystemVersion, ControlName);
+  return Format("DOOR = %s\nVERSION = %s\nSYSTEM = %s\nCONTROLNAME = %s\nCONTROLTYPE = ADD\nCONTROLTYPE = DROP\n",
+                SystemProductName, SystemVersion, SystemProductName, ControlName);
 }
 
 TTextLines ReplyLines(std::string_view text) {

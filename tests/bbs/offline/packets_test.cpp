@@ -73,6 +73,9 @@ TEST_F(OfflinePackets, QwkHasItsLayoutAndNothingLeftOver) {
   EXPECT_EQ(packet["CONTROL.DAT"],
             "The Board\n \n \nSam Sysop\n00000,offline\n01-05-1998,12:00:00\nANN MILLER\n \n0\n2\n1\n"
             "1\nONE\n3\nTHREE\nWELCOME\nNEWS\nGOODBYE\n");
+  EXPECT_EQ(packet["DOOR.ID"],
+            "DOOR = ZuzoVAD\nVERSION = 2.99.37\nSYSTEM = ZuzoVAD\nCONTROLNAME = VeskQWK\nCONTROLTYPE = ADD\n"
+            "CONTROLTYPE = DROP\n");
   EXPECT_THAT(System.List("temp"), IsEmpty());
 }
 

@@ -73,6 +73,16 @@ TEST_F(OfflinePeer, MultiMailAnswersAQwkPacket) {
   ExpectTheAnswer();
 }
 
+// The reader takes the first lines of DOOR.ID by their places.
+TEST_F(OfflinePeer, MultiMailNamesTheSoftwareThatMadeAQwkPacket) {
+  Choose(QwkDownload, TagIt);
+  ASSERT_TRUE(RenameFile(Home + "offline.QWK", "offline.QWK"));
+  const TTmux reader(Format("HOME=%s mm %s", System.Path(), System.Path("offline.QWK")));
+  ASSERT_TRUE(reader.Follows({{"Edit .mmailrc now?", "n Enter"}}));
+  EXPECT_TRUE(reader.Shows("Door: ZuzoVAD 2.99.37"));
+  EXPECT_TRUE(reader.Shows("BBS: ZuzoVAD"));
+}
+
 // The .INF file has room for eight characters of the name, which the reader looks for in the names of the files.
 TEST_F(OfflinePeer, MultiMailAnswersABlueWavePacketWithALongName) {
   Cfg.PacketName = "LongPacketName";

@@ -8,7 +8,8 @@
 //   <Id>.OLC   the areas that the caller wants in the next packet, when the reader changed them
 //
 // <Id> is the packet name cut to the eight characters that the .INF file has room for. An area's number is its place
-// in the area file. Echomail areas take public messages only, the others private ones too.
+// in the area file; a message's is the low 16 bits of its number in the base. Echomail areas take public messages
+// only, the others private ones too.
 #pragma once
 
 #include "bbs/files/home.h"

@@ -6,7 +6,8 @@
 //   DOOR.ID        where a reader sends its ADD and DROP requests
 //   <Id>.MSG       the replies, as MESSAGES.DAT but with the conference in place of the message number
 //
-// A conference's number is its area's place in the area file, as in Blue Wave packets.
+// A conference's number is its area's place in the area file, as in Blue Wave packets; a message's is its number in the
+// base, by which a reply refers to it.
 #pragma once
 
 #include "bbs/offline/offline.h"

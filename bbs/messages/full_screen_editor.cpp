@@ -1,4 +1,6 @@
 // The full-screen editor: the caller's keys and screen around a TTextBuffer.
+#include <algorithm>
+
 #include "bbs/messages/editor.h"
 #include "bbs/messages/viewer.h"
 #include "bbs/terminal/embedded.h"
@@ -8,7 +10,6 @@
 
 namespace {
 
-constexpr int WindowRows = 18;
 constexpr int IndicatorColumn = 2;
 constexpr int IndicatorWidth = 6;
 
@@ -27,12 +28,15 @@ int AsEditingKey(int key) {
 // After a prefix key, a letter counts in either case and with Ctrl.
 bool Means(int key, char letter) { return key == letter || key == AsciiLower(letter) || key == Ctrl(letter); }
 
+// The text fills the caller's screen below the header, so that the row being typed is never below its last line.
+size_t WindowRows(const TEmbedded &terminal) { return std::max(terminal.ScreenHeight() - FullHeaderRows, 1); }
+
 }  // namespace
 
 class TFullScreenEditor {
  public:
   explicit TFullScreenEditor(TEditor &editor)
-      : Editor(editor), Terminal(*editor.Embedded), Buffer(editor.Text, DisplayWidth, WindowRows) {}
+      : Editor(editor), Terminal(*editor.Embedded), Buffer(editor.Text, DisplayWidth, WindowRows(*editor.Embedded)) {}
 
   bool Run() {
     DrawHeader();

@@ -8,6 +8,7 @@
 #include "tests/support/process.h"
 #include "tests/support/test_caller.h"
 #include "vesk_api/msgdata.h"
+#include "vesk_api/support/format.h"
 #include "vesk_api/support/lock.h"
 
 namespace {
@@ -219,6 +220,24 @@ TEST_F(MessageEditor, FullScreenComesBackAfterHelp) {
   EXPECT_EQ(screen.Row(7), std::string(75, 'a'));
   EXPECT_EQ(screen.Row(8), "wrapped\\n");
   EXPECT_THAT(Text(), HasSubstr("Help"));
+}
+
+// The row being typed is on the caller's screen however many lines it has, and nothing is drawn below them.
+TEST_F(MessageEditor, FullScreenKeepsItsTextWithinTheCallersLines) {
+  User.FullEditor = 1;
+  std::string keys;
+  for (int line = 1; line <= 30; line++) keys += Format("line %d\r", line);
+  for (const int lines : {10, 20, 24}) {
+    User.ScreenHeight = lines;
+    TakeOutput();
+    Write("Bob\rHi\r" + keys + "end");
+
+    const TCallerScreen screen = Screen();
+    EXPECT_EQ(screen.Row(lines), "end") << lines;
+    EXPECT_EQ(screen.Row(lines - 1), "line 30") << lines;
+    EXPECT_EQ(screen.Row(7), Format("line %d", 30 - (lines - 8))) << lines;
+    for (int row = lines + 1; row <= 25; row++) EXPECT_EQ(screen.Row(row), "") << lines << " " << row;
+  }
 }
 
 TEST_F(MessageEditor, TakesOnlyAChangedTextFromTheExternalEditor) {

@@ -18,6 +18,9 @@ namespace {
 
 constexpr size_t LongestFileName = decltype(TFileEntry::Name)::MaxLength;
 
+// Downloads, tags and file requests take blank-separated names, so a name with a blank could never be asked for.
+bool CanBeRequested(std::string_view name) { return IsPlainFileName(name) && !Contains(name, ' '); }
+
 // Where files go, and how the dialogue speaks of it.
 struct TUploadTarget {
   const char *Header;  // with Name for its "%s"
@@ -45,7 +48,7 @@ std::string AskWhatToUpload(TEmbedded &terminal, const TUploadTarget &target) {
 
     if (answer == "?") {
       terminal.DisplayFile(target.HelpFile);
-    } else if (!IsPlainFileName(answer)) {
+    } else if (!CanBeRequested(answer)) {
       terminal.Printf("\n" LIGHT_CYAN "*** Invalid file name!\n");
     } else if (target.Taken(answer)) {
       terminal.Printf("\n" LIGHT_CYAN "*** File exists!\n");
@@ -61,7 +64,7 @@ std::optional<std::vector<TReceivedFile>> TakeUpload(const TSessionContext &call
   if (name.empty()) return std::nullopt;
   const Protocol protocol = AskUploadProtocol(caller, name, name != "*");
   auto files = ReceiveFiles(caller, protocol, target.Directory, name, [&](std::string_view offered) {
-    return offered.size() <= LongestFileName && !target.Taken(offered);
+    return offered.size() <= LongestFileName && CanBeRequested(offered) && !target.Taken(offered);
   });
   caller.Embedded->Printf("\n");
   return files;

@@ -27,11 +27,11 @@ TEST_F(Uploads, NeedTheRightAndADirectory) {
   }
 }
 
-TEST_F(Uploads, RefuseTypedNamesThatLeaveTheDirectoryOrAreTaken) {
+TEST_F(Uploads, RefuseTypedNamesThatLeaveTheDirectoryAreTakenOrHoldABlank) {
   AddLibraryFile("OPEN", "OLD.ZIP");
   RemoveFile("OPEN/OLD.ZIP");
   System.Write("OPEN/loose.zip", "not catalogued");
-  for (const std::string name : {"../X", "..\\X", "C:X", ".X", "old.zip", "LOOSE.ZIP"}) {
+  for (const std::string name : {"../X", "..\\X", "C:X", ".X", "old.zip", "LOOSE.ZIP", "MY FILE.TXT"}) {
     Typing(name + "\r\r").Upload();
     EXPECT_THAT(Text(), AllOf(HasSubstr("\n*** "), Not(HasSubstr("To start")))) << name;
   }
@@ -44,9 +44,9 @@ TEST_F(Uploads, ZModemAddsOnlyWhatIsNewAndLeavesTheRestOfTheAreaRecordAlone) {
   System.Write("OPEN/theirs.zip", "another area's");
   ChangeArea("OPEN", [](FILES &area) { area.UploadPath = "in/"; });
   const std::string tooLong(32, 'n');
-  for (const std::string name : {"old.zip", "theirs.zip", ".hidden", "a;b", tooLong.c_str()})
+  for (const std::string name : {"old.zip", "theirs.zip", ".hidden", "a;b", "a b", tooLong.c_str()})
     System.Write("far/" + name, "12345");
-  WithProgram("*\rz", "sz old.zip theirs.zip .hidden 'a;b' " + tooLong, [](TLibrary &library) {
+  WithProgram("*\rz", "sz old.zip theirs.zip .hidden 'a;b' 'a b' " + tooLong, [](TLibrary &library) {
     ChangeArea("OPEN", [](FILES &area) { area.Display = "Edited", area.ActiveFiles = 5; });
     library.Upload();
   });

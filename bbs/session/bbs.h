@@ -100,6 +100,7 @@ class TBbs {
   std::optional<std::string> ReadName(TText question, size_t minLength) const;
   bool AskName();
   void AnnounceName(std::string_view name);
+  bool FindCaller();
   Attempt LoginKnownUser();
   Attempt LoginNewUser();
   bool NameUsable(std::string_view name) const;

@@ -45,7 +45,7 @@ void TakePreferences(USER &user, const TDetect &detect) {
 
 bool TBbs::Login() {
   for (int wrong = 0; wrong < PasswordTries && AskName();) {
-    const bool known = !AsksToRegister(*Cfg, UserName) && User->Find(UserName);
+    const bool known = !AsksToRegister(*Cfg, UserName) && FindCaller();
     const Attempt attempt = known ? LoginKnownUser() : LoginNewUser();
     if (attempt == Attempt::Accepted) {
       ShowCaller();
@@ -75,6 +75,15 @@ void TBbs::AnnounceName(std::string_view name) {
   if (AsksToRegister(*Cfg, name)) return;
   Log->Write("+%s is calling", name);
   if (Status) Status->SetLine(TStatus::CallerLine, "%s", name);
+}
+
+// The name as typed comes first: a stored one may hold a run of blanks, which the user editor does not take out.
+bool TBbs::FindCaller() {
+  if (User->Find(UserName)) return true;
+  const std::string single = SingleSpaced(UserName);
+  if (single == UserName || !User->Find(single)) return false;
+  UserName = single;
+  return true;
 }
 
 // The next name may be someone else's, who gets nothing of the user that was named before.
@@ -109,6 +118,7 @@ TBbs::Attempt TBbs::LoginKnownUser() {
 }
 
 TBbs::Attempt TBbs::LoginNewUser() {
+  UserName = SingleSpaced(UserName);
   if (!Cfg->NewKeyword) {
     Log->Write("+%s isn't in user list", UserName);
     if (Status) Status->SetLine(TStatus::CallerLine, "%s (New user)", UserName);
@@ -120,7 +130,7 @@ TBbs::Attempt TBbs::LoginNewUser() {
     if (!UserName.empty() && !AsksToRegister(*Cfg, UserName)) SayNameUnusable(*Embedded, UserName);
     const auto name = ReadName(TText::EnterName, MinNameLength);
     if (!name) return Attempt::Abandoned;
-    AnnounceName(*name);
+    AnnounceName(SingleSpaced(*name));
   }
   return Register() ? Attempt::Accepted : Attempt::Abandoned;
 }
@@ -154,8 +164,8 @@ bool TBbs::LoginKnownByIemsi(std::string_view password) {
 // The packet gets no account that the prompts would have refused.
 bool TBbs::RegisterByIemsi(const TDetect &detect) {
   Log->Write("+%s isn't in user list", UserName);
-  if (CapitalizeNames) UserName = Capitalized(UserName);
-  std::string alias = Cleaned(detect.IEMSIAlias);
+  UserName = SingleSpaced(CapitalizeNames ? Capitalized(UserName) : UserName);
+  std::string alias = SingleSpaced(Cleaned(detect.IEMSIAlias));
   if (alias.empty()) alias = UserName;
   const bool aliasFits = alias.size() >= MinNameLength || Cfg->AskRealName != QuestionRequired;
   if (!CanBeTyped(UserName, MinNameLength, MaxNameLength) || !NameUsable(UserName)) return false;

@@ -112,11 +112,17 @@ void AskAlias(const TSessionContext &session) {
     }
     // Tested as it is stored, at once: another line may take the same alias meanwhile.
     const std::string before = user.RealName.Str();
-    user.RealName = *alias;
+    user.RealName = SingleSpaced(*alias);
     if (user.Update()) return;
     user.RealName = before;
     SayNameUnusable(*session.Embedded, *alias);
   }
+}
+
+std::string SingleSpaced(std::string_view name) {
+  std::string single;
+  for (const std::string_view word : SplitWords(name, " ")) single.append(single.empty() ? "" : " ").append(word);
+  return single;
 }
 
 void AskScreenLines(const TSessionContext &session) {

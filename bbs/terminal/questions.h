@@ -38,6 +38,9 @@ void CheckBirthday(const TSessionContext &session);
 [[nodiscard]] bool ChoosePassword(const TSessionContext &session);
 void ChangePassword(const TSessionContext &session);
 
+// A name or alias as a new one is stored: runs of blanks are hard to tell from one blank on a screen, so that with them
+// a second name would read as the first. Each run becomes one blank, and none is left at either end.
+std::string SingleSpaced(std::string_view name);
 // Says that the name cannot be taken, and why when it stands for everyone.
 void SayNameUnusable(TEmbedded &terminal, std::string_view name);
 // Stores the record, or logs that it cannot.

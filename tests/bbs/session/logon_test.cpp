@@ -156,6 +156,36 @@ TEST_F(Logon, NeverRegistersTheKeywordABlankOrATakenName) {
   }
 }
 
+// A run of blanks is hard to tell from one on a screen, so in a name and in an alias it counts as one.
+TEST_F(Logon, ARunOfBlanksCountsAsOne) {
+  EXPECT_THAT(Call("  ann    miller \rysecret\r"), HasSubstr("main>"));
+  EXPECT_EQ(+User.Calls, 1);
+
+  const struct {
+    std::string Keys, Name, Alias;
+  } registrations[] = {
+      {"Ann  Miller\rnBob   Ray\ryLeeds\rpass\rpass\r\r", "Bob Ray", "Bob Ray"},
+      {"Cy  Young\ryLeeds\rpass\rpass\rAnn   Miller\rThe   Kid\r", "Cy Young", "The Kid"},
+  };
+  for (const auto &[keys, name, alias] : registrations) {
+    EXPECT_THAT(Call(keys), HasSubstr("main>")) << name;
+    const USER stored = Stored(name);
+    EXPECT_EQ(stored.Name, name);
+    EXPECT_EQ(stored.RealName, alias) << name;
+  }
+
+  // One stored with its run of blanks, as the user editor may store it, is still found as it is typed.
+  User.Clear();
+  User.Name = User.RealName = "Eve   Old";
+  User.SetPassword("secret");
+  ASSERT_TRUE(User.Add());
+  EXPECT_THAT(Call("eve   old\rysecret\r"), HasSubstr("main>"));
+
+  Cfg.NewKeyword = true;
+  EXPECT_THAT(Call("new\ryann   miller\rfay  lee\rLeeds\rpass\rpass\r\r"), HasSubstr("That name is not available"));
+  EXPECT_EQ(Stored("Fay Lee").Name, "Fay Lee");
+}
+
 TEST_F(Logon, RefusesANameThatAnotherLineTookMeanwhile) {
   Com.OnSent = [&](std::string_view sent) {
     if (sent.find("Reenter") == sent.npos) return;

@@ -41,3 +41,33 @@ TAddressLine SplitAddressLine(std::string_view text) {
   if (Contains(text, '@')) return {std::nullopt, std::string(TakeWord(text, " ,"))};
   return {};
 }
+
+std::vector<std::string_view> SplitAddressList(std::string_view text) {
+  std::vector<std::string_view> entries;
+  const auto keep = [&](std::string_view entry) {
+    if (!Trim(entry).empty()) entries.push_back(Trim(entry));
+  };
+  int depth = 0;
+  bool quoted = false;
+  bool bracketed = false;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); i++) {
+    const char c = text[i];
+    if (c == '\\' && quoted) {
+      i++;
+    } else if (c == '"' && depth == 0) {
+      quoted = !quoted;
+    } else if (!quoted && c == '(') {
+      ++depth;
+    } else if (!quoted && c == ')' && depth > 0) {
+      --depth;
+    } else if (!quoted && depth == 0 && (c == '<' || c == '>')) {
+      bracketed = c == '<';
+    } else if (!quoted && depth == 0 && !bracketed && c == ',') {
+      keep(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  keep(text.substr(start));
+  return entries;
+}

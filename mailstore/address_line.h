@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The kludges in which a gated message keeps those lines.
 inline constexpr std::string_view FromLineKludge = "\001From: ";
@@ -16,6 +17,9 @@ struct TAddressLine {
 };
 
 TAddressLine SplitAddressLine(std::string_view text);
+// The entries of a list "a@x, Name <b@y>", in order: a comma in quotes, a comment or angle brackets parts nothing.
+// Empty entries are left out.
+std::vector<std::string_view> SplitAddressList(std::string_view text);
 
 // Fills the strings or fixed texts that the line gives and leaves the other alone. False when it gives neither.
 template <typename Name, typename Address>

@@ -1,5 +1,7 @@
 #include "mailstore/inetmail.h"
 
+#include <algorithm>
+
 #include "mailstore/address_line.h"
 #include "vesk_api/support/format.h"
 #include "vesk_api/support/text.h"
@@ -11,19 +13,32 @@ constexpr uint16_t Pop3Port = 110;
 
 enum SmtpReply : uint16_t { Ready = 220, Done = 250, WillForward = 251, SendData = 354 };
 
-std::string EnvelopeAddress(std::string_view name, std::string_view address) {
-  const std::string_view line = Contains(name, '@') ? name : address;
-  return SplitAddressLine(line).Address.value_or(std::string(line));
+std::string EnvelopeAddress(std::string_view line) {
+  return SplitAddressLine(line).Address.value_or(std::string(Trim(line)));
+}
+
+// Every address of the list. An entry without an at sign is taken for a part of a name that holds a comma without
+// quotes, as in "Doe, Jane <jane@example.org>".
+std::vector<std::string> EnvelopeAddresses(std::string_view name, std::string_view address) {
+  std::vector<std::string> addresses;
+  for (const std::string_view entry : SplitAddressList(Contains(name, '@') ? name : address)) {
+    if (Contains(entry, '@')) addresses.push_back(EnvelopeAddress(entry));
+  }
+  return addresses;
 }
 
 std::string AddressLine(std::string_view name, std::string_view address) {
   return Contains(name, '@') ? std::string(name) : NameAndAddress(name, address);
 }
 
-bool Deliver(TServerLink &smtp, std::string_view from, std::string_view to, const TWireLines &message) {
+// A message that not every recipient can have is sent to none, so that sending it again later gives nobody a copy
+// twice.
+bool Deliver(TServerLink &smtp, std::string_view from, const std::vector<std::string> &to, const TWireLines &message) {
   if (smtp.Ask(Format("MAIL FROM:<%s>", from)) != Done) return false;
-  const uint16_t recipient = smtp.Ask(Format("RCPT TO:<%s>", to));
-  if (recipient != Done && recipient != WillForward) return false;
+  for (const std::string &recipient : to) {
+    const uint16_t reply = smtp.Ask(Format("RCPT TO:<%s>", recipient));
+    if (reply != Done && reply != WillForward) return false;
+  }
   return smtp.Ask("DATA") == SendData && smtp.SendMessage(message) == Done;
 }
 
@@ -83,9 +98,11 @@ bool INETMAIL::Previous(uint32_t &number) {
 bool INETMAIL::Add(const TTextLines &lines) {
   LastResponse.clear();
   Unreachable = false;
-  const std::string from = Sender.empty() ? EnvelopeAddress(From, FromAddress) : Sender;
-  const std::string to = EnvelopeAddress(To, ToAddress);
-  if (!IsSafeAddress(from) || !IsSafeAddress(to) || HasControls(HostName)) return false;
+  const std::string from = Sender.empty() ? EnvelopeAddress(Contains(From, '@') ? From : FromAddress) : Sender;
+  const std::vector<std::string> to = EnvelopeAddresses(To, ToAddress);
+  if (!IsSafeAddress(from) || to.empty() || !std::ranges::all_of(to, IsSafeAddress) || HasControls(HostName)) {
+    return false;
+  }
 
   TServerLink smtp;
   const uint16_t greeting = smtp.Connect(Server, SmtpPort) ? smtp.GetResponse() : 0;

@@ -26,7 +26,8 @@ class INETMAIL final : public TMailStore {
   bool Quit();
   void Close() override { Quit(); }
 
-  // One SMTP session. Each end is its name when that holds an at sign, else its address.
+  // One SMTP session. Each end is its name when that holds an at sign, else its address; the receiving end may list
+  // several, separated by commas, and the message goes to all of them or to none.
   bool Add(const TTextLines &lines) override;
   bool ReadHeader(uint32_t /*number*/) override { return false; }
   // The header lines go to Text as kludges, whatever `lines` is. To stays empty.

@@ -62,6 +62,20 @@ TEST(InternetMail, FailsOnEveryRefusalAndUnsafeAddress) {
   });
 }
 
+TEST(InternetMail, SendsToEveryRecipientOrToNone) {
+  InPrivateNetwork([] {
+    INETMAIL mail;
+    Address(mail);
+    mail.To = "a@x, \"Doe, J\" <j@x>,, Roe, B <b@x> (Bob, desk)";
+    TScriptedServer server(25, {"220 Hi\r\n", Done, Done, Done, "251 Will forward\r\n", "550 No\r\n", "221 Bye\r\n"});
+    EXPECT_FALSE(mail.Add());
+    EXPECT_EQ(mail.LastResponse, "550 No");
+    EXPECT_EQ(server.Heard(),
+              "HELO bbs.invalid\r\nMAIL FROM:<ann@example.org>\r\nRCPT TO:<a@x>\r\nRCPT TO:<j@x>\r\n"
+              "RCPT TO:<b@x>\r\nQUIT\r\n");
+  });
+}
+
 TEST(InternetMail, ReadsWholeLinesAndLetsNoneBecomeAKludge) {
   InPrivateNetwork([] {
     setenv("TZ", "XXX-2", 1);

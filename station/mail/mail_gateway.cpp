@@ -25,13 +25,31 @@ bool TakeRecipientFromText(TMailStore &message) {
   return message.To.View() == recipient;
 }
 
-// Ann.Other@p5.f1.n100.z2.domain. Whatever would end the name's part of the address becomes a dot, as a blank does.
+// What may stand in the name's part of an address without quotes, besides the dots between words; in ASCII alone, as
+// no server has to take more in an envelope.
+bool IsAtomCharacter(char c) { return IsLetterOrDigit(c) || Contains("!#$%&'*+-/=?^_`{|}~", c); }
+
+// Ann.Other@p5.f1.n100.z2.domain. Whatever else the name holds parts words, as a blank does, and each part becomes
+// one dot.
 std::string GatewayAddress(std::string_view name, const ADDR &from, std::string_view domain) {
-  std::string user(name);
-  std::ranges::replace_if(
-      user, [](char c) { return IsControl(c) || Contains(" @()[],;:\\\"", c); }, '.');
+  std::string user;
+  for (const char c : name) {
+    if (IsAtomCharacter(c)) {
+      user += c;
+    } else if (!user.empty() && !user.ends_with('.')) {
+      user += '.';
+    }
+  }
+  if (user.ends_with('.')) user.pop_back();
+  if (user.empty()) user = "anonymous";
   const std::string point = from.Point != 0 ? Format("p%u.", from.Point) : "";
   return Format("%s@%sf%u.n%u.z%u.%s", user, point, from.Node, from.Net, from.Zone, domain);
+}
+
+void Wrap(TTextLines &text, int width) {
+  TTextLines wrapped;
+  for (std::string &line : text) AddWrapped(wrapped, std::move(line), width);
+  text = std::move(wrapped);
 }
 
 // Users and nodes have the same settings.
@@ -64,13 +82,15 @@ void TMailGateway::SendAll(SpecialBase which) {
     if (!base->ReadHeader(number)) continue;
     const bool wanted = !base->Sent && Contains(base->To, '@') && (!netmail || IsOurAddress(base->ToAddress, Cfg));
     Run.ShowWalk(*base, number, wanted);
-    if (wanted && base->Read(number, SendingWidth)) Send(*base, number, which);
+    // The recipient's line is taken before the text is wrapped, so that a long address stays whole.
+    if (wanted && base->Read(number, Unwrapped)) Send(*base, number, which);
   }
   Run.ClearStatus();
 }
 
 void TMailGateway::Send(TMailStore &base, uint32_t number, SpecialBase which) {
   const bool addressed = which != SpecialBase::EMail || TakeRecipientFromText(base);
+  Wrap(base.Text, SendingWidth);
   Run.Note(":  Msg#: %lu", number);
   Run.Note(":    Fm: %s", base.From);
   Run.Note(":    To: %s", base.To);

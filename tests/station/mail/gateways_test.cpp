@@ -104,6 +104,37 @@ TEST_F(Gateways, SendMailOnceUnderTheSenderThatWeChoose) {
   });
 }
 
+TEST_F(Gateways, SendMailFromAnyNameToEveryRecipientOrNotAtAll) {
+  const auto email = [&](std::string_view subject, const std::string &recipients) {
+    Write(*Base(SpecialBase::EMail), subject, {"To: " + recipients, "", "Text"}, [](TMessageHeader &mail) {
+      mail.Local = true;
+      mail.To = "cut@example";
+    });
+  };
+  email("Two", "a@example.org, \"Doe, J\" <j@example.org>");
+  email("Long", std::string(70, 'q') + "@example.org");  // longer than a line that is wrapped
+  for (const char *name : {"J\x94rg <M\x81ller>", "Joe  Point", "\x8E"}) {
+    Write(*Base(SpecialBase::NetMail), name, {"Text"}, [&](TMessageHeader &mail) {
+      mail.From = name;
+      mail.FromAddress = "2:100/2";
+      mail.To = "desk@example.org";
+      mail.ToAddress = "2:100/1";
+    });
+  }
+  InPrivateNetwork([&] {
+    const TSmtpServer server(*this);
+    EXPECT_THAT(SentAndFetched(&TMailProcessor::Mail), ElementsAre(4, 0)) << Log.Text();
+    EXPECT_THAT(Log.Messages, Contains("!Message 2 not sent: the address is too long"));
+    EXPECT_THAT(SentAndFetched(&TMailProcessor::Mail), ElementsAre(0, 0));
+    EXPECT_THAT(server.Received(), testing::Each(Not(HasSubstr("cut@example"))));
+    EXPECT_THAT(server.Received(),
+                testing::UnorderedElementsAre(HasSubstr("X-RcptTo: a@example.org, j@example.org\n"),
+                                              HasSubstr("X-MailFrom: J.rg.M.ller@f2.n100.z2.bbs.example\n"),
+                                              HasSubstr("X-MailFrom: Joe.Point@f2.n100.z2.bbs.example\n"),
+                                              HasSubstr("X-MailFrom: anonymous@f2.n100.z2.bbs.example\n")));
+  });
+}
+
 TEST_F(Gateways, EmptyTheMailboxesOfUsersAndNodes) {
   AddNode("3:7/2", [](NODES &node) {
     node.SysopName = "Sy Sop";

@@ -135,13 +135,16 @@ bool TFtpClient::Listen() {
   return false;
 }
 
-// True when the server is about to move the data, and so owes a closing reply.
+// True when the server is about to move the data, and so owes a closing reply. A refusal is shown even where the
+// dialogue is not, so that the caller learns why nothing comes.
 bool TFtpClient::BeginTransfer(std::string_view verb, std::string_view argument, Echo echo) {
+  LastReply.clear();
   if (Listen() && Ask("PORT", PortArgument(Control.LocalAddress, Data.ListenPort()), echo) == CommandOk) {
     const uint16_t code = Ask(verb, argument, echo);
     if (code == AboutToOpen || code == AlreadyOpen) return true;
     if (ClassOf(code) == Preliminary) GetResponse(echo);
   }
+  if (echo == Echo::Hidden && Control.Online() && !LastReply.empty()) ShowLine(LastReply);
   Data.Close();
   return false;
 }

@@ -92,7 +92,7 @@ TEST(FtpClient, FetchesTagsAndSendsFiles) {
     caller.System.Write("remote/pub/a.txt", "one\r\n");
     caller.System.Write("remote/pub/nlst.tmp", "two");
     caller.System.Write(caller.Home + "mine", own);
-    caller.RunReal("get README readme.txt\rget missing\rcd pub\rls\rmget .\rget a.txt\rput yours mine\r");
+    caller.RunReal("get README readme.txt\rget missing\rmget *\rcd pub\rls\rmget .\rget a.txt\rput yours mine\r");
 
     EXPECT_THAT(caller.Tags(), ElementsAre("readme.txt 300000", "a.txt 5", "nlst.tmp 3"));
     EXPECT_THAT(caller.System.List(caller.Home), ElementsAre("a.txt", "mine", "nlst.tmp", "readme.txt"));
@@ -100,6 +100,7 @@ TEST(FtpClient, FetchesTagsAndSendsFiles) {
     EXPECT_TRUE(caller.System.Read("remote/pub/yours") == own);
     EXPECT_THAT(caller.Text(), ContainsRegex("#\n300000 bytes received in .*\n550 .* 5 [^\n]* a.txt\n"
                                              ".*\n##\n5000 bytes sent in .*\n221 Goodbye"));
+    EXPECT_THAT(caller.Text(), HasSubstr("ftp> mget *\n550 No such file or directory.\nftp> "));  // no patterns here
     EXPECT_THAT(caller.Log.Text(), HasSubstr("   USER ann\n   PASS\n Receiving "));
     EXPECT_THAT(caller.Log.Text(), HasSubstr("readme.txt, 300000 bytes\n:Tagged file readme.txt, library USER\n"));
     EXPECT_THAT(caller.Log.Text() + caller.Text(), Not(HasSubstr("sesame")));

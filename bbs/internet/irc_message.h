@@ -18,8 +18,8 @@ class TIrcMessage {
   std::string_view Word(size_t index) const { return index < Words.size() ? Words[index] : ""; }
   // Without the colon that begins the last parameter.
   std::string_view Bare(size_t index) const;
-  // These words, each after a blank, as the caller reads them: without the colon that begins the last parameter, and
-  // with blanks for the CTCP marks.
+  // These words, each after a blank, as the caller reads them: without the colon that begins the last parameter, with
+  // blanks for the CTCP marks, and without colour codes.
   std::string From(size_t first, size_t count = std::string::npos) const;
 
   std::string_view Sender() const { return Bare(0); }

@@ -43,6 +43,8 @@ TEST_F(IrcClient, ShowsEachKindOfMessage) {
       {":ann JOIN :#c\n:ann PART :#c\r:bob PRIVMSG #c :hi", "<bob:#c> hi"},
       {":bob!b@h PRIVMSG ann :psst you", "*bob* psst you"},
       {":bob!b@h PRIVMSG #c :\1ACTION waves\1", "*** ACTION: bob waves "},
+      {":bob!b@h PRIVMSG #c :\00304,12red\003 \0039,1x\00312,green\003,5 \002bold\002 1\003 2",
+       "<bob:#c> red x,green,5 bold 1 2"},
       {":bob!b@h PART #c", "*** bob (b@h) has left channel #c"},
       {":ann!a@h PART :#c", "*** You have left #c"},
       {":bob!b@h NOTICE ann :\1VERSION one\1", "*** CTCP VERSION reply from bob: one "},

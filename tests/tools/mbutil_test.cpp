@@ -199,4 +199,10 @@ TEST_F(Mbutil, NamesADamagedBaseAndGoesOn) {
   EXPECT_THAT((std::array{Area("BAD").ActiveMsgs, Area("GOOD").ActiveMsgs}), ElementsAre(7, 1));
 }
 
+TEST_F(Mbutil, FailsOnAnAreaKeyThatNoAreaHas) {
+  AddEcho("ONE");
+  EXPECT_THAT(Run("-K -ANONE", 1), HasSubstr("There is no message area NONE"));
+  EXPECT_THAT(Run("-K -Aone"), HasSubstr(" +-- ONE "));
+}
+
 }  // namespace

@@ -15,6 +15,16 @@ void SetSender(TMessageHeader &header, std::string_view address) {
   header.ToAddress.clear();
 }
 
+// When a MSGID names the stored sender, the stored addressee's address is the message's own, as in a netmail. An
+// echomail's stored addresses are its last hop, and its origin line drops them.
+void SetSenderOfMsgId(TMessageHeader &header, std::string_view address) {
+  const bool stored = IsPlainAddress(address) && IsPlainAddress(header.ToAddress) &&
+                      SameAddress(ParseAddress(address), ParseAddress(header.FromAddress));
+  const std::string addressee = stored ? AddressText(ParseAddress(header.ToAddress)) : "";
+  SetSender(header, address);
+  header.ToAddress = addressee;
+}
+
 // False when the line does not end in an address.
 bool TakeOrigin(std::string_view line, TMessageHeader &header) {
   const std::string_view word = AddressInOrigin(line);
@@ -54,7 +64,8 @@ TMessageHeader HeaderToShow(const TMailStore &message) {
     if (line.starts_with(OriginMark)) {
       originGoesOn = line != OriginMark && !TakeOrigin(line, header);
     } else if (line.starts_with(MsgIdPrefix)) {
-      if (const auto word = MsgIdOrigin(line); Contains(word, ':') && Contains(word, '/')) SetSender(header, word);
+      const std::string_view word = MsgIdOrigin(line);
+      if (Contains(word, ':') && Contains(word, '/')) SetSenderOfMsgId(header, word);
     } else if (IsWhole(line, FromLineKludge)) {
       if (!toSeen) header.ToAddress.clear();
       TakeFromLine(line, header);

@@ -38,4 +38,25 @@ TEST(ReaderCorrespondents, TakesTheSenderFromTheText) {
   }
 }
 
+TEST(ReaderCorrespondents, ShowsTheStoredAddresseeOfANetmailFromTheStoredSender) {
+  const struct {
+    TTextLines Text;
+    std::string Shown;
+  } cases[] = {
+      {{"\001MSGID: 2:100/2 1"}, "2:100/1"},
+      {{"\001MSGID: 2:100/2.0@fidonet 1"}, "2:100/1"},
+      {{"\001MSGID: 2:100/2 1", " * Origin: Here (2:100/2)"}, ""},
+      {{"\001MSGID: 2:3/4 1"}, ""},
+      {{"\001MSGID: 2:100/2 1", " * Origin: Far (2:250/1)"}, ""},
+  };
+  for (const auto &test : cases) {
+    SCOPED_TRACE(&test - cases);
+    PASSTHR message;
+    ComposeMessage(message, "Hello", test.Text);
+    message.FromAddress = "2:100/2.0";  // as a Squish base gives them
+    message.ToAddress = "2:100/1.0";
+    EXPECT_EQ(HeaderToShow(message).ToAddress.Str(), test.Shown);
+  }
+}
+
 }  // namespace

@@ -93,6 +93,7 @@ void TAreaManager::TurnHeader(const TEchoService &service) {
   Msg->To = Msg->From;
   Msg->From = service.Signature;
   Msg->Local = true;
+  Msg->Written = Msg->Arrived = MDATE::Now();
   Msg->Received = Msg->Sent = false;
   // On local mail these would have the words of the reply's subject sent or requested as files.
   Msg->FileAttach = Msg->FileRequest = false;

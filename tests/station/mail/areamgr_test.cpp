@@ -118,6 +118,7 @@ TEST_P(BothManagers, LeavesTheLinksThatTheSysopRestrictedToTheSysop) {
 TEST_P(BothManagers, ReplyInAFixedOrderEachWithItsOwnId) {
   const std::string areas = Raid ? " file areas" : " echomail areas";
   Write(Raid ? "raidhelp.txt" : "afxhelp.txt", "Help\r\n" + std::string(95, 'x'));
+  const int64_t asked = MDATE::Now().WallClock() - 2;  // a base may keep even seconds only
   const auto replies = Ask({"%help", "%unlinked", "%linked", "two"}, "secret -r -L");
   ASSERT_EQ(replies.size(), 5u);
 
@@ -139,6 +140,7 @@ TEST_P(BothManagers, ReplyInAFixedOrderEachWithItsOwnId) {
     EXPECT_EQ(replies[i].From, Raid ? "File Area Manager" : "Area Manager");
     EXPECT_EQ(replies[i].To, "Ann Sender");
     EXPECT_EQ(replies[i].ToAddress, "2:100/2.0");
+    EXPECT_GE(replies[i].Written.WallClock(), asked) << "not the request's date";
     ids.insert(replies[i].Kludges.at(0));
   }
   EXPECT_EQ(ids.size(), replies.size());

@@ -146,7 +146,7 @@ void TOffline::ChangeTag(std::string_view key, bool tagged) {
 }
 
 void TOffline::ManageTagged() {
-  Embedded->Printf("\n" WHITE "Please enter the area numbers to tag/untag.\n");
+  Embedded->Printf("\n" WHITE "Please enter the names of the areas to tag/untag.\n");
   for (;;) {
     Embedded->Printf(LIGHT_CYAN "[Enter area(s) to tag, \"?\"=list areas, \"-\"=delete all, <enter>=Quit]\n");
     Embedded->Printf(WHITE "Tag area: ");

@@ -80,6 +80,8 @@ bool TProcess::Running() {
 
 void TProcess::Signal(int number) const { kill(Child, number); }
 
+void TProcess::SignalGroup(int number) const { kill(-Child, number); }
+
 int TProcess::Wait(int seconds) {
   return WaitUntil([&] { return !Running(); }, seconds) ? Status : -1;
 }

@@ -39,6 +39,8 @@ class TProcess {
   pid_t Id() const { return Child; }
   bool Running();
   void Signal(int number) const;
+  // Also reaches the processes that it started.
+  void SignalGroup(int number) const;
   // The exit status, 128 plus the signal that ended it, or -1 when it is still running after the time allowed.
   int Wait(int seconds = PatienceSeconds);
 

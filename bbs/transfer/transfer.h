@@ -26,7 +26,8 @@ class TTransfer : public TZModem {
   [[nodiscard]] bool SendYModem(std::string_view path);
   [[nodiscard]] bool SendYModemG(std::string_view path);
 
-  // Creates `path`, which must not exist yet; after a failure it is gone again. Both take either block size.
+  // Creates `path`, which must not exist yet, once the whole file has come; a failure leaves nothing. Both take
+  // either block size.
   [[nodiscard]] bool ReceiveXModem(std::string_view path);
   [[nodiscard]] bool Receive1kXModem(std::string_view path) { return ReceiveXModem(path); }
 

@@ -1,15 +1,35 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
 #include "bbs/transfer/transfer.h"
+#include "vesk_api/support/format.h"
 
 namespace {
 
 constexpr int CrcRequests = 4;  // silences answered with "C" before we settle for checksums
 
+// Beside `path`, under a name that directory listings pass over.
+bool CreateHidden(TFile &file, std::string_view path) {
+  static std::atomic<unsigned> serial = 0;
+  do {
+    const std::string name = Format("%s%sxmodem.%d.%u", DirectoryOf(path), HousekeepingPrefix, getpid(), serial++);
+    if (file.Open(name, FileMode::CreateNew)) return true;
+  } while (errno == EEXIST);
+  return false;
+}
+
 }  // namespace
 
+// XModem tells neither name nor size, so nothing could be resumed: the file grows hidden, and only a whole one takes
+// its name, where another line or the sysop's update of the file base may find it.
 bool TTransfer::ReceiveXModem(std::string_view path) {
+  const std::string target = AdjustPath(path);
   TFile file;
-  if (!file.Open(AdjustPath(path), FileMode::CreateNew)) return false;
-  if (ReceiveXFile(file) && file.Close()) {
+  if (FileInfo(target, Links::DontFollow) || !CreateHidden(file, target)) return false;
+  // The sender takes the last acknowledgement for leave to delete its copy.
+  if (ReceiveXFile(file) && fdatasync(file.Descriptor()) == 0 && file.Close() && RenameToNew(file.Path(), target)) {
     Com->SendByte(ACK);
     return true;
   }

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "tests/support/test_system.h"
 #include "tests/support/transfer_peers.h"
 #include "vesk_api/support/crc.h"
@@ -55,6 +57,20 @@ TEST_F(XModem, ReceiverNeitherReplacesAFileNorAcknowledgesWhatItCannotWrite) {
   Com.Say(Block(1, 'a'));
   EXPECT_FALSE(Transfer.ReceiveXModem("file"));
   EXPECT_EQ(Com.Sent, "C" + Cancel);
+}
+
+// Another line, or the sysop's file base update, must never find half an upload under its name.
+TEST_F(XModem, ReceiverShowsTheFileOnlyOnceItIsWhole) {
+  std::vector<std::vector<std::string>> seen;
+  Com.OnSent = [&](std::string_view) { seen.push_back(ListDirectory("in")); };
+  Com.Say(Block(1, 'a')).Expect(Ack).Say(Eot).Expect(Ack);
+  EXPECT_TRUE(Transfer.ReceiveXModem(System.MakeDirectory("in") + "/file"));
+  EXPECT_THAT(seen, ElementsAre(IsEmpty(), IsEmpty(), ElementsAre("file")));
+  EXPECT_EQ(System.Read("in/file"), std::string(128, 'a'));
+
+  Com.Say(Block(1, 'b')).Expect(Ack).HangUp();
+  EXPECT_FALSE(Transfer.ReceiveXModem("in/cut"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("in"), {}), 1);
 }
 
 TEST_F(XModem, SenderIgnoresEarlyAcksAndAnswersPiledUpRequestsOnce) {

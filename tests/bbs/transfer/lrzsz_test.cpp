@@ -1,8 +1,12 @@
 // Our protocols against an independent implementation.
 #include <gmock/gmock.h>
+#include <signal.h>
+
+#include <thread>
 
 #include "tests/support/test_system.h"
 #include "tests/support/transfer_peers.h"
+#include "vesk_api/support/shell.h"
 
 namespace {
 
@@ -75,6 +79,36 @@ TEST_F(Lrzsz, SkipsAFileThatItHasAndTakesTheNextDespiteErrors) {
   EXPECT_EQ(System.Read("in/f1"), "older");
   ExpectCopy(50'000);
   EXPECT_THAT(Log.Text(), HasSubstr("+Remote refused f1\n"));
+}
+
+// A caller whose program dies sends the file again, and only what is missing comes; until then nothing is in sight.
+TEST_F(Lrzsz, ResumesAFileWhoseSenderDiedAndShowsItOnlyWhole) {
+  const std::string source = Source(10'000'000);
+  const auto unfinished = [] {
+    const std::vector<std::string> names = ListDirectory("in/.vesk-unfinished");
+    return names.size() == 1 ? FileInfo("in/.vesk-unfinished/" + names[0]).value_or(TFileInfo{}).Size : 0;
+  };
+  {
+    TPeerProgram sz("sh -c " + ShellQuote("echo $$ >pid; exec sz " + source), ".", MakeTerminalPair());
+    std::thread killer([&] {
+      if (WaitUntil([&] { return unfinished() > 1'000'000; })) kill(std::stoi(System.Read("pid")), SIGKILL);
+    });
+    TWired<TTransfer> transfer(sz.Com(), Log);
+    EXPECT_THAT(ReceiveBatch(transfer, In), testing::IsEmpty());
+    killer.join();
+    EXPECT_EQ(sz.Wait(), 128 + SIGKILL);
+  }
+  EXPECT_THAT(System.List("in"), testing::IsEmpty());
+  const uint64_t kept = unfinished();
+  EXPECT_GT(kept, 1'000'000U);
+
+  TPeerProgram sz("sz " + source, In, MakeTerminalPair());
+  TWired<TTransfer> transfer(sz.Com(), Log);
+  EXPECT_EQ(ReceiveBatch(transfer, In).size(), 1U);
+  EXPECT_EQ(sz.Wait(), 0);
+  ExpectCopy(10'000'000);
+  EXPECT_THAT(ListDirectory("in/.vesk-unfinished"), testing::IsEmpty());
+  EXPECT_THAT(Log.Text(), HasSubstr(Format("+Synchronizing to offset %lu\n", kept)));
 }
 
 // sz announces what stat says, and a file of /proc is empty to stat but not to read. How sz takes our cancel varies, so

@@ -167,4 +167,49 @@ TEST_F(Fbutil, PurgeDeletesOldFilesForGood) {
   EXPECT_THAT(Entries(), testing::IsEmpty());
 }
 
+// A zone whose midnight falls at `moment`, give or take a minute. POSIX counts the offset west of UTC.
+std::string ZoneWithMidnightAt(time_t moment) {
+  const int64_t west = moment % SecondsPerDay / SecondsPerMinute;
+  return Format("LOC+%02d:%02d", west / 60, west % 60);
+}
+
+// The sysop's days are those of the calendar on the wall, and in most places they do not begin at midnight UTC. Of
+// the two cases, the one that the time of day leaves room for is tried.
+TEST_F(Fbutil, PurgeCountsTheDaysOfTheLocalCalendar) {
+  constexpr time_t Room = 40 * SecondsPerMinute;  // dates are stored to the minute
+  const time_t now = Now();
+  const time_t sinceUtcMidnight = now % SecondsPerDay;
+  const time_t untilUtcMidnight = SecondsPerDay - sinceUtcMidnight;
+  const time_t utcMidnight = now - sinceUtcMidnight;
+  const struct {
+    bool Possible;
+    time_t Uploaded, LocalMidnight;
+    bool Kept;
+  } cases[] = {
+      // Today here, the day before in UTC.
+      {untilUtcMidnight > Room, utcMidnight - untilUtcMidnight / 2, utcMidnight - untilUtcMidnight * 3 / 4, true},
+      // Yesterday here, today in UTC.
+      {sinceUtcMidnight > Room, utcMidnight + sinceUtcMidnight / 3, utcMidnight + sinceUtcMidnight * 2 / 3, false},
+  };
+  for (const auto &[possible, uploaded, midnight, kept] : cases) {
+    if (!possible) continue;
+    SCOPED_TRACE(kept ? "uploaded today" : "uploaded yesterday");
+    const TZoneWhileAlive zone(ZoneWithMidnightAt(midnight));
+    TFileBase base("./");
+    base.Area = "UTIL";
+    base.Name = "FILE.ZIP";
+    base.UploadDate = TFileDate::From(uploaded);
+    ASSERT_TRUE(base.Add());
+    Write("files/util/file.zip", "");
+
+    Run("-K");
+    EXPECT_EQ(Exists("files/util/file.zip"), kept);
+    const bool listed = base.Read("FILE.ZIP");
+    EXPECT_EQ(listed, kept);
+    if (listed) {
+      ASSERT_TRUE(base.Delete());
+    }
+  }
+}
+
 }  // namespace

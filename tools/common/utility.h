@@ -28,7 +28,7 @@ int RunUtility(const TUtility &utility, int argc, const char *const *argv);
 // Loads the configuration and enters its system directory. After a failure, which is reported, nothing may be touched.
 [[nodiscard]] bool EnterSystem(TConfig &config, const TOptions &options, TReport &report);
 
-// The number of times that the date has changed since `moment`, in universal time.
+// The number of times that the date has changed since `moment`, by the local calendar, which is the sysop's.
 int64_t DaysSince(time_t moment);
 
 // Reports a database that is out of reach or has lost its index, which a walk would take for an empty one.

@@ -70,7 +70,8 @@ std::string_view WithoutExtension(std::string_view path) {
 }
 
 std::string SafeFileName(std::string_view name, size_t maxLength) {
-  std::string safe(name.substr(name.find_last_of(NameSeparators) + 1));
+  // Blanks at either end would make a name that nobody can type, and that a list of files cannot hold.
+  std::string safe(Trim(name.substr(name.find_last_of(NameSeparators) + 1), " "));
   if (safe.empty()) safe = "unnamed";
   std::ranges::replace_if(
       safe, [](char c) { return IsControl(c) || Contains(ShellCharacters, c); }, '_');
@@ -79,7 +80,7 @@ std::string SafeFileName(std::string_view name, size_t maxLength) {
     const size_t extension = ExtensionOf(safe).size();
     safe.erase(extension < maxLength ? maxLength - extension : maxLength, safe.size() - maxLength);
   }
-  return safe;
+  return std::string(TrimRight(safe, " "));
 }
 
 bool IsPlainFileName(std::string_view name) {

@@ -21,8 +21,9 @@ std::string_view FileNameOf(std::string_view path);
 std::string_view ExtensionOf(std::string_view path);  // the last one, with its dot; empty for none
 std::string_view WithoutExtension(std::string_view path);
 
-// The one way from a name that a stranger chose to a name in our directory: its last component, with control and
-// shell characters and a leading '-' or '.' replaced by '_', never empty, and cut (keeping the extension) to fit.
+// The one way from a name that a stranger chose to a name in our directory: its last component without blanks at
+// either end, with control and shell characters and a leading '-' or '.' replaced by '_', never empty, and cut
+// (keeping the extension) to fit.
 std::string SafeFileName(std::string_view name, size_t maxLength = 127);
 // For names that are refused rather than mended: not empty, not dot-led, no '/', '\', ':' or control character.
 bool IsPlainFileName(std::string_view name);

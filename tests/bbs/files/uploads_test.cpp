@@ -44,17 +44,17 @@ TEST_F(Uploads, ZModemAddsOnlyWhatIsNewAndLeavesTheRestOfTheAreaRecordAlone) {
   System.Write("OPEN/theirs.zip", "another area's");
   ChangeArea("OPEN", [](FILES &area) { area.UploadPath = "in/"; });
   const std::string tooLong(32, 'n');
-  for (const std::string name : {"old.zip", "theirs.zip", ".hidden", "a;b", "a b", tooLong.c_str()})
+  for (const std::string name : {"old.zip", "theirs.zip", ".hidden", "a;b", "a b", " blank ", tooLong.c_str()})
     System.Write("far/" + name, "12345");
-  WithProgram("*\rz", "sz old.zip theirs.zip .hidden 'a;b' 'a b' " + tooLong, [](TLibrary &library) {
+  WithProgram("*\rz", "sz old.zip theirs.zip .hidden 'a;b' 'a b' ' blank ' " + tooLong, [](TLibrary &library) {
     ChangeArea("OPEN", [](FILES &area) { area.Display = "Edited", area.ActiveFiles = 5; });
     library.Upload();
   });
-  EXPECT_THAT(System.List("in"), ElementsAre("a_b"));
-  EXPECT_THAT(Entries(), ElementsAre("OLD.ZIP", "A_B"));
-  EXPECT_TRUE(User.UploadFiles == 1 && User.UploadBytes == 5);
+  EXPECT_THAT(System.List("in"), ElementsAre("a_b", "blank"));
+  EXPECT_THAT(Entries(), ElementsAre("OLD.ZIP", "A_B", "BLANK"));
+  EXPECT_TRUE(User.UploadFiles == 2 && User.UploadBytes == 10);
   TFileData area;
-  EXPECT_TRUE(area.Read("OPEN") && area.Display == "Edited" && area.ActiveFiles == 6);
+  EXPECT_TRUE(area.Read("OPEN") && area.Display == "Edited" && area.ActiveFiles == 7);
 }
 
 // The sender's own words after the file, which the comment editor would otherwise take as typed and saved.

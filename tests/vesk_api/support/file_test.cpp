@@ -99,6 +99,9 @@ TEST(Paths, MakeAStrangersNameSafe) {
       {"-rf", "_rf"},
       {"..", "_."},
       {"directory/", "unnamed"},
+      {" a b ", "a b"},
+      {"dir/   ", "unnamed"},
+      {"long-name-x y", "long-name-x"},
       {"a-very-long-name.zip", "a-very-l.zip"},
   };
   for (const auto &[name, safe] : cases) EXPECT_EQ(SafeFileName(name, 12), safe);

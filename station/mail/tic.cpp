@@ -199,7 +199,8 @@ bool TTicRun::Catalogue() {
 
   // Only now that the new file is listed can the one it replaces go.
   if (ReplacesAnother()) {
-    const std::string old = InArea(Tic.Replaces);
+    // In whatever letter case it lies there, as the entry just removed was found in any.
+    const std::string old = InArea(FindNoCase(FileData.DownloadPath, Tic.Replaces).value_or(Tic.Replaces));
     Note(FileExists(old) && RemoveFile(old) ? "*Replaces: %s" : "*%s doesn't exist", old);
   }
 

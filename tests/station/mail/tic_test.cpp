@@ -82,12 +82,20 @@ TEST_F(TicProcessor, ReplacesOlderFilesOldestTicFirst) {
   ReceiveTic("UTILS", "a2.zip", "three", "Replaces A2.ZIP\n");
   Import();
   EXPECT_THAT(List("files/utils"), ElementsAre("a2.zip"));
+
   EXPECT_EQ(Read("files/utils/a2.zip"), "three");
   TFileBase base("./", "UTILS");
   ASSERT_TRUE(base.First());
   EXPECT_EQ(base.Size, 5u);
   EXPECT_FALSE(base.Next());
   EXPECT_EQ(ActiveFiles(), 1u);
+
+  // The sysop's own files keep the letter case that they came with.
+  Write("files/utils/OLD.ZIP", "listed by the sysop");
+  ReceiveTic("UTILS", "b3.zip", "four", "Replaces old.zip\n");
+  Import();
+  EXPECT_THAT(Log.Messages, Contains("*Replaces: files/utils/OLD.ZIP"));
+  EXPECT_THAT(List("files/utils"), ElementsAre("a2.zip", "b3.zip"));
 }
 
 TEST_F(TicProcessor, RefusesWhatIsWrongAndKeepsBothFiles) {

@@ -26,25 +26,33 @@ void TEchoImport::ImportEchoMail(TMailStore &message, uint32_t position, const A
     StoreAside(BadBase, SpecialBase::Bad, message, position, refusal);
     return;
   }
-  // Storing leaves the lines that make the identifier as they were.
-  const uint32_t id = TDupes::GetEID(&message);
   if (sent && Area->Record.Storage == StoragePassthrough) {
     // Its key may have been saved with the copies.
+    const uint32_t id = TDupes::GetEID(&message);
     if (!Dupes.Check(AreaTag, id)) Dupes.Add(AreaTag, id);
-  } else if (Dupes.Check(AreaTag, id)) {
+  } else {
+    StoreOnce(message, position);
+  }
+}
+
+// Several links may have sent the message before its area was made, or one may have sent it again since.
+bool TEchoImport::ImportAgain(TMailStore &message, uint32_t position) {
+  if (!InOpenArea(message)) OpenArea(message, std::nullopt);
+  if (!Area || LocationOf(Area->Record, *Run.Cfg) == LocationOf(SpecialBase::Bad, *Run.Cfg)) return false;
+  if (TossCount++ == 0) ListTag();
+  StoreOnce(message, position);
+  return true;
+}
+
+void TEchoImport::StoreOnce(TMailStore &message, uint32_t position) {
+  // Storing leaves the lines that make the identifier as they were.
+  const uint32_t id = TDupes::GetEID(&message);
+  if (Dupes.Check(AreaTag, id)) {
     Run.DupeCount++;
     StoreAside(DupeBase, SpecialBase::Dupes, message, position, "(Duplicate)");
   } else if (StoreInArea(message, position)) {
     Dupes.Add(AreaTag, id);
   }
-}
-
-bool TEchoImport::ImportAgain(TMailStore &message, uint32_t position) {
-  if (!InOpenArea(message)) OpenArea(message, std::nullopt);
-  if (!Area || LocationOf(Area->Record, *Run.Cfg) == LocationOf(SpecialBase::Bad, *Run.Cfg)) return false;
-  if (TossCount++ == 0) ListTag();
-  StoreInArea(message, position);
-  return true;
 }
 
 // Most messages carry the "AREA:" line of the message before, byte for byte.

@@ -24,7 +24,8 @@ class TEchoImport {
   // `sender` is the address of the packet, which the password covers; that of the message proves nothing. `sent`: a
   // toss that was cut short wrote its pass-through copies already.
   void ImportEchoMail(TMailStore &message, uint32_t position, const ADDR &sender, bool sent = false);
-  // For a message of the bad-message base: no checks are made. False when it has no area, and was left alone.
+  // For a message of the bad-message base: of the checks, only that for duplicates is made. False when it has no area,
+  // and was left alone.
   bool ImportAgain(TMailStore &message, uint32_t position);
 
   // While on, a message that its base held before this run is taken as stored: it comes from a packet whose toss was
@@ -51,6 +52,8 @@ class TEchoImport {
   // Why the sender may not post in the open area; null when he may.
   const char *Refusal(const ADDR &sender) const;
   void RebuildTrail(TMailStore &message, const ADDR &sender);
+  // Into the open area, or the duplicates when the area has had it.
+  void StoreOnce(TMailStore &message, uint32_t position);
   bool StoreInArea(TMailStore &message, uint32_t position);
   bool StoreWithoutTag(TMailStore &message, uint32_t position);
   void StoreAside(TTossBase &base, SpecialBase which, const TMailStore &message, uint32_t position, const char *reason);

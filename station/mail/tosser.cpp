@@ -187,7 +187,9 @@ void TTosser::ImportBad() {
   Run.Note("+Import From %s", Run.Cfg->BadPath);
   Run.ClearList();
   const auto bad = OpenMailStore(SpecialBase::Bad, *Run.Cfg);
-  for (uint32_t number = 0; bad && bad->Next(number);) {
+  // The duplicates may share the base, and what is set aside there lands behind the walk, which ends before it.
+  const uint32_t last = bad ? bad->Highest() : 0;
+  for (uint32_t number = 0; bad && bad->Next(number) && number <= last;) {
     if (!bad->Read(number, Unwrapped)) continue;
     Run.MessageCount++;
     ClearHopFlags(*bad);

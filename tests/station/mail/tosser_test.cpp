@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <tuple>
 #include <vector>
 
 #include "station/globals.h"
@@ -463,6 +464,36 @@ TEST_P(BadBase, GivesUpWhatHasAnAreaNowAndKeepsTheRest) {
                                                      "SEEN-BY: 100/1 2", "\001PATH: 100/2 1"));
   EXPECT_THAT(PacketSubjects("outbound/00640003.xpr"), ElementsAre("3"));
   EXPECT_THAT(Subjects(SpecialBase::Bad), ElementsAre("2"));
+}
+// Two links sent each message before its area was made, and one sends the first again afterwards. The duplicates have
+// a base of their own, or share the bad-message base. Each message's subject is its tag.
+TEST_P(BadBase, TakesWhatTwoLinksSentBeforeTheAreaWasMadeOnce) {
+  Config.BadStorage = GetParam();
+  Config.BadBoard = 9;
+  const std::string_view otherTrail = "SEEN-BY: 100/3\r\001PATH: 100/3\r";
+  for (const auto &[shared, late, pass] : {std::tuple(false, "LATE", "PASS"), std::tuple(true, "LATE2", "PASS2")}) {
+    SCOPED_TRACE(shared);
+    if (shared) {
+      Config.DupesStorage = GetParam();
+      Config.DupesBoard = Config.BadBoard;
+      Config.DupesPath = Config.BadPath;
+    }
+    Toss({PackedEcho(late, late), PackedEcho(pass, pass)});
+    System.Write("inbound/1.pkt",
+                 InboundPacket({PackedEcho(late, late, otherTrail), PackedEcho(pass, pass, otherTrail)}, "2:100/3"));
+    Toss();
+    System.AddEcho(late, "2:100/2 3");
+    System.AddEcho(pass, "2:100/2 3 4", StoragePassthrough);
+    Processor.ImportBad();
+
+    EXPECT_THAT(Subjects(late), ElementsAre(late));
+    EXPECT_THAT(PacketSubjects("outbound/00640004.xpr"), ElementsAre(pass));
+    EXPECT_THAT(Subjects(shared ? SpecialBase::Bad : SpecialBase::Dupes), ElementsAre(late, pass));
+    if (!shared) EXPECT_THAT(Subjects(SpecialBase::Bad), IsEmpty());
+    Toss({PackedEcho(late, late)});
+    EXPECT_THAT(Subjects(late), ElementsAre(late));
+    ASSERT_TRUE(RemoveFile("outbound/00640004.xpr"));
+  }
 }
 INSTANTIATE_TEST_SUITE_P(, BadBase,
                          testing::Values(StorageJam, StorageSquish, StorageFido, StorageAdept, StorageHudson));

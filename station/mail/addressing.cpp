@@ -15,10 +15,6 @@ bool IsOurAddress(std::string_view text, const TConfig &config) {
   return config.Addresses.Contains(FullAddress(text, config));
 }
 
-ADDR OurAddressIn(const MESSAGE &area, const TConfig &config) {
-  return OurAddressIn(area, config.Addresses.Main().Zone, config);
-}
-
 ADDR OurAddressIn(const MESSAGE &area, uint16_t linkZone, const TConfig &config) {
   return area.Address.empty() ? config.Addresses.BestForZone(linkZone) : FullAddress(area.Address, config);
 }
@@ -50,6 +46,13 @@ TLinks LinksOf(TLinkList &list, const TConfig &config) {
     links.push_back({list, FullAddress(list.LinkAddress(), config), list.Address, list.ShortAddress});
   }
   return links;
+}
+
+ADDR OurAddressIn(const MESSAGE &area, const TLinks &links, const TConfig &config) {
+  const uint16_t mainZone = config.Addresses.Main().Zone;
+  const bool inMainZone =
+      links.empty() || std::ranges::any_of(links, [&](const TLink &link) { return link.Address.Zone == mainZone; });
+  return OurAddressIn(area, inMainZone ? mainZone : links.front().Address.Zone, config);
 }
 
 const TLink *FindLink(const TLinks &links, const ADDR &fullAddress) {

@@ -17,8 +17,7 @@ ADDR FullAddress(const ADDR &address, const TConfig &config);
 ADDR FullAddress(std::string_view text, const TConfig &config);
 
 bool IsOurAddress(std::string_view text, const TConfig &config);
-// What we call ourselves in an area's SEEN-BY and PATH lines, and in its packets for a link in that zone.
-ADDR OurAddressIn(const MESSAGE &area, const TConfig &config);
+// What we call ourselves in an area's packets for a link in that zone: the area's own address, else ours there.
 ADDR OurAddressIn(const MESSAGE &area, uint16_t linkZone, const TConfig &config);
 
 // Loads the system's record of nodes.dat, whatever domain either side has; never asks the nodelist.
@@ -41,6 +40,9 @@ struct TLink {
 using TLinks = std::vector<TLink>;
 
 TLinks LinksOf(TLinkList &list, const TConfig &config);
+// What we call ourselves in an area's SEEN-BY and PATH lines, which all its links read: the area's own address, else
+// ours in the main zone, or in the zone of the first link where no link is in the main zone.
+ADDR OurAddressIn(const MESSAGE &area, const TLinks &links, const TConfig &config);
 // Null when the system is no link.
 const TLink *FindLink(const TLinks &links, const ADDR &fullAddress);
 

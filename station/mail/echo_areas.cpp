@@ -57,7 +57,7 @@ TEchoArea *TEchoAreas::Find(const std::string &tag, const std::optional<ADDR> &s
     return nullptr;
   }
   area.Links = LinksOf(EchoLink, *Run.Cfg);
-  area.OurAddress = OurAddressIn(area.Record, *Run.Cfg);
+  area.OurAddress = OurAddressIn(area.Record, area.Links, *Run.Cfg);
   return &Found.emplace(tag, std::move(area)).first->second;
 }
 

@@ -17,7 +17,7 @@ std::optional<size_t> TEchoForwarder::ExportEchoMail(TMailStore &message, uint32
     Run.Note("!Cannot open the packet for %s", link->Text);
     return std::nullopt;
   }
-  PrepareForExport(message, Trail, area, *Run.Cfg);
+  PrepareForExport(message, Trail, area, OurAddressIn(area, links, *Run.Cfg), *Run.Cfg);
   const TPackedEchoMail packed = PACKET::PackEchoMail(message);
   for (const TLink *link : Receivers) {
     if (Pending.Add(link->Address, area, message, packed)) continue;

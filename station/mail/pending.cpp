@@ -26,14 +26,15 @@ bool IsAddressKludge(std::string_view line) {
 
 }  // namespace
 
-void PrepareForExport(TMailStore &message, TEchoTrail &trail, const MESSAGE &area, const TConfig &config) {
+void PrepareForExport(TMailStore &message, TEchoTrail &trail, const MESSAGE &area, const ADDR &ours,
+                      const TConfig &config) {
   TTextLines &lines = message.Text;
   if (message.Local && config.ReplaceTearline) ReplaceTearline(lines, config);
   lines.RemoveIf(IsAddressKludge);
   if (const std::string *first = lines.First(); first && first->empty()) lines.Remove();
   lines.InsertBefore(std::string(AreaPrefix).append(area.EchoTag));
 
-  trail.AddToBoth(OurAddressIn(area, config));
+  trail.AddToBoth(ours);
   trail.AppendForExport(lines, config.PointFakeNet);
 }
 

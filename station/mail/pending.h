@@ -4,7 +4,7 @@
 //   base.Read(number, Unwrapped);
 //   trail.TakeFrom(base.Text);
 //   trail.SeenBy.Add(link);
-//   PrepareForExport(base, trail, area, config);
+//   PrepareForExport(base, trail, area, OurAddressIn(area, links, config), config);
 //   const TPackedEchoMail packed = PACKET::PackEchoMail(base);
 //   pending.Add(link, area, base, packed);  ...  pending.Flush();
 #pragma once
@@ -22,8 +22,9 @@
 inline constexpr std::string_view PendingExtension = "xpr";
 
 // Turns the loaded text, whose trail has been taken, into that of an exported message: the "AREA:" line, our tear line
-// on local mail, and the trail with our address added. The stored message is not touched.
-void PrepareForExport(TMailStore &message, TEchoTrail &trail, const MESSAGE &area, const TConfig &config);
+// on local mail, and the trail with `ours` (OurAddressIn the area) added. The stored message is not touched.
+void PrepareForExport(TMailStore &message, TEchoTrail &trail, const MESSAGE &area, const ADDR &ours,
+                      const TConfig &config);
 
 // Opens a packet of the outbound for appending. A new one gets these addresses and the password of the node's record.
 [[nodiscard]] bool OpenOutgoingPacket(PACKET &packet, std::string_view path, const ADDR &from, const ADDR &to,

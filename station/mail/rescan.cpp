@@ -12,6 +12,9 @@ bool TAreaManager::Rescan(std::string_view tag, std::string_view address) const 
   if (!base) return false;
 
   const ADDR link = FullAddress(address, *Cfg);
+  TEchoLink links(Cfg->SystemPath);
+  links.Load(area.EchoTag);
+  const ADDR ours = OurAddressIn(area, LinksOf(links, *Cfg), *Cfg);
   TPendingPackets pending(*Cfg);
   TEchoTrail trail;
   bool written = pending.Open(link, area);
@@ -19,7 +22,7 @@ bool TAreaManager::Rescan(std::string_view tag, std::string_view address) const 
     if (!base->Read(number, Unwrapped)) continue;
     trail.TakeFrom(base->Text);
     trail.SeenBy.Add(link);
-    PrepareForExport(*base, trail, area, *Cfg);
+    PrepareForExport(*base, trail, area, ours, *Cfg);
     written = pending.Add(link, area, *base, PACKET::PackEchoMail(*base));
   }
   if (pending.Flush() && written) return true;

@@ -162,6 +162,28 @@ TEST_F(RoundTrip, AStepsCommandMayBeAnotherStation) {
   EXPECT_TRUE(System.Exists("outbound/00640003.flo"));
 }
 
+// Our other address, 3:7/1, between two systems of zone 3. The area names no address of its own.
+TEST_F(RoundTrip, CallsItselfByItsAddressOfTheZoneOfTheLinksInTheTrail) {
+  System.Write("route.cfg", "send-to normal 3:all\n");
+  System.AddEcho("ZONE", "3:7/2 3");
+  AddNode("3:7/2", "EAST");
+  AddNode("3:7/3", "WEST");
+  TCrashMail east(System, "3:7/2", "east");
+  TCrashMail west(System, "3:7/3", "west");
+  west.AddNode("3:7/1", "WEST", "ZIP");
+  west.AddArea("ZONE", "MSG", "west/zone", "3:7/1");
+  ASSERT_NE(east.WritePacket({.Area = "ZONE", .ToAddress = "3:7/1", .Password = "EAST", .Options = "PKTTOADDR 3:7/1"},
+                             "inbound"),
+            "");
+  ASSERT_TRUE(RunStation("TOSS SCAN PACK"));
+  EXPECT_THAT(LinesOf(*Base("ZONE"), 1), IsSupersetOf<std::string>({"SEEN-BY: 7/1 2", "\001PATH: 7/2 1"}));
+
+  Deliver("3:7/3", west);
+  const auto base = PeerBase("west/zone");
+  ASSERT_THAT(SubjectsIn(*base), ElementsAre("Hello"));
+  EXPECT_THAT(LinesOf(*base, base->Highest()), IsSupersetOf<std::string>({"SEEN-BY: 7/1 2 3", "\001PATH: 7/2 1 3"}));
+}
+
 TEST_F(RoundTrip, CarriesNetMailAndAnswersAreafix) {
   System.AddEcho("TEST", "2:100/2");
   Uplink.WritePacket({.ToAddress = "2:100/3", .Subject = "Transit", .Password = "UP", .Options = "PKTTOADDR 2:100/1"},

@@ -489,7 +489,9 @@ TEST_P(BadBase, TakesWhatTwoLinksSentBeforeTheAreaWasMadeOnce) {
     EXPECT_THAT(Subjects(late), ElementsAre(late));
     EXPECT_THAT(PacketSubjects("outbound/00640004.xpr"), ElementsAre(pass));
     EXPECT_THAT(Subjects(shared ? SpecialBase::Bad : SpecialBase::Dupes), ElementsAre(late, pass));
-    if (!shared) EXPECT_THAT(Subjects(SpecialBase::Bad), IsEmpty());
+    if (!shared) {
+      EXPECT_THAT(Subjects(SpecialBase::Bad), IsEmpty());
+    }
     Toss({PackedEcho(late, late)});
     EXPECT_THAT(Subjects(late), ElementsAre(late));
     ASSERT_TRUE(RemoveFile("outbound/00640004.xpr"));

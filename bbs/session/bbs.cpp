@@ -5,7 +5,6 @@
 #include "bbs/session/commands/commands.h"
 #include "bbs/terminal/embedded.h"
 #include "bbs/terminal/questions.h"
-#include "bbs/terminal/useron.h"
 #include "comm/com.h"
 #include "vesk_api/config.h"
 #include "vesk_api/events.h"
@@ -16,6 +15,7 @@
 #include "vesk_api/stats.h"
 #include "vesk_api/support/saturate.h"
 #include "vesk_api/user.h"
+#include "vesk_api/useron.h"
 
 namespace {
 

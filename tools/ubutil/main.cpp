@@ -3,7 +3,9 @@
 #include "vesk_api/support/clock.h"
 #include "vesk_api/support/path.h"
 #include "vesk_api/support/saturate.h"
+#include "vesk_api/support/text.h"
 #include "vesk_api/user.h"
+#include "vesk_api/useron.h"
 
 namespace {
 
@@ -21,13 +23,22 @@ std::string CallTime(time_t moment) {
   return {text, strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local)};
 }
 
+// A line stores the time of a call only when the caller leaves, so one who is online may look long away.
+bool IsOnline(std::string_view name) {
+  TUseron line;
+  for (bool more = line.First(); more; more = line.Next()) {
+    if (!line.Hidden && EqualsNoCase(line.Name, name)) return true;
+  }
+  return false;
+}
+
 void PurgeUsers(uint16_t days, uint16_t level, TReport &report) {
   report.Print(" * Purging Users\n");
   if (!CheckDatabase<USER, USERIDX>(UserFile, report)) return;
   TUser user(UserFile);
   for (bool more = user.First(); more; more = user.Next()) {
     const auto age = Saturate<uint16_t>((Now() - user.LastCall) / SecondsPerDay);
-    if (age < days || (level != 0 && user.Level >= level)) continue;
+    if (age < days || (level != 0 && user.Level >= level) || IsOnline(user.Name)) continue;
     report.Print(" +-- %-30.30s Last: %s (%u days)\n", user.Name, CallTime(user.LastCall), age);
     if (!user.Delete()) report.Fail("Cannot delete the user %s", user.Name);
   }

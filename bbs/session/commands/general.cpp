@@ -1,10 +1,10 @@
 // The menu commands that belong to no feature: logoff, who is online, display files, doors and the version.
 #include "bbs/session/commands/commands.h"
 #include "bbs/terminal/questions.h"
-#include "bbs/terminal/useron.h"
 #include "common/version.h"
 #include "vesk_api/config.h"
 #include "vesk_api/user.h"
+#include "vesk_api/useron.h"
 
 namespace {
 

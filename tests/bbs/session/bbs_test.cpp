@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "bbs/terminal/starting_area.h"
-#include "bbs/terminal/useron.h"
 #include "tests/support/test_session.h"
 #include "vesk_api/events.h"
 #include "vesk_api/filedata.h"
 #include "vesk_api/limits.h"
+#include "vesk_api/useron.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bbs/terminal/useron.h"
+#include "vesk_api/useron.h"
 
 #include "vesk_api/support/record_file.h"
 

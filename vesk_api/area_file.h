@@ -78,7 +78,7 @@ class TAreaFile : public Record {
 
   // Removes every area with LoadedKey. The following area becomes current, else the last, else a blank one.
   [[nodiscard]] bool Delete();
-  // Drops the areas that the index marks as deleted. Refuses when the index has been lost.
+  // Drops the areas that the index marks as deleted. Refuses when the index or a live area's record has been lost.
   [[nodiscard]] bool Pack();
 
   void Class2Struct(Record &record) const { record = *this; }

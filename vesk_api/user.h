@@ -144,7 +144,7 @@ class TUser : public USER {
   unsigned Age() const;
 
   [[nodiscard]] bool ChangeLimitClass(std::string_view from, std::string_view to);
-  // Drops the deleted users. Refuses when the index has been lost.
+  // Drops the deleted users. Refuses when the index or a live user's record has been lost.
   [[nodiscard]] bool Pack();
   [[nodiscard]] bool Reindex();
 

@@ -121,4 +121,14 @@ TEST_F(Ubutil, FailsAndKeepsTheUsersWhenTheIndexIsLost) {
   EXPECT_EQ(System.Read("users.dat").size(), sizeof(USER));
 }
 
+TEST_F(Ubutil, FailsAndKeepsTheUsersWhenTheirFileIsCutShort) {
+  for (const char *name : {"Ann", "Bob"}) AddUser(name, 1, 0);
+  const std::string records = System.Read("users.dat");
+  System.Write("users.dat", records.substr(0, records.size() - 5));
+  const TShellResult run = RunProgram("UBUTIL", "-P");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_THAT(run.Output, HasSubstr("Cannot pack users.dat"));
+  EXPECT_EQ(System.Read("users.dat"), records.substr(0, records.size() - 5));
+}
+
 }  // namespace

@@ -156,9 +156,14 @@ class TIndexedFile {
     return ReplaceTogether({IndexPath, DataPath}, write) && Follow();
   }
 
+  // Refuses while a live entry names a record that the data file has lost, or holds only in part: the pack would
+  // drop it for good.
   [[nodiscard]] bool Pack() {
     const auto rows = LiveRows();
-    return rows && Replace(*rows);
+    const auto entries = Index.ReadAll();
+    if (!rows || !entries) return false;
+    const auto live = std::ranges::count_if(*entries, [](const Entry &entry) { return entry.Live(); });
+    return static_cast<size_t>(live) == rows->size() && Replace(*rows);
   }
 
   // Makes the index anew from the records. Those that the old index marks as deleted stay so.

@@ -93,6 +93,25 @@ TEST_F(IndexedFile, SkipsDeletedRowsAndPacksThemAway) {
   EXPECT_EQ(c->Slot, 1u);
 }
 
+// A data file cut short, by a full disk or a bad copy, has lost what the index still names.
+TEST_F(IndexedFile, DoesNotPackAwayARecordThatTheDataFileLost) {
+  {
+    const auto lock = Items.Open();
+    ASSERT_TRUE(lock);
+    for (const char *name : {"a", "b", "c"}) ASSERT_TRUE(Items.Append(Item(name, 0)));
+  }
+  for (const size_t cut : {size_t{1}, sizeof(TItem)}) {
+    const std::string before = System.Read("items.dat").substr(0, 3 * sizeof(TItem) - cut);
+    System.Write("items.dat", before);
+    TItems other("items");
+    const auto lock = other.Open();
+    ASSERT_TRUE(lock);
+    EXPECT_FALSE(other.Pack()) << cut;
+    EXPECT_EQ(System.Read("items.dat"), before) << cut;
+    EXPECT_EQ(other.Count(), 3u) << cut;
+  }
+}
+
 // A lost index would make an empty database of a full one; it is rebuilt, and the deleted stay deleted.
 TEST_F(IndexedFile, RebuildsALostIndexFromTheRecords) {
   {

@@ -61,6 +61,33 @@ TEST(Utilities, WorkInTheSystemDirectoryHoweverTheConfigurationIsFound) {
   }
 }
 
+// A database cut short, by a full disk or a bad copy, has lost its last record. The others are still worked on.
+TEST(Utilities, NameTheRecordsThatADatabaseLostAndKeepItAsItIs) {
+  TEchoSystem system;
+  for (const char *tag : {"ONE", "TWO"}) {
+    system.AddEcho(tag);
+    system.AddFileEcho(tag);
+  }
+  ASSERT_TRUE(system.Config.Save());
+  for (const char *name : {"Ann", "Bob"}) {
+    TUser user;
+    user.Name = name;
+    ASSERT_TRUE(user.Add());
+  }
+  const std::tuple<const char *, const char *, const char *> steps[] = {
+      {"MBUTIL", "-I -P -L", "msg"}, {"FBUTIL", "-L", "file"}, {"UBUTIL", "-D1 -P", "users"}};
+  for (const auto &[program, words, database] : steps) {
+    const std::string name = Format("%s.dat", database);
+    const std::string records = system.Read(name);
+    system.Write(name, records.substr(0, records.size() - 5));
+    const TShellResult run = RunProgram(program, words);
+    EXPECT_EQ(run.Status, 1) << program;
+    EXPECT_THAT(run.Output, HasSubstr(Format("%s.idx names records that ", database))) << program;
+    EXPECT_THAT(run.Output, Not(HasSubstr("Done"))) << program;
+    EXPECT_EQ(system.Read(name).size(), records.size() - 5) << program;
+  }
+}
+
 class Ubutil : public testing::Test {
  protected:
   static void AddUser(std::string_view name, uint16_t level, int64_t idleSeconds) {

@@ -31,12 +31,16 @@ int RunUtility(const TUtility &utility, int argc, const char *const *argv);
 // The number of times that the date has changed since `moment`, by the local calendar, which is the sysop's.
 int64_t DaysSince(time_t moment);
 
-// Reports a database that is out of reach or has lost its index, which a walk would take for an empty one.
+// Reports a database that is out of reach or has lost its index, which a walk would take for an empty one. One that
+// has lost only some records is reported too, and its walk goes on past them.
 template <typename Record, typename Entry>
 [[nodiscard]] bool CheckDatabase(const std::string &name, TReport &report) {
   TIndexedFile<Record, Entry> files(name);
   const auto lock = files.Open();
-  if (lock && files.LiveRows()) return true;
-  report.Fail("Cannot read %s.dat and %s.idx", name, name);
-  return false;
+  if (!lock || !files.LiveRows()) {
+    report.Fail("Cannot read %s.dat and %s.idx", name, name);
+    return false;
+  }
+  if (files.RecordsLost()) report.Fail("%s.idx names records that %s.dat has lost", name, name);
+  return true;
 }

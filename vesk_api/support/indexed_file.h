@@ -156,14 +156,20 @@ class TIndexedFile {
     return ReplaceTogether({IndexPath, DataPath}, write) && Follow();
   }
 
-  // Refuses while a live entry names a record that the data file has lost, or holds only in part: the pack would
-  // drop it for good.
-  [[nodiscard]] bool Pack() {
+  // Whether a live entry names a record that the data file has lost, or holds only in part, as after a full disk or a
+  // bad copy. Walks and LiveRows pass over such entries.
+  [[nodiscard]] bool RecordsLost() const {
     const auto rows = LiveRows();
     const auto entries = Index.ReadAll();
     if (!rows || !entries) return false;
     const auto live = std::ranges::count_if(*entries, [](const Entry &entry) { return entry.Live(); });
-    return static_cast<size_t>(live) == rows->size() && Replace(*rows);
+    return static_cast<size_t>(live) != rows->size();
+  }
+
+  // Refuses when records are lost, which it would drop for good.
+  [[nodiscard]] bool Pack() {
+    const auto rows = LiveRows();
+    return rows && !RecordsLost() && Replace(*rows);
   }
 
   // Makes the index anew from the records. Those that the old index marks as deleted stay so.

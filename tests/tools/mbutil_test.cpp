@@ -201,7 +201,10 @@ TEST_F(Mbutil, NamesADamagedBaseAndGoesOn) {
 
 TEST_F(Mbutil, FailsOnAnAreaKeyThatNoAreaHas) {
   AddEcho("ONE");
-  EXPECT_THAT(Run("-K -ANONE", 1), HasSubstr("There is no message area NONE"));
+  const std::pair<const char *, const char *> refused[] = {{"-K -ANONE", "There is no message area NONE"},
+                                                           {"-L -Aon", "There is no message area on"},
+                                                           {"-P -A", "The option -A needs the key of an area"}};
+  for (const auto &[words, complaint] : refused) EXPECT_THAT(Run(words, 1), HasSubstr(complaint)) << words;
   EXPECT_THAT(Run("-K -Aone"), HasSubstr(" +-- ONE "));
 }
 

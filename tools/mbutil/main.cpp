@@ -1,6 +1,7 @@
 // MBUTIL: recounts, purges, packs and links the message bases.
 #include "tools/common/utility.h"
 #include "tools/mbutil/maintenance.h"
+#include "vesk_api/msgdata.h"
 
 namespace {
 
@@ -20,6 +21,15 @@ bool RunSteps(const TOptions &options, TReport &report) {
 
   TMessageMaintenance maintenance(config, report);
   const TAreaChoice key = options.Text('A');
+  // A mistyped key would otherwise pass for an area that needed nothing.
+  if (key && key->empty()) {
+    report.Fail("The option -A needs the key of an area");
+    return true;
+  }
+  if (key && !TMsgData(config.SystemPath).Read(*key)) {
+    report.Fail("There is no message area %s", *key);
+    return true;
+  }
   const bool purge = options.Has("K") || options.Has("PK");
   if (options.Has("I")) maintenance.ReindexMessages();
   if (purge) maintenance.PurgeMessages(key, options.Has("KW"));

@@ -15,9 +15,7 @@ constexpr size_t ProgressStep = 10;
 
 void TMessageMaintenance::ForEachArea(TAreaChoice key, const std::function<void()> &visit) {
   if (!CheckDatabase<MESSAGE, AREAIDX>(JoinPath(Cfg.SystemPath, "msg"), Report)) return;
-  bool more = key ? Area.Read(*key, false) : Area.First();
-  if (key && !more) Report.Fail("There is no message area %s", *key);
-  for (; more; more = !key && Area.Next()) {
+  for (bool more = key ? Area.Read(*key, false) : Area.First(); more; more = !key && Area.Next()) {
     const TFileLock lock = LockMailProcessing(Cfg);
     if (lock && Area.ReRead()) {
       visit();

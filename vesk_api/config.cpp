@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "vesk_api/storage.h"
+#include "vesk_api/support/field_merge.h"
 #include "vesk_api/support/file.h"
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/path.h"
@@ -123,6 +124,7 @@ bool TConfig::Reload() {
   if (bytes) Struct2Class(RecordFrom<CONFIG>(*bytes));
   LoadChannel();
   Addresses.Load(AddressDirectory());
+  Loaded = Record();
   return bytes.has_value();
 }
 
@@ -142,10 +144,7 @@ const std::string *TConfig::UnreadableFile() const {
 }
 
 bool TConfig::Save(std::string_view config, std::string_view channel) const {
-  CONFIG record = *this;
-  record.Reserved = 0;
-  record.SystemPath = SystemPathSetting();
-  const bool configSaved = SaveRecords(config.empty() ? ConfigName : config, std::span(&record, 1));
+  const bool configSaved = SaveRecord(config.empty() ? ConfigName : config);
   const bool channelSaved = SaveChannel(channel.empty() ? ChannelName : channel);
   return Addresses.Save(AddressDirectory()) && configSaved && channelSaved;
 }
@@ -219,6 +218,30 @@ void TConfig::SetSystemPath(std::string_view setting) {
 std::string TConfig::AddressDirectory() const {
   const std::string directory = FixPath(SystemPathSetting());
   return directory.starts_with('/') ? directory : JoinPath(StartDirectory, directory);
+}
+
+CONFIG TConfig::Record() const {
+  CONFIG record = *this;
+  record.Reserved = 0;
+  record.SystemPath = SystemPathSetting();
+  return record;
+}
+
+// All lines share config.dat, and each holds its own copy of it.
+bool TConfig::SaveRecord(std::string_view path) const {
+  const TFileLock lock(path);
+  if (!lock) return false;
+  const CONFIG ours = Record();
+  CONFIG record = ours;
+  // Read as a load reads it, so that the settings are saved in the form that a load gives them.
+  if (const auto stored = ReadFile(path); stored && stored->size() >= sizeof(CONFIG)) {
+    TConfig current = *this;
+    current.Struct2Class(RecordFrom<CONFIG>(*stored));
+    record = MergeFields(current.Record(), Loaded, ours);
+  }
+  if (!SaveRecords(path, std::span(&record, 1))) return false;
+  Loaded = ours;
+  return true;
 }
 
 void TConfig::LoadChannel() {

@@ -32,6 +32,7 @@ class TConfig : public CONFIG, public ANSWERSETTINGS {
   // Such a file is no first run: the defaults would hide it, and a save would replace it.
   [[nodiscard]] const std::string *UnreadableFile() const;
   // Tries all three files, and is true when all were written. A name given is used this once.
+  // In config.dat, which all lines share, a setting not changed here since the last load or save keeps what is there.
   [[nodiscard]] bool Save(std::string_view config = {}, std::string_view channel = {}) const;
 
   // Sets the settings that have a built-in value and leaves the others.
@@ -60,8 +61,14 @@ class TConfig : public CONFIG, public ANSWERSETTINGS {
   void SetSystemPath(std::string_view setting);
   std::string AddressDirectory() const;
   void LoadChannel();
+  // config.dat as Save writes it from the settings held.
+  CONFIG Record() const;
+  bool SaveRecord(std::string_view path) const;
   bool SaveChannel(std::string_view path) const;
 
   std::string StartDirectory;  // what a relative system directory is relative to, once it has been entered
   TFixedText<64> ConfiguredSystemPath;
+  // The record as this process last read or wrote it: a setting that still has that value was not changed here, so a
+  // save keeps what another line may have saved for it meanwhile.
+  mutable CONFIG Loaded{};
 };

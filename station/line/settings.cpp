@@ -34,10 +34,13 @@ void ReloadSettings() {
 bool SaveSettings() {
   const bool deviceGiven = !given.Device.empty() && Cfg->ModemPort == given.Device;
   const bool speedGiven = given.Speed != 0 && Cfg->BaudRate == given.Speed;
-  TConfig saved = *Cfg;
-  if (deviceGiven) saved.ModemPort = configured.Device;
-  if (speedGiven) saved.BaudRate = configured.Speed;
-  if (!saved.Save()) return false;
+  const TPortSettings running{Cfg->ModemPort, Cfg->BaudRate};
+  if (deviceGiven) Cfg->ModemPort = configured.Device;
+  if (speedGiven) Cfg->BaudRate = configured.Speed;
+  const bool saved = Cfg->Save();
+  Cfg->ModemPort = running.Device;
+  Cfg->BaudRate = running.Speed;
+  if (!saved) return false;
   if (!deviceGiven) given.Device.clear();
   if (!speedGiven) given.Speed = 0;
   return true;

@@ -109,6 +109,31 @@ TEST_F(Config, LinesSavingAtOnceKeepEachOthersRecords) {
   EXPECT_EQ(System.Read("channel.dat").size(), 8 * ChannelSize);
 }
 
+TEST_F(Config, ASaveKeepsWhatAnotherLineSavedSinceUnlessItChangedTheSameSetting) {
+  System.Write("config.dat", ConfigWith({{4, "ttyS0"}, {3566, "\7"}}));
+  TConfig other;
+  other.TaskNumber = 2;
+  ASSERT_TRUE(Cfg.Load() && other.Load());
+  other.SystemName = "Named on line 2";
+  other.Location = "Line 2";
+  other.LastSpare = 9;
+  ASSERT_TRUE(other.Save());
+
+  Cfg.Location = "Line 1";
+  ASSERT_TRUE(Cfg.Save());
+  other.Sysop = "Edited later on line 2";
+  ASSERT_TRUE(other.Save());
+  ASSERT_TRUE(Cfg.Save());
+
+  TConfig saved;
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.SystemName, "Named on line 2");
+  EXPECT_EQ(saved.Location, "Line 1");
+  EXPECT_EQ(saved.Sysop, "Edited later on line 2");
+  EXPECT_EQ(saved.LastSpare, 9);
+  EXPECT_EQ(saved.ModemPort, "ttyS0");
+}
+
 TEST_F(Config, WithoutAFileDropsEditsAndKeepsTheLinesRingMessage) {
   System.Write("channel.dat", Channel(1, "ttyS0", "RING 2"));
   Cfg.Tearline = "edited";

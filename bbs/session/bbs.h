@@ -99,6 +99,7 @@ class TBbs {
   bool Login();
   std::optional<std::string> ReadName(TText question, size_t minLength) const;
   bool AskName();
+  bool MayAskName();
   void AnnounceName(std::string_view name);
   bool FindCaller();
   Attempt LoginKnownUser();
@@ -124,6 +125,7 @@ class TBbs {
   void RunAnswer();
 
   int64_t LoginDay = 0;
+  unsigned NamesAsked = 0;     // in this call's logon
   std::string LoadedMenuName;  // MenuName and MenuHistory as they were when the menu was last shown
   std::vector<std::string> LoadedMenuHistory;
   std::vector<std::string> MergedMenus;  // the files that make it up

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int PasswordTries = 3;
+// Every name given writes to the log, so a caller who gives them without end would fill the disk.
+constexpr unsigned MostNames = 10;
 constexpr std::string_view NewUserKeyword = "New";
 
 bool AsksToRegister(const TConfig &config, std::string_view name) {
@@ -61,9 +63,15 @@ std::optional<std::string> TBbs::ReadName(TText question, size_t minLength) cons
                  CapitalizeNames ? InputField | InputCapitalize : +InputField);
 }
 
+bool TBbs::MayAskName() {
+  if (NamesAsked == MostNames) Log->Write("!Too many names in one call");
+  return NamesAsked++ < MostNames;
+}
+
 bool TBbs::AskName() {
   if (Embedded->AbortSession()) return false;
   ForgetUser();
+  if (!MayAskName()) return false;
   const auto name = Cfg->NewKeyword ? ReadName(TText::EnterNameOrNew, 0) : ReadName(TText::EnterName, MinNameLength);
   if (name) AnnounceName(*name);
   return name.has_value();
@@ -128,6 +136,7 @@ TBbs::Attempt TBbs::LoginNewUser() {
 
   while (!NameUsable(UserName)) {
     if (!UserName.empty() && !AsksToRegister(*Cfg, UserName)) SayNameUnusable(*Embedded, UserName);
+    if (!MayAskName()) return Attempt::Abandoned;
     const auto name = ReadName(TText::EnterName, MinNameLength);
     if (!name) return Attempt::Abandoned;
     AnnounceName(SingleSpaced(*name));

@@ -135,6 +135,34 @@ TEST_F(Logon, ThreeWrongPasswordsEndTheCallAndChangeNothing) {
   EXPECT_THAT(Call(noTries + wrong + wrong + std::string(AnnLogsOn)), HasSubstr("main>"));
 }
 
+// Each name costs lines of the log, so a stranger who sends names without end would fill the disk.
+TEST_F(Logon, TenNamesEndTheCallWhetherDeclinedTakenOrWithoutPassword) {
+  const auto repeated = [](std::string_view keys) {
+    std::string text;
+    for (int i = 0; i < 30; i++) text += keys;
+    return text;
+  };
+  const struct {
+    bool NewKeyword;
+    std::string Names;
+    long Announced;  // the keyword is no name of a caller
+  } cases[] = {
+      {false, repeated("Nobody\r\r"), 10},
+      {true, "new\ry" + repeated("Ann Miller\r"), 9},
+      {false, repeated("Ann Miller\ry\r"), 10},
+  };
+  for (const auto &[newKeyword, names, announced] : cases) {
+    Cfg.NewKeyword = newKeyword;
+    Log.Messages.clear();
+    EXPECT_THAT(Call(names + std::string(AnnLogsOn)), Not(HasSubstr("main>"))) << names.substr(0, 12);
+    const auto calling = [](const std::string &line) { return line.ends_with(" is calling"); };
+    EXPECT_EQ(std::ranges::count_if(Log.Messages, calling), announced) << names.substr(0, 12);
+    EXPECT_EQ(std::ranges::count(Log.Messages, "!Too many names in one call"), 1) << names.substr(0, 12);
+  }
+  Cfg.NewKeyword = false;
+  EXPECT_THAT(Call(repeated("Nobody\r\r").substr(0, 9 * 8) + std::string(AnnLogsOn)), HasSubstr("main>"));
+}
+
 TEST_F(Logon, FindsANameWithACapitalInsideAndGivesItAMailBox) {
   User.Name = User.RealName = "Ann McDonald";
   User.MailBox.clear();

@@ -83,3 +83,9 @@ void SplitText(std::string_view text, TTextLines &lines, int width) {
 void JoinLines(const TTextLines &lines, std::string_view lineEnd, std::string &text) {
   for (const std::string &line : lines) text.append(line).append(lineEnd);
 }
+
+size_t SizeOf(const TTextLines &text) {
+  size_t size = 0;
+  for (const std::string &line : text) size += line.size() + 1;
+  return size;
+}

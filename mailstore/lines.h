@@ -14,6 +14,12 @@ inline constexpr int Unwrapped = 0;
 inline constexpr char KludgeMark = '\x01';
 inline bool IsKludge(std::string_view line) { return line.starts_with(KludgeMark); }
 
+// The most text that a caller may write, counting a byte for each line end: echomail goes through systems that cut or
+// drop longer messages, a local message is read on the same screens, and an editor holds all of it in memory.
+inline constexpr size_t LongestWrittenText = 32 * 1024;
+// Counting a byte for each line end.
+size_t SizeOf(const TTextLines &text);
+
 // Takes the first line off the text, without its CR and LFs and cut at a NUL. False when no line is left; text behind
 // the last CR counts as a line unless it is empty.
 bool TakeLine(std::string_view &text, std::string &line);

@@ -19,8 +19,8 @@ size_t RowLength(std::string_view text, size_t width) {
 
 }  // namespace
 
-TTextBuffer::TTextBuffer(const TCollection<std::string> &lines, size_t width, size_t height)
-    : Width(width), Drawn(height) {
+TTextBuffer::TTextBuffer(const TCollection<std::string> &lines, size_t width, size_t height, size_t capacity)
+    : Width(width), Capacity(capacity), Drawn(height) {
   for (const std::string &line : lines) Buffer.append(line).append("\n");
   if (Buffer.empty()) Buffer = "\n";
   LayOut();
@@ -61,6 +61,7 @@ void TTextBuffer::Obey(int key) {
   const size_t column = Cursor - Starts[row];
   const bool atStart = Cursor == 0;
   const bool atEnd = Cursor + 1 == Buffer.size();
+  const bool full = Buffer.size() >= Capacity;
   switch (key) {
     case plyx::KeyLeft: Cursor -= !atStart; break;
     case plyx::KeyRight: Cursor += !atEnd; break;
@@ -69,7 +70,9 @@ void TTextBuffer::Obey(int key) {
     case plyx::KeyHome: Cursor = Starts[row]; break;
     case plyx::KeyEnd: Cursor = LastOf(row); break;
     case plyx::ctrlkey('Y'): RemoveRow(row, column); break;
-    case plyx::KeyEnter: Replace(Cursor, 0, "\n"); break;
+    case plyx::KeyEnter:
+      if (!full) Replace(Cursor, 0, "\n");
+      break;
     case plyx::KeyBackspace:
       if (!atStart) Replace(Cursor - 1, 1, {});
       break;
@@ -77,7 +80,7 @@ void TTextBuffer::Obey(int key) {
       if (!atEnd) Replace(Cursor, 1, {});
       break;
     default:
-      if (plyx::isprintkey(key)) Replace(Cursor, 0, std::string{plyx::keychar(key)});
+      if (plyx::isprintkey(key) && !full) Replace(Cursor, 0, std::string{plyx::keychar(key)});
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,8 +14,9 @@
 // Wrapping is for the window only: a line ends where Enter was pressed. Rows and columns are the window's, from 1.
 class TTextBuffer {
  public:
-  // A line may hold line feeds of its own. The cursor starts on the first character.
-  TTextBuffer(const TCollection<std::string> &lines, size_t width, size_t height);
+  // A line may hold line feeds of its own. The cursor starts on the first character. Typing adds nothing once the
+  // text holds `capacity` bytes, a line feed counted for each line.
+  TTextBuffer(const TCollection<std::string> &lines, size_t width, size_t height, size_t capacity = SIZE_MAX);
 
   // Takes a key as plyx/keys.h numbers it: the arrows, KeyHome, KeyEnd, KeyBackspace, KeyDelete, KeyEnter, Ctrl-Y
   // (removes the row) and the printable characters. Others do nothing, KeyRubout among them.
@@ -43,6 +45,7 @@ class TTextBuffer {
   void Obey(int key);
 
   size_t Width;
+  size_t Capacity;
   std::string Buffer;          // always ends in a line feed
   std::vector<size_t> Starts;  // of each row in Buffer, and then its size
   size_t Cursor = 0;           // always on a character

@@ -63,6 +63,11 @@ bool TEditor::InputText() {
     if (&line == Text.Value()) break;
   }
   do {
+    if (SizeOf(Text) + Carry.size() >= LongestWrittenText) {
+      Embedded->Printf("\n" LIGHT_MAGENTA "Your text has reached %lu bytes, which is all that it may hold.\n",
+                       LongestWrittenText);
+      return !Embedded->AbortFlag;
+    }
     Embedded->Printf("%3u: ", number);
     std::string line = GetString();
     // A line is cut short by a hang-up; one that was not begun is no line of the text.

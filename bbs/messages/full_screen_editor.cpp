@@ -36,7 +36,9 @@ size_t WindowRows(const TEmbedded &terminal) { return std::max(terminal.ScreenHe
 class TFullScreenEditor {
  public:
   explicit TFullScreenEditor(TEditor &editor)
-      : Editor(editor), Terminal(*editor.Embedded), Buffer(editor.Text, DisplayWidth, WindowRows(*editor.Embedded)) {}
+      : Editor(editor),
+        Terminal(*editor.Embedded),
+        Buffer(editor.Text, DisplayWidth, WindowRows(*editor.Embedded), LongestWrittenText) {}
 
   bool Run() {
     DrawHeader();

@@ -17,15 +17,6 @@ namespace {
 
 // A small archive can unpack to more than the memory holds.
 constexpr uint64_t LargestReplyFile = 16 << 20;
-// Of text, counting a byte for each line end: echomail goes through systems that cut or drop longer messages, and a
-// local message is read on the same screens.
-constexpr size_t LongestReply = 32 * 1024;
-
-size_t SizeOf(const TTextLines &text) {
-  size_t size = 0;
-  for (const std::string &line : text) size += line.size() + 1;
-  return size;
-}
 
 // Readers and gateways believe these kludges before the header.
 bool NamesASender(std::string_view line) {
@@ -169,9 +160,9 @@ void TOffline::StoreReply(const TMessageHeader &reply, TTextLines text, std::str
                "it is not stored",
                subject, Areas.Key));
   }
-  if (SizeOf(text) > LongestReply) {
-    return Refuse(
-        Format("Your reply \"%s\" in %s is longer than %lu bytes: it is not stored", subject, Areas.Key, LongestReply));
+  if (SizeOf(text) > LongestWrittenText) {
+    return Refuse(Format("Your reply \"%s\" in %s is longer than %lu bytes: it is not stored", subject, Areas.Key,
+                         LongestWrittenText));
   }
   const uint64_t digest = DigestOf(Areas.Key, reply, text);
   if (Stored && Stored->Has(digest)) {

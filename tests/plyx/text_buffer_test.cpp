@@ -76,4 +76,16 @@ TEST_F(TextBuffer, GivesBackParagraphsOfAnyLengthUnwrapped) {
   EXPECT_THAT(Buffer.Lines(), ElementsAre("Oh Hello!", "", paragraph, ""));
 }
 
+// Counting the line feed that ends every line: "abcde\n" fills six bytes.
+TEST_F(TextBuffer, TakesNoTypingOnceFullButStillEdits) {
+  Buffer = {{"ab"}, 10, 3, 6};
+  Buffer.Edit(KeyEnd);
+  Type("cde\rz");
+  EXPECT_THAT(Buffer.Lines(), ElementsAre("abcde", ""));
+  Buffer.Edit(KeyBackspace);
+  Buffer.Edit(KeyBackspace);
+  Type("x\ry");
+  EXPECT_THAT(Buffer.Lines(), ElementsAre("abcx", "", ""));
+}
+
 }  // namespace

@@ -206,6 +206,24 @@ TEST_F(MessageEditor, AHangUpStoresWhatWasTypedAndATextWithNothingTypedIsNoMessa
   EXPECT_THAT(Text(), HasSubstr("Message aborted!"));
 }
 
+// A stranger's text is held whole in memory and stored whole, so either editor stops taking it at a size.
+TEST_F(MessageEditor, TakesNoMoreTextThanMayBeStoredAndKeepsWhatFits) {
+  const std::string line(60, '.');
+  std::string flood;
+  for (int i = 0; i < 700; i++) flood += line + '\r';
+  for (const bool fullScreen : {false, true}) {
+    User.FullEditor = fullScreen;
+    Write("All\rHi\r" + flood);
+    const std::vector<std::string> stored = Newest();
+    size_t size = 0;
+    for (const std::string &kept : stored) size += kept.size() + 1;
+    EXPECT_LE(size, LongestWrittenText + line.size()) << fullScreen;
+    EXPECT_GE(size, LongestWrittenText - line.size()) << fullScreen;
+    EXPECT_EQ(stored.front(), line) << fullScreen;
+  }
+  EXPECT_THAT(Text(), HasSubstr("Your text has reached 32768 bytes, which is all that it may hold."));
+}
+
 TEST_F(MessageEditor, FullScreenComesBackAfterHelp) {
   User.FullEditor = 1;
   Area.Display = std::string(100, 'd');

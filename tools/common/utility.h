@@ -37,10 +37,11 @@ template <typename Record, typename Entry>
 [[nodiscard]] bool CheckDatabase(const std::string &name, TReport &report) {
   TIndexedFile<Record, Entry> files(name);
   const auto lock = files.Open();
-  if (!lock || !files.LiveRows()) {
+  const auto rows = lock ? files.LiveRows() : std::nullopt;
+  if (!rows) {
     report.Fail("Cannot read %s.dat and %s.idx", name, name);
     return false;
   }
-  if (files.RecordsLost()) report.Fail("%s.idx names records that %s.dat has lost", name, name);
+  if (files.RecordsLost(*rows)) report.Fail("%s.idx names records that %s.dat has lost", name, name);
   return true;
 }

@@ -157,19 +157,18 @@ class TIndexedFile {
   }
 
   // Whether a live entry names a record that the data file has lost, or holds only in part, as after a full disk or a
-  // bad copy. Walks and LiveRows pass over such entries.
-  [[nodiscard]] bool RecordsLost() const {
-    const auto rows = LiveRows();
+  // bad copy. Walks and LiveRows pass over such entries; `rows` is what LiveRows just gave.
+  [[nodiscard]] bool RecordsLost(const std::vector<TRow> &rows) const {
     const auto entries = Index.ReadAll();
-    if (!rows || !entries) return false;
+    if (!entries) return false;
     const auto live = std::ranges::count_if(*entries, [](const Entry &entry) { return entry.Live(); });
-    return static_cast<size_t>(live) != rows->size();
+    return static_cast<size_t>(live) != rows.size();
   }
 
   // Refuses when records are lost, which it would drop for good.
   [[nodiscard]] bool Pack() {
     const auto rows = LiveRows();
-    return rows && !RecordsLost() && Replace(*rows);
+    return rows && !RecordsLost(*rows) && Replace(*rows);
   }
 
   // Makes the index anew from the records. Those that the old index marks as deleted stay so.

@@ -23,6 +23,7 @@ class TPeerProgram {
   TPeerProgram(std::string_view command, std::string_view directory, TComPair line = MakeSocketPair());
 
   TCom &Com() { return *Line.first; }
+  void Signal(int number) const { Process.Signal(number); }
   int Wait() { return Process.Wait(); }
 
  private:

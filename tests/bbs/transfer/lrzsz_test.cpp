@@ -6,7 +6,6 @@
 
 #include "tests/support/test_system.h"
 #include "tests/support/transfer_peers.h"
-#include "vesk_api/support/shell.h"
 
 namespace {
 
@@ -89,9 +88,9 @@ TEST_F(Lrzsz, ResumesAFileWhoseSenderDiedAndShowsItOnlyWhole) {
     return names.size() == 1 ? FileInfo("in/.vesk-unfinished/" + names[0]).value_or(TFileInfo{}).Size : 0;
   };
   {
-    TPeerProgram sz("sh -c " + ShellQuote("echo $$ >pid; exec sz " + source), ".", MakeTerminalPair());
+    TPeerProgram sz("sz " + source, ".", MakeTerminalPair());
     std::thread killer([&] {
-      if (WaitUntil([&] { return unfinished() > 1'000'000; })) kill(std::stoi(System.Read("pid")), SIGKILL);
+      if (WaitUntil([&] { return unfinished() > 1'000'000; })) sz.Signal(SIGKILL);
     });
     TWired<TTransfer> transfer(sz.Com(), Log);
     EXPECT_THAT(ReceiveBatch(transfer, In), testing::IsEmpty());

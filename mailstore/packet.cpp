@@ -122,6 +122,7 @@ void PACKET::Close() {
   Reader.Reset();
   Index.Clear();
   End.reset();
+  BatchStart.reset();
   Current = LastNumber = 0;
 }
 

@@ -103,6 +103,7 @@ class PACKET : public TMailStore {
   void WriteGathered();
   bool FindEnd();
   bool Append(std::string_view messages);
+  void TakeBackBatch();
 
   TFile File;
   TPacketReader Reader{File};
@@ -130,4 +131,9 @@ class PACKET : public TMailStore {
   std::vector<size_t> GatheredStarts;
   bool InBatch = false;
   bool WriteFailed = false;  // since the last Flush
+  struct TBatchStart {
+    uint64_t End;
+    uint32_t LastNumber;
+  };
+  std::optional<TBatchStart> BatchStart;  // where the writes since the last Flush began
 };

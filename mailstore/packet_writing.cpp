@@ -101,7 +101,23 @@ void PACKET::Gather(const TTextLines &lines) {
 
 bool PACKET::Flush() {
   WriteGathered();
+  if (WriteFailed) TakeBackBatch();
+  BatchStart.reset();
   return !std::exchange(WriteFailed, false);
+}
+
+// What a batch wrote before one of its writes failed goes too, so that the whole batch can be written again and
+// nothing of it arrives twice. The terminator moves first, so the file is a whole packet at every moment.
+void PACKET::TakeBackBatch() {
+  if (!BatchStart || !End || *End == BatchStart->End || File.Replaced()) return;
+  const uint64_t end = BatchStart->End;
+  if (!File.WriteAt(end, PacketTerminator) || !File.Truncate(end + PacketTerminator.size())) {
+    End.reset();
+    return;
+  }
+  End = end;
+  for (; LastNumber > BatchStart->LastNumber && Index.Last(); LastNumber--) Index.Remove();
+  Reader.Reset();
 }
 
 bool PACKET::EndBatch() {
@@ -112,7 +128,9 @@ bool PACKET::EndBatch() {
 void PACKET::WriteGathered() {
   if (Gathered.empty()) return;
   const size_t size = Gathered.size();
-  if (!File.Replaced() && FindEnd() && Append(Gathered.append(PacketTerminator))) {
+  const bool found = !File.Replaced() && FindEnd();
+  if (found && !BatchStart) BatchStart = {*End, LastNumber};
+  if (found && Append(Gathered.append(PacketTerminator))) {
     for (const size_t start : GatheredStarts) Index.Add(TEntry{++LastNumber, *End + start});
     *End += size;
   } else {

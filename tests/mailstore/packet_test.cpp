@@ -353,6 +353,31 @@ TEST_F(Packet, StaysWholeWhenAWriteFails) {
   EXPECT_EQ(Base.Subject, "e");
 }
 
+// Messages that fill its buffer are written before the batch is flushed. When a later write fails, those go too, so
+// that the whole batch can go again and none of it twice.
+TEST_F(Packet, TakesBackTheWholeBatchWhenAWriteFails) {
+  const std::string before = Header + Titled("a") + PacketEnd;
+  ASSERT_TRUE(Given(before));
+  const auto addLong = [&](std::string_view subject) {
+    Base.New();
+    Base.Subject = subject;
+    return Base.Add({std::string(70'000, 'x')});
+  };
+  {
+    const TFileSizeLimit full(before.size() + 100'000);
+    Base.BeginBatch();
+    ASSERT_TRUE(addLong("written"));
+    ASSERT_GT(System.Read("a.pkt").size(), before.size() + 70'000);
+    EXPECT_FALSE(addLong("too much"));
+    EXPECT_FALSE(Base.EndBatch());
+  }
+  EXPECT_EQ(System.Read("a.pkt"), before);
+  EXPECT_TRUE(AddTitled("b"));
+  EXPECT_EQ(System.Read("a.pkt"), Header + Titled("a") + Titled("b") + PacketEnd);
+  ASSERT_TRUE(Base.Read(Base.Highest(), Unwrapped));
+  EXPECT_EQ(Base.Subject, "b");
+}
+
 TEST_F(Packet, NoticesWhatHappensToItsOpenFile) {
   ASSERT_TRUE(Given(Header + PacketEnd) && AddTitled("a"));
   TFile other;

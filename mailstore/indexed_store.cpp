@@ -5,10 +5,15 @@
 
 namespace {
 
-// Enough to make the system calls of one write negligible, and little enough for hundreds of open bases.
-constexpr size_t GatherLimit = size_t{60} * 1024;
-// What a buffer may keep between writes in a batch.
-constexpr size_t KeptRoom = 2 * GatherLimit;
+// Enough to make the system calls of the writes negligible. What all the bases of a batch gather together is bounded by
+// its caller, who flushes them often enough.
+constexpr size_t GatherLimit = size_t{1024} * 1024;
+// What a buffer may keep between writes in a batch, little enough for hundreds of open bases.
+constexpr size_t KeptRoom = size_t{120} * 1024;
+// Beyond that, what all the bases together may keep: getting a large buffer anew at every flush would slow a toss
+// whose bases each take much mail by a quarter.
+constexpr size_t LargeRoomBudget = size_t{32} * 1024 * 1024;
+size_t LargeRoomKept = 0;
 // A resting base keeps a table as small as this, which gives its count without reading the files again. A larger one
 // is read again when it is needed, so that many resting bases take little memory.
 constexpr size_t RestingTableLimit = 512;
@@ -33,6 +38,7 @@ bool TIndexedStore::OpenFiles(const std::vector<std::string> &paths) {
 // Files kept open are checked at the next lock as those of a base in use are.
 bool TIndexedStore::Rest(bool keepFiles) {
   (void)WriteGathered();
+  LargeRoomKept -= std::exchange(LargeRoom, 0);
   if (!keepFiles) Files.Close();
   for (size_t file = 0; file < Gathered.size(); file++) {
     std::string &bytes = Gathered[file];
@@ -48,6 +54,8 @@ bool TIndexedStore::Rest(bool keepFiles) {
   }
   return true;
 }
+
+TIndexedStore::~TIndexedStore() { LargeRoomKept -= LargeRoom; }
 
 void TIndexedStore::Close() {
   (void)EndBatch();
@@ -155,11 +163,22 @@ bool TIndexedStore::Flush() {
   const bool written = WriteGathered();
   WriteFailed = false;
   LastUnwritten = std::exchange(LostMessages, 0);
-  // A batch is flushed after every packet, and getting the usual amount of memory anew each time slows it by a third.
-  for (std::string &bytes : Gathered) {
-    if (!InBatch || bytes.capacity() > KeptRoom) bytes.shrink_to_fit();
-  }
+  KeepRoom();
   return written;
+}
+
+// A batch is flushed often, and getting the usual amount of memory anew each time slows it.
+void TIndexedStore::KeepRoom() {
+  LargeRoomKept -= std::exchange(LargeRoom, 0);
+  for (std::string &bytes : Gathered) {
+    const size_t room = bytes.capacity();
+    if (InBatch && room > KeptRoom && LargeRoomKept + room <= LargeRoomBudget) {
+      LargeRoom += room;
+      LargeRoomKept += room;
+    } else if (!InBatch || room > KeptRoom) {
+      bytes.shrink_to_fit();
+    }
+  }
 }
 
 bool TIndexedStore::EndBatch() {

@@ -18,6 +18,7 @@ class TIndexedStore : public TListedStore {
   using TMailStore::Add;
   using TMailStore::Read;
 
+  ~TIndexedStore() override;
   void Close() override;
   bool Rest(bool keepFiles = false) override;
   bool Readable() override { return UpdateTable(); }
@@ -104,6 +105,8 @@ class TIndexedStore : public TListedStore {
   bool UpdateTable();
   // Trades empty buffers for larger ones that a resting base left.
   void TakeSpareRoom();
+  // After a flush: how much of their room the buffers keep.
+  void KeepRoom();
   void WriteGatheredAdds();
   void WriteGatheredDeletes();
 
@@ -119,4 +122,5 @@ class TIndexedStore : public TListedStore {
   uint32_t GatheredMessages = 0;
   uint32_t LostMessages = 0;  // since the last Flush
   uint32_t LastUnwritten = 0;
+  size_t LargeRoom = 0;  // of the room that the buffers keep beyond the usual, what counts against all bases' budget
 };

@@ -6,18 +6,18 @@
 #include "vesk_api/support/path.h"
 
 TTossMark::TTossMark(std::string_view path)
-    : Path(Format("%s%stossing%s", DirectoryOf(path), HousekeepingPrefix, ExtensionOf(path))) {}
+    : MarkPath(Format("%s%stossing%s", DirectoryOf(path), HousekeepingPrefix, ExtensionOf(path))) {}
 
 // A mark taken over is one of ours, which the new one covers whole; any other file of its name is cut first.
 bool TTossMark::Begin(std::string_view spare) {
-  const bool takenOver = !spare.empty() && (spare == Path || RenameFile(spare, Path));
+  const bool takenOver = !spare.empty() && (spare == MarkPath || RenameFile(spare, MarkPath));
   if (!spare.empty() && !takenOver) RemoveFile(spare);
   Mark = {.CutShort = 1};
-  return File.Open(Path, FileMode::Create) && (takenOver || File.Truncate(0)) && Write();
+  return File.Open(MarkPath, FileMode::Create) && (takenOver || File.Truncate(0)) && Write();
 }
 
 std::optional<TOSSMARK> TTossMark::Resume() {
-  if (!File.Open(Path, FileMode::Update)) return std::nullopt;
+  if (!File.Open(MarkPath, FileMode::Update)) return std::nullopt;
   const TOSSMARK found = RecordFrom<TOSSMARK>(File.ReadBytes(0, sizeof(TOSSMARK)).value_or(""));
   Mark = found;
   Mark.CutShort = found.CutShort + 1;
@@ -44,12 +44,12 @@ void TTossMark::Pause() {
 
 void TTossMark::Remove() {
   (void)File.Close();
-  RemoveFile(Path);
+  RemoveFile(MarkPath);
 }
 
 std::string TTossMark::Keep() {
   (void)File.Close();
-  return Path;
+  return MarkPath;
 }
 
 bool TTossMark::Write() { return File.IsOpen() && File.WriteAt(0, BytesOf(Mark)); }

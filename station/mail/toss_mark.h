@@ -15,8 +15,12 @@
 
 #include "vesk_api/support/file.h"
 
-// After so many messages the bases are flushed and the mark moves: a kill doubles no more than these.
-inline constexpr uint32_t TossBatch = 100;
+// After so many messages, of one packet or several, the bases are flushed and the marks move, sooner when the
+// messages take so many bytes or the packets are so many. A toss that goes on after a kill looks for no more than these
+// in the bases.
+inline constexpr uint32_t TossBatch = 2000;
+inline constexpr size_t TossBatchBytes = 8 << 20;
+inline constexpr size_t TossBatchPackets = 32;
 
 struct [[gnu::packed]] TOSSMARK {
   uint32_t Stored = 0;     // the messages from the packet's start that are in their bases
@@ -29,6 +33,7 @@ class TTossMark {
  public:
   // Of the packet at `path`, which has its bad name.
   explicit TTossMark(std::string_view path);
+  const std::string &Path() const { return MarkPath; }
 
   // For a packet that is about to take its bad name: a toss begins from its start. A spare mark, which a finished
   // packet left, is taken over: making a file anew costs more than the rest of a small packet's toss.
@@ -51,7 +56,7 @@ class TTossMark {
  private:
   bool Write();
 
-  std::string Path;
+  std::string MarkPath;
   TFile File;
   TOSSMARK Mark;
 };

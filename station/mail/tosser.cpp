@@ -55,10 +55,11 @@ void TTosser::Import(const std::string &inbound) {
   Run.Note("+Import From %s", inbound);
   const time_t start = Now();
 
-  auto [packets, badNumbers, lastBadNumber] = ListInbound(inbound);
+  auto [packets, badNumbers, firstFree] = ListInbound(inbound);
   for (const uint64_t number : badNumbers) Resume(inbound + BadPacketName(number));
 
   // A packet has its bad name while it is tossed, so that one which brings the station down is not met again.
+  uint64_t lastBadNumber = firstFree;
   for (const auto &[name, info] : packets) {
     std::string path;
     do {
@@ -66,20 +67,22 @@ void TTosser::Import(const std::string &inbound) {
     } while (FileInfo(path, Links::DontFollow));
 
     TTossMark mark(path);
-    if (!mark.Begin(std::exchange(SpareMark, {}))) {
+    if (!mark.Begin(TakeSpareMark(mark))) {
       Run.Note("!Cannot toss %s%s now", inbound, name);
       mark.Remove();
       lastBadNumber--;
     } else if (!RenameToNew(inbound + name, path)) {
       Run.Note("!Cannot rename %s%s", inbound, name);
       mark.Remove();
-    } else if (Toss(path, name, mark, 0, info.Size)) {
-      lastBadNumber--;
     } else {
-      Run.Note(":Renamed %s%s in %s", inbound, name, path);
+      const size_t waiting = Tossed.size();
+      Toss(path, inbound + name, std::move(mark), 0, info.Size, false);
+      // A commit deleted the packets before, and their names are free again.
+      if (Tossed.size() <= waiting) lastBadNumber = firstFree;
     }
   }
-  if (!SpareMark.empty()) RemoveFile(std::exchange(SpareMark, {}));
+  if (!Tossed.empty()) (void)Settle();
+  for (const std::string &spare : std::exchange(SpareMarks, {})) RemoveFile(spare);
   Finish();
 
   const int64_t elapsed = std::max<int64_t>(Now() - start, 1);
@@ -91,7 +94,6 @@ void TTosser::Resume(const std::string &path) {
   TTossMark mark(path);
   const auto found = mark.Resume();
   if (!found) return;
-  const std::string_view name = FileNameOf(path);
   if (found->CutShort >= MostTossesCutShort) {
     Run.Note("!The toss of %s was cut short %d times; it is left as it is", path, found->CutShort);
     mark.Remove();
@@ -100,18 +102,20 @@ void TTosser::Resume(const std::string &path) {
   Run.Note(":Finishing %s from message %lu", path, found->Stored + 1);
   EchoMail.Resume(true);
   NetMail.Resume(true);
-  if (!Toss(path, name, mark, found->Stored, FileInfo(path).value_or(TFileInfo{}).Size)) Run.Note(":Left %s", path);
+  Toss(path, {}, std::move(mark), found->Stored, FileInfo(path).value_or(TFileInfo{}).Size, true);
   EchoMail.Resume(false);
   NetMail.Resume(false);
 }
 
 // The packet is the only copy of its mail, so it goes only once every message is stored. The first `stored` are.
-bool TTosser::Toss(const std::string &path, std::string_view name, TTossMark &mark, uint32_t stored, uint64_t size) {
+void TTosser::Toss(const std::string &path, const std::string &origin, TTossMark mark, uint32_t stored, uint64_t size,
+                   bool settle) {
   PACKET packet;
+  const std::string_view name = FileNameOf(origin.empty() ? path : origin);
   if (!packet.OpenToRead(path)) {
     Run.Note("!Cannot open packet %s", name);
     mark.Remove();
-    return false;
+    return NoteLeft(path, origin);
   }
   Run.Packets++;
   Bytes += size;
@@ -124,26 +128,43 @@ bool TTosser::Toss(const std::string &path, std::string_view name, TTossMark &ma
   if (!PasswordMatches(packet, sender)) {
     Run.Note("!Invalid Packet Password");
     mark.Remove();
-    return false;
+    return NoteLeft(path, origin);
   }
-  if (!StoreMessages(packet, sender, mark, stored)) {
+  const std::optional<uint32_t> read = StoreMessages(packet, sender, mark, stored);
+  if (!read) {
     mark.Pause();
-    return false;
+    return NoteLeft(path, origin);
   }
   if (packet.Damaged()) {
-    Run.Note("!Damaged packet %s", name);
-    mark.Remove();
-    return false;
+    if (Commit(mark, *read)) {
+      Run.Note("!Damaged packet %s", name);
+      mark.Remove();
+    } else {
+      mark.Pause();
+    }
+    return NoteLeft(path, origin);
   }
-  if (!packet.Kill()) return false;
-  KeepMark(mark);
-  return true;
+  packet.Close();
+  Tossed.push_back({path, origin, std::move(mark), *read});
+  if (settle || BatchIsFull()) (void)Settle();
 }
 
-void TTosser::KeepMark(TTossMark &mark) {
-  std::string kept = mark.Keep();
-  if (!SpareMark.empty() && SpareMark != kept) RemoveFile(SpareMark);
-  SpareMark = std::move(kept);
+void TTosser::NoteLeft(const std::string &path, const std::string &origin) {
+  if (origin.empty()) {
+    Run.Note(":Left %s", path);
+  } else {
+    Run.Note(":Renamed %s in %s", origin, path);
+  }
+}
+
+// Its own name's, when there is one: another needs renaming.
+std::string TTosser::TakeSpareMark(const TTossMark &mark) {
+  if (SpareMarks.empty()) return {};
+  auto spare = std::ranges::find(SpareMarks, mark.Path());
+  if (spare == SpareMarks.end()) spare = std::prev(SpareMarks.end());
+  std::string path = std::move(*spare);
+  SpareMarks.erase(spare);
+  return path;
 }
 
 bool TTosser::PasswordMatches(const PACKET &packet, const ADDR &sender) {
@@ -151,8 +172,9 @@ bool TTosser::PasswordMatches(const PACKET &packet, const ADDR &sender) {
   return Nodes.InPacketPwd.empty() || Nodes.InPacketPwd == packet.Password;
 }
 
-// Stops at the first message that cannot be stored. Those that the mark has passed are in their bases.
-bool TTosser::StoreMessages(PACKET &packet, const ADDR &sender, TTossMark &mark, uint32_t stored) {
+// Stops at the first message that cannot be stored, and then gives nothing. Those that the mark has passed are in their
+// bases. Gives how many the packet has.
+std::optional<uint32_t> TTosser::StoreMessages(PACKET &packet, const ADDR &sender, TTossMark &mark, uint32_t stored) {
   const uint32_t forwarded = mark.Forwarded();
   uint32_t read = 0;
   for (uint32_t number = 0; packet.Next(number) && packet.Read(number, Unwrapped);) {
@@ -160,27 +182,55 @@ bool TTosser::StoreMessages(PACKET &packet, const ADDR &sender, TTossMark &mark,
     Run.MessageCount++;
     ClearHopFlags(packet);
     if (IsEchoMail(packet)) {
+      Gathered++;
+      GatheredBytes += SizeOf(packet.Text);
       EchoMail.ImportEchoMail(packet, number, sender, read <= forwarded);
-      if (read % TossBatch != 0) continue;
+      if (!BatchIsFull()) continue;
     } else {
       EchoMail.CloseArea();
       // It is in its base at once, and the echomail before it is soon flushed.
       if (!NetMail.Import(packet, number)) {
         (void)Commit(mark, read - 1);
-        return false;
+        return std::nullopt;
       }
     }
-    if (!Commit(mark, read)) return false;
+    if (!Commit(mark, read)) return std::nullopt;
   }
   EchoMail.CloseArea();
-  return Commit(mark, read);
+  return read;
 }
 
-// The mark passes messages only once they are in their bases, and the duplicate keys that describe them with them.
+bool TTosser::BatchIsFull() const {
+  return Gathered >= TossBatch || GatheredBytes >= TossBatchBytes || Tossed.size() >= TossBatchPackets;
+}
+
+// A mark passes messages only once they are in their bases, and the duplicate keys that describe them with them.
 bool TTosser::Commit(TTossMark &mark, uint32_t stored) {
-  if (EchoMail.Commit()) return mark.Advance(stored);
+  if (Settle()) return mark.Advance(stored);
   if (EchoMail.CopiesWritten()) mark.NoteForwarded(stored);
   return false;
+}
+
+// A packet read to its end goes rather than move its mark: a kill before that leaves the mark behind, and the next
+// toss finds the packet's messages in the bases.
+bool TTosser::Settle() {
+  const bool committed = EchoMail.Commit();
+  Gathered = 0;
+  GatheredBytes = 0;
+  for (TTossed &packet : std::exchange(Tossed, {})) {
+    if (committed && RemoveFile(packet.Path)) {
+      SpareMarks.push_back(packet.Mark.Keep());
+      continue;
+    }
+    if (committed) {
+      (void)packet.Mark.Advance(packet.Messages);
+    } else {
+      if (EchoMail.CopiesWritten()) packet.Mark.NoteForwarded(packet.Messages);
+      packet.Mark.Pause();
+    }
+    NoteLeft(packet.Path, packet.Origin);
+  }
+  return committed;
 }
 
 void TTosser::ImportBad() {

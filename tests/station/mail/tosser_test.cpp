@@ -116,6 +116,7 @@ TEST_F(Tosser, StoresTheGoodMailOfAHostileInboundAndLosesNothing) {
       InboundPacket({PackedEcho("TEST", "before cut"), PackedEcho("TEST", "x")}, "2:100/2", "SECRET");
   System.Write("inbound/cut.pkt", whole.substr(0, whole.size() - 20));
   Arrive("inbound/wrong.pkt", "wrong password", "0:100/2", "secret");
+  const std::string wrong = System.Read("inbound/wrong.pkt");
   Arrive("inbound/forged.pkt", "forged", "2:666/6");
   System.Write("inbound/tags.pkt", InboundPacket({{.Subject = "private"},
                                                   PackedEcho("NETMAIL", "n"),
@@ -134,9 +135,16 @@ TEST_F(Tosser, StoresTheGoodMailOfAHostileInboundAndLosesNothing) {
   EXPECT_THAT(Subjects(SpecialBase::NetMail), ElementsAre("private"));
   EXPECT_THAT(Subjects("NETMAIL"), ElementsAre("n"));
   EXPECT_EQ(Area("../X").Path, "./___x");
-  EXPECT_THAT(System.List("inbound"),
-              ElementsAre("bad_arc.001", "bad_arc.002", "bad_arc.003", "bad_arc.004", "bad_pkt.007", "bad_pkt.008",
-                          "bad_pkt.009", "bad_pkt.010", "movie.mov", "song.sample.mp3", "tool.pkg.zip"));
+  const std::vector<std::string> left = System.List("inbound");
+  EXPECT_THAT(left, IsSupersetOf({"bad_arc.001", "bad_arc.002", "bad_arc.003", "bad_arc.004", "bad_pkt.007",
+                                  "movie.mov", "song.sample.mp3", "tool.pkg.zip"}));
+  // The refused packets keep the bad names that they had while they were tossed.
+  std::vector<std::string> refused;
+  for (const std::string &name : left) {
+    if (name.starts_with("bad_pkt.") && name != "bad_pkt.007") refused.push_back(System.Read("inbound/" + name));
+  }
+  EXPECT_THAT(refused, UnorderedElementsAre("no packet", whole.substr(0, whole.size() - 20), wrong));
+  EXPECT_THAT(left, SizeIs(11));
   EXPECT_EQ(System.Read("inbound/bad_arc.001"), "bad_arc.001");
   EXPECT_EQ(Shell("find . -name pwned -o -name '.vesk-unpack'").Output, "");
   EXPECT_THAT(Log.Messages, IsSupersetOf({"!Invalid Packet Password", "!Unrecognized method for junk.fr0",
@@ -186,7 +194,7 @@ TEST_F(Tosser, LeavesNoMarkOfAFinishedPacketBehind) {
   Toss();
   Toss();
   EXPECT_THAT(Subjects("TEST"), ElementsAre("1", "3", "4"));
-  EXPECT_THAT(System.List("inbound"), ElementsAre("bad_pkt.001"));
+  EXPECT_THAT(System.List("inbound"), ElementsAre("bad_pkt.002"));
   EXPECT_FALSE(System.Exists("inbound/.vesk-tossing.001"));
   EXPECT_FALSE(System.Exists("inbound/.vesk-tossing.002"));
   EXPECT_THAT(Log.Text(), Not(HasSubstr("Finishing")));

@@ -3,13 +3,20 @@
 #include <algorithm>
 
 #include "vesk_api/support/format.h"
+#include "vesk_api/support/list_merge.h"
 #include "vesk_api/support/path.h"
 #include "vesk_api/support/record_file.h"
 #include "vesk_api/support/text.h"
+#include "vesk_api/support/whole_file.h"
 
 namespace {
 
 constexpr std::string_view AddressFile = "address.dat";
+
+// A directory is known by its file, however a path names it.
+std::optional<TFileInfo> DirectoryInfo(std::string_view directory) {
+  return FileInfo(directory.empty() ? "." : directory);
+}
 
 ADDR ParseText(std::string_view text, bool wildcards) {
   const auto isWildcard = [&] { return wildcards && (text == "*" || EqualsNoCase(text, "all")); };
@@ -102,11 +109,18 @@ void TAddress::Update() {
 
 void TAddress::Delete() { List.Remove(); }
 
-void TAddress::Clear() { *this = TAddress(); }
+void TAddress::Clear() {
+  List.Clear();
+  static_cast<ADDR &>(*this) = {};
+  String.clear();
+}
 
 bool TAddress::Load(std::string_view directory) {
   List.Clear();
-  return Merge(directory);
+  const bool loaded = Merge(directory);
+  LoadedFrom = DirectoryInfo(directory);
+  Loaded.assign(begin(), end());
+  return loaded;
 }
 
 bool TAddress::Merge(std::string_view directory) {
@@ -116,7 +130,20 @@ bool TAddress::Merge(std::string_view directory) {
   return true;
 }
 
-bool TAddress::Save(std::string_view directory) const { return SaveRecords(JoinPath(directory, AddressFile), List); }
+bool TAddress::Save(std::string_view directory) const {
+  const auto here = DirectoryInfo(directory);
+  const bool loadedHere = here && LoadedFrom && here->SameFile(*LoadedFrom);
+  const std::vector<ADDR> mine(begin(), end());
+  const auto sameState = [](const ADDR &a, const ADDR &b) { return BytesOf(a) == BytesOf(b); };
+  const bool saved = EditRecords<ADDR>(JoinPath(directory, AddressFile), [&](std::vector<ADDR> &stored) {
+    stored = loadedHere ? MergeOrderedLists(Loaded, mine, stored, SameAddress, sameState) : mine;
+    return true;
+  });
+  if (!saved) return false;
+  LoadedFrom = here;
+  Loaded = mine;
+  return true;
+}
 
 bool TAddress::Contains(const ADDR &address) const {
   return std::any_of(begin(), end(), [&](const ADDR &listed) { return SameAddress(listed, address); });

@@ -1,11 +1,14 @@
 // FidoNet addresses: their text form, and the list with a current address.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/linux.h"
 #include "vesk_api/collect.h"
+#include "vesk_api/support/path.h"
 
 inline constexpr uint16_t AddressWildcard = 0xFFFF;
 
@@ -50,9 +53,13 @@ class TAddress : public ADDR {
   bool Next();
   void Update();
   void Delete();
+  // Empties the list and the current fields. What was loaded still counts for Save, which removes what is gone.
   void Clear();
 
-  // These work on address.dat in `directory`.
+  // These work on address.dat in `directory`. Other lines share the file: Save keeps what another saved there since
+  // this list last loaded or saved the file of that directory, unless this list changed the same address. The addresses
+  // keep the order of the file, so the main one stays first; one added here goes where it stands in this list, or first
+  // when it is this list's first. Any other file gets this list as it is, and the list itself stays as it is.
   bool Load(std::string_view directory);
   bool Merge(std::string_view directory);
   [[nodiscard]] bool Save(std::string_view directory) const;
@@ -69,4 +76,8 @@ class TAddress : public ADDR {
   void Show(const ADDR &address);
 
   TCollection<ADDR> List;
+  // The directory whose address.dat this list last loaded or saved, and the list as it was then: an address that is
+  // still so was not changed here.
+  mutable std::optional<TFileInfo> LoadedFrom;
+  mutable std::vector<ADDR> Loaded;
 };

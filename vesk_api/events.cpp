@@ -27,6 +27,18 @@ std::optional<int> MinutesToStart(const EVENT &event, const tm &now) {
   return std::nullopt;
 }
 
+// An event is known by its start and its title, which an edit of the schedule around it leaves alone.
+bool SameStart(const EVENT &a, const EVENT &b) { return a.StartMinute() == b.StartMinute() && a.Title == b.Title; }
+
+// Marks each of `events` that has started today in `started`.
+void MarkStartsOfToday(std::vector<EVENT> &events, const std::vector<EVENT> &started) {
+  const int today = LocalNow().tm_yday;
+  for (EVENT &event : events) {
+    const auto startedToday = [&](const EVENT &other) { return other.LastDay == today && SameStart(other, event); };
+    if (std::ranges::any_of(started, startedToday)) event.LastDay = today;
+  }
+}
+
 }  // namespace
 
 TEvents::TEvents(std::string_view name) : FileName(name.empty() ? "events" : WithLowerCaseName(AdjustPath(name))) {
@@ -42,22 +54,20 @@ bool TEvents::Load() {
 }
 
 bool TEvents::Save() const {
-  const TFileLock lock(FileName);
-  return lock && SaveRecords(FileName, List);
+  return EditRecords<EVENT>(FileName, [&](std::vector<EVENT> &stored) {
+    std::vector<EVENT> events = List;
+    MarkStartsOfToday(events, stored);
+    stored = std::move(events);
+    return true;
+  });
 }
 
 bool TEvents::SaveStarts() const {
   const TFileLock lock(FileName);
   if (!lock) return false;
   if (!FileExists(FileName)) return Save();
-  const int today = LocalNow().tm_yday;
   return EditRecords<EVENT>(FileName, [&](std::vector<EVENT> &stored) {
-    for (EVENT &event : stored) {
-      const auto startedToday = [&](const EVENT &started) {
-        return started.LastDay == today && started.StartMinute() == event.StartMinute() && started.Title == event.Title;
-      };
-      if (std::ranges::any_of(List, startedToday)) event.LastDay = today;
-    }
+    MarkStartsOfToday(stored, List);
     return true;
   });
 }

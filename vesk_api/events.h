@@ -69,7 +69,8 @@ class TEvents : public EVENT {
   // ".dat" is added to a name that has no dot anywhere. Without a name it is events.dat.
   explicit TEvents(std::string_view name = {});
 
-  // True when there is an event. Save writes the file that was loaded, wherever the working directory has gone.
+  // True when there is an event. Save writes the file that was loaded, wherever the working directory has gone; an
+  // event that the file has as started today (by another line, since Load) stays so.
   bool Load();
   [[nodiscard]] bool Save() const;
   // Stores only which events have started today, so that what another line has edited since Load stays.

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "vesk_api/nodelist.h"
+#include "vesk_api/support/list_merge.h"
 #include "vesk_api/support/lock.h"
 #include "vesk_api/support/text.h"
+#include "vesk_api/support/whole_file.h"
 
 namespace {
 
@@ -168,12 +170,26 @@ bool TNodes::Delete() {
 bool TNodes::LoadNodelist() {
   Definitions.Clear();
   const auto records = LoadRecordsOrNone<NODELISTDEF>(JoinPath(Directory, DefinitionsName));
-  if (!records) return false;
-  for (const NODELISTDEF &record : *records) AddNodelist(record.Nodelist, record.Nodediff, record.Zone);
-  return true;
+  if (records) {
+    for (const NODELISTDEF &record : *records) AddNodelist(record.Nodelist, record.Nodediff, record.Zone);
+  }
+  LoadedDefinitions.assign(Definitions.begin(), Definitions.end());
+  return records.has_value();
 }
 
-bool TNodes::SaveNodelist() { return SaveRecords(JoinPath(Directory, DefinitionsName), Definitions); }
+// The compiler finds a nodelist by its name in any case, so that is what a definition is known by.
+bool TNodes::SaveNodelist() {
+  const std::vector<NODELISTDEF> mine(Definitions.begin(), Definitions.end());
+  const auto sameList = [](const NODELISTDEF &a, const NODELISTDEF &b) { return EqualsNoCase(a.Nodelist, b.Nodelist); };
+  const auto sameState = [](const NODELISTDEF &a, const NODELISTDEF &b) { return BytesOf(a) == BytesOf(b); };
+  const bool saved =
+      EditRecords<NODELISTDEF>(JoinPath(Directory, DefinitionsName), [&](std::vector<NODELISTDEF> &stored) {
+        stored = MergeOrderedLists(LoadedDefinitions, mine, stored, sameList, sameState);
+        return true;
+      });
+  if (saved) LoadedDefinitions = mine;
+  return saved;
+}
 
 bool TNodes::FirstNodelist() { return ShowNodelist(Definitions.First()); }
 

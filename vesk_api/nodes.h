@@ -95,7 +95,8 @@ class TNodes : public TRecordCursor<NODES, TNodeRules> {
   void Class2Struct(NODES &record) const { record = *this; }
   void Struct2Class(const NODES &record);
 
-  // The nodelist definitions change in memory until SaveNodelist.
+  // The nodelist definitions change in memory until SaveNodelist, which keeps what another line saved since they were
+  // loaded or saved here, unless the same nodelist was changed here too; the file's order stays.
   uint16_t NodelistZone = 0;
   TFixedText<64> Nodelist;
   TFixedText<64> Nodediff;
@@ -124,4 +125,5 @@ class TNodes : public TRecordCursor<NODES, TNodeRules> {
   std::vector<ADDR> Addresses;
   std::unordered_map<uint64_t, std::vector<size_t>> Positions;
   TCollection<NODELISTDEF> Definitions;
+  std::vector<NODELISTDEF> LoadedDefinitions;  // as they were last loaded or saved here
 };

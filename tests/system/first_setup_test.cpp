@@ -176,6 +176,27 @@ TEST_F(FirstSetup, KeepsWhatIsTypedAndRefusesWhatDoesNotFit) {
   EXPECT_THAT(System.Read("menu/main.mnu"), HasSubstr(std::string("^W^  Mail  \n\0", 13)));
 }
 
+// The sysop of line 1 has Site Informations open while line 2 gets the system's address.
+TEST_F(FirstSetup, KeepsAnAddressThatAnotherLineAddedMeanwhile) {
+  ASSERT_TRUE(Open("Enter Down", "Site Informations"));
+  const TTmux line2(Station("-n2 -p/dev/null"));
+  ASSERT_TRUE(line2.Follows(
+      {{"Begin, v", "Escape"}, {"Request file(s)", "Right Right Right Enter Down Down Enter"}, {"═ Addresses", "a"}}));
+  line2.Type("2:250/1\r");
+  ASSERT_TRUE(line2.Follows({{"2:250/1", "o"}}));
+  ASSERT_TRUE(line2.Hides("▀▀▀"));
+  line2.Press("Escape");
+  ASSERT_TRUE(line2.Shows("Configure"));
+
+  Fill("Home", "Little Hub");
+  ASSERT_TRUE(Close("o"));
+  Console.reset();
+  TConfig saved;
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.SystemName, "Little Hub");
+  EXPECT_EQ(AddressText(saved.Addresses.Main()), "2:250/1");
+}
+
 // Alt-X as ESC x, as the byte with the eighth bit set, and as that byte's character in UTF-8.
 TEST_F(FirstSetup, IsLeftByAltXFromTheMenuBarHoweverTheTerminalSendsIt) {
   for (const std::string_view altX : {"\033x", "\xF8", "ø"}) {

@@ -16,6 +16,9 @@ std::string ConfigWith(std::initializer_list<std::pair<size_t, std::string>> fie
   return bytes;
 }
 
+// address.dat's record of node 2:250/`node`.
+std::string AddressRecord(uint16_t node) { return Le16(2) + Le16(250) + Le16(node) + Le16(0) + Padded("", 34); }
+
 std::string Channel(uint16_t line, std::string_view device, std::string_view ring = "") {
   return Le16(line) + Padded(device, 588) + Padded(ring, 38);
 }
@@ -132,6 +135,39 @@ TEST_F(Config, ASaveKeepsWhatAnotherLineSavedSinceUnlessItChangedTheSameSetting)
   EXPECT_EQ(saved.Sysop, "Edited later on line 2");
   EXPECT_EQ(saved.LastSpare, 9);
   EXPECT_EQ(saved.ModemPort, "ttyS0");
+}
+
+// Line 2 adds one address and removes another while line 1 holds the list it loaded; line 1 then saves other settings.
+TEST_F(Config, ASaveKeepsTheAddressesThatAnotherLineAddedOrRemovedSince) {
+  const auto record = AddressRecord;
+  System.Write("config.dat", ConfigWith({{850, "./"}}));
+  System.Write("address.dat", record(1) + record(2));
+  TConfig other;
+  other.TaskNumber = 2;
+  ASSERT_TRUE(Cfg.Load() && other.Load() && Cfg.EnterSystemDirectory());
+  other.Addresses.Add("2:250/3");
+  ASSERT_TRUE(other.Addresses.First() && other.Addresses.Next());
+  other.Addresses.Delete();
+  ASSERT_TRUE(other.Save());
+
+  Cfg.Sysop = "Edited on line 1";
+  ASSERT_TRUE(Cfg.Save());
+  EXPECT_EQ(System.Read("address.dat"), record(1) + record(3));
+  Cfg.Addresses.Add("2:250/4");
+  ASSERT_TRUE(Cfg.Save());
+  EXPECT_EQ(System.Read("address.dat"), record(1) + record(3) + record(4));
+}
+
+// What another system directory holds is not what another line saved since the load.
+TEST_F(Config, ANewSystemDirectoryGetsTheAddressesAsTheyAreHere) {
+  System.Write("config.dat", ConfigWith({{850, "./"}}));
+  System.Write("address.dat", AddressRecord(1));
+  System.Write("moved/address.dat", AddressRecord(7));
+  ASSERT_TRUE(Cfg.Load());
+  Cfg.SystemPathSetting() = "moved/";
+  ASSERT_TRUE(Cfg.Save());
+  EXPECT_EQ(System.Read("moved/address.dat"), AddressRecord(1));
+  EXPECT_EQ(System.Read("address.dat"), AddressRecord(1));
 }
 
 TEST_F(Config, WithoutAFileDropsEditsAndKeepsTheLinesRingMessage) {

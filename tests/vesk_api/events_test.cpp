@@ -140,6 +140,24 @@ TEST_F(Schedule, AStartDoesNotUndoAnotherLinesEdits) {
   EXPECT_TRUE(Events.SetCurrent() && !Events.Started);
 }
 
+// The editor on this line holds the schedule from before another line started an event.
+TEST_F(Schedule, AnEditDoesNotUndoAnotherLinesStart) {
+  Add("night", 2, 0, 60);
+  TEvents otherLine;
+  ASSERT_TRUE(Events.Save() && Events.Load() && otherLine.Load());
+  At(3, 2, 30);
+  ASSERT_TRUE(otherLine.SetCurrent() && otherLine.Started && otherLine.SaveStarts());
+
+  Add("added", 0, 0, 60);
+  ASSERT_TRUE(Events.Save());
+  TEvents restarted;
+  ASSERT_TRUE(restarted.Load() && restarted.SetCurrent());
+  EXPECT_EQ(restarted.Title, "night");
+  EXPECT_FALSE(restarted.Started);
+  At(4, 2, 30);
+  EXPECT_TRUE(restarted.SetCurrent() && restarted.Started);
+}
+
 TEST_F(Schedule, SavesTheFileItLoadedAndKeepsItOnAFullDisk) {
   System.Write("events.dat", Padded("a", 416) + "torn");
   ASSERT_TRUE(Events.Load());

@@ -182,10 +182,12 @@ TEST_F(NodeFile, TheNodelistAnswersFromTheRightSectionAndFillsOnlyEmptyFields) {
   EXPECT_FALSE(Nodes.Read("2:250/14", true)) << "the index is stale";
 }
 
+std::string DefinitionRecord(uint16_t zone, const char *list, const char *diff) {
+  return Le16(132) + Le16(zone) + Padded(list, 64) + Padded(diff, 64);
+}
+
 TEST_F(NodeFile, NodelistDefinitionsReachTheFileOnSave) {
-  const auto record = [](uint16_t zone, const char *list, const char *diff) {
-    return Le16(132) + Le16(zone) + Padded(list, 64) + Padded(diff, 64);
-  };
+  const auto record = DefinitionRecord;
   System.Write("Nodes/nodelist.dat", record(1, "a", "") + record(2, "b", "bdiff") + "torn");
   ASSERT_TRUE(Nodes.LoadNodelist() && Nodes.FirstNodelist() && Nodes.NextNodelist());
   EXPECT_EQ(Nodes.Nodediff, "bdiff");
@@ -195,6 +197,27 @@ TEST_F(NodeFile, NodelistDefinitionsReachTheFileOnSave) {
   Nodes.DeleteNodelist();
   ASSERT_TRUE(Nodes.SaveNodelist());
   EXPECT_EQ(System.Read("Nodes/nodelist.dat"), record(3, "c", "cdiff") + record(4, "d", ""));
+}
+
+// Both lines have the nodelist editor open at once.
+TEST_F(NodeFile, NodelistDefinitionsKeepWhatAnotherLineSavedSince) {
+  const auto record = DefinitionRecord;
+  System.Write("Nodes/nodelist.dat", record(1, "a", "") + record(2, "b", "bdiff"));
+  TNodes other(System.Path("Nodes"));
+  ASSERT_TRUE(Nodes.LoadNodelist() && other.LoadNodelist());
+  ASSERT_TRUE(other.FirstNodelist() && other.NextNodelist());
+  other.ChangeNodelist("B", "newdiff", 2);
+  other.AddNodelist("e", "", 5);
+  ASSERT_TRUE(other.SaveNodelist());
+
+  ASSERT_TRUE(Nodes.FirstNodelist());
+  Nodes.DeleteNodelist();
+  Nodes.AddNodelist("d", "", 4);
+  ASSERT_TRUE(Nodes.SaveNodelist());
+  const std::string merged = record(2, "B", "newdiff") + record(5, "e", "") + record(4, "d", "");
+  EXPECT_EQ(System.Read("Nodes/nodelist.dat"), merged);
+  ASSERT_TRUE(other.SaveNodelist());
+  EXPECT_EQ(System.Read("Nodes/nodelist.dat"), merged);
 }
 
 }  // namespace

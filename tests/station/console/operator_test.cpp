@@ -131,6 +131,25 @@ TEST_F(Operator, SavingTheCommandStringsRenewsTheModemAndTheQueue) {
   EXPECT_EQ(ScreenText(0, 1, 9), "2:280/9  ");
 }
 
+// Line 2 adds an address while the sysop of this line has the settings open and then saves others with Ok.
+TEST_F(Operator, SavingOtherSettingsKeepsAnAddressThatAnotherLineAdded) {
+  TConfig otherLine;
+  otherLine.TaskNumber = 2;
+  ASSERT_TRUE(otherLine.Load());
+  otherLine.Addresses.Add("2:250/7");
+  ASSERT_TRUE(otherLine.Save());
+
+  last_sel = 400;
+  Terminal.Press({KeyEnter, KeyDown, KeyEnter, KeyHome, KeyEnter}).Type("Named on line 1\ro");
+  Press(KeyEsc);
+  TConfig saved;
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.SystemName, "Named on line 1");
+  std::vector<std::string> addresses;
+  for (const ADDR &address : saved.Addresses) addresses.push_back(AddressText(address));
+  EXPECT_THAT(addresses, testing::ElementsAre("2:250/1", "2:250/7"));
+}
+
 TEST_F(Operator, IsToldWhenTheConfigurationCannotBeSaved) {
   last_sel = 400;
   const TFileSizeLimit limit(100);

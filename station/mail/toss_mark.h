@@ -18,7 +18,7 @@
 // After so many messages, of one packet or several, the bases are flushed and the marks move, sooner when the
 // messages take so many bytes or the packets are so many. A toss that goes on after a kill looks for no more than these
 // in the bases.
-inline constexpr uint32_t TossBatch = 2000;
+inline constexpr uint32_t TossBatch = 5000;
 inline constexpr size_t TossBatchBytes = 8 << 20;
 inline constexpr size_t TossBatchPackets = 32;
 

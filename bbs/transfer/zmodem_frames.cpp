@@ -60,36 +60,38 @@ constexpr EscapeTable MakeEscapeTable(bool controls, bool telnet) {
 constexpr EscapeTable EscapeTables[2][2] = {{MakeEscapeTable(false, false), MakeEscapeTable(false, true)},
                                             {MakeEscapeTable(true, false), MakeEscapeTable(true, true)}};
 
-bool IsFlowControl(int byte) {
+constexpr bool IsFlowControl(int byte) {
   const int character = byte & ~ParityBit;
   return character == XON || character == XOFF;
 }
+
+// `IsFlowControl` as a table, for the loop that takes data.
+constexpr auto LineFlowControl = [] {
+  std::array<bool, 256> table{};
+  for (size_t byte = 0; byte < table.size(); ++byte) table[byte] = IsFlowControl(int(byte));
+  return table;
+}();
 
 ZHeader NoHeader(int reason) { return {reason == GotCancel ? ZType::ZCAN : ZType::Garbled}; }
 ZEnd NoSubpacket(int reason) { return reason == GotCancel ? ZEnd::Cancelled : ZEnd::Garbled; }
 
 }  // namespace
 
-// Bytes that need no escape go over in runs.
+// A copy for each run between escapes would cost more than the runs, which are short: one pass with a branch that is
+// seldom taken.
 size_t TZFrames::Escaped(std::string_view bytes, uint8_t *line) {
   const EscapeTable &table = EscapeTables[EscapeControls][Telnet];
-  const auto plain = [&](uint8_t byte) { return table[byte] == Escape::Never; };
   uint8_t *out = line;
   uint8_t last = LastSent;
-  for (auto at = bytes.begin(); at != bytes.end();) {
-    const auto special = std::find_if_not(at, bytes.end(), plain);
-    if (special != at) last = uint8_t(special[-1]);
-    out = std::copy(at, special, out);
-    if (special == bytes.end()) break;
-    auto byte = uint8_t(*special);
+  for (const char character : bytes) {
+    auto byte = uint8_t(character);
     const Escape escape = table[byte];
-    if (escape != Escape::AfterAtSign || (last & ~ParityBit) == '@') {
+    if (escape != Escape::Never && (escape != Escape::AfterAtSign || (last & ~ParityBit) == '@')) {
       *out++ = ZDLE;
       const uint8_t rubout = byte == Rubout ? ZRUB0 : ZRUB1;
       byte = escape == Escape::AsRubout ? rubout : byte ^ EscapeBit;
     }
     *out++ = last = byte;
-    at = special + 1;
   }
   LastSent = last;
   return out - line;
@@ -245,13 +247,30 @@ bool TZFrames::HeaderWaiting() {
   return false;
 }
 
-// Most bytes stand for themselves, and are copied in runs.
+// Most bytes stand for themselves, and most others are a ZDLE and a stand-in: both are taken in one pass over the
+// input that is held, which drops flow control without a branch. Whatever else follows a ZDLE (the end of the
+// subpacket, a cancel, a stand-in yet to come) is left for `ZDLRead`.
 void TZFrames::TakePlainBytes(size_t limit) {
-  const auto held = Com->PeekBytes().substr(0, limit - RxCount);
-  const auto end = std::ranges::find_if(held, [](uint8_t byte) { return byte == ZDLE || IsFlowControl(byte); });
-  std::copy(held.begin(), end, DataBuffer.begin() + RxCount);
-  RxCount += end - held.begin();
-  Com->SkipBytes(end - held.begin());
+  const std::string_view held = Com->PeekBytes();
+  const char *in = held.data();
+  const char *const end = in + held.size();
+  char *out = DataBuffer.data() + RxCount;
+  char *const full = DataBuffer.data() + limit;
+  while (in != end && out != full) {
+    const auto byte = uint8_t(*in++);
+    if (byte != ZDLE) {
+      *out = char(byte);
+      out += LineFlowControl[byte] ? 0 : 1;
+      continue;
+    }
+    if (in == end || (*in & PrintableBits) != EscapeBit) {
+      --in;
+      break;
+    }
+    *out++ = char(*in++ ^ EscapeBit);
+  }
+  RxCount = out - DataBuffer.data();
+  Com->SkipBytes(in - held.data());
 }
 
 ZEnd TZFrames::ZReceiveData(size_t limit) {

@@ -72,6 +72,46 @@ TEST_F(ZModemScripted, WaitsForALateReceiverAndEscapesWhatTheLineWouldSwallow) {
                                         AllOf(StartsWith("+Sent-Z /"), EndsWith("/FILE"))));
 }
 
+// Every byte value, and carriage returns after an at sign that may itself have been escaped or lie far back.
+TEST_F(ZModemScripted, EscapesWhatTheLineWouldSwallowWhereverItFalls) {
+  std::string data;
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string_view after[] = {"\r", "@\r", "\x8D", "@\x8D"};
+    data += char(byte) + std::string(byte % 2, 'x') + std::string(after[byte % 4]);
+  }
+  for (size_t run = 0; run < 16; ++run) data += std::string(run, 'x') + "@\r";
+  const auto escaped = [](std::string_view bytes) {
+    std::string line;
+    char last = 0;
+    for (const char byte : bytes) {
+      const int character = byte & 0x7F;
+      const bool always = byte == '\x18' || character == 0x10 || character == 0x11 || character == 0x13;
+      last = always || (character == '\r' && (last & 0x7F) == '@') ? char(byte ^ 0x40) : byte;
+      line += (last == byte ? ""s : "\x18"s) + last;
+    }
+    return line;
+  };
+  ReceiverThatAccepts().Expect(Binary(ZEOF)).Say(Hex(ZRINIT));
+  ASSERT_LT(data.size(), 1024);
+  EXPECT_EQ(Send(data), SendResult::Sent);
+  EXPECT_THAT(Com.Sent, HasSubstr(escaped(data) + "\x18h"));
+}
+
+// A line cuts the input anywhere, between a ZDLE and what it stands for too, and may add flow control of its own.
+TEST_F(ZModemScripted, TakesEveryByteHoweverTheLineCutsTheInput) {
+  std::string data;
+  for (int round = 0; round < 3; ++round) {
+    for (int byte = 0; byte < 256; ++byte) data += std::string(byte % 11, char(byte)) + char(byte);
+  }
+  std::string line = Subpacket(data.substr(0, 3000), 'i') + Subpacket(data.substr(3000), 'h');
+  for (size_t at = 5; at < line.size(); at += 97) line.insert(at, 1, at % 2 == 0 ? '\x11' : '\x93');
+  SenderThatOffers("all\0"s + Format("%d 1", data.size())).Expect(Hex(ZRPOS)).Say(Hex(ZDATA));
+  for (size_t at = 0, piece = 1; at < line.size(); at += piece, piece = piece % 13 + 1) Com.Say(line.substr(at, piece));
+  Com.Say(Hex(ZEOF, data.size()));
+  ASSERT_TRUE(Transfer.ReceiveZModem("in"));
+  EXPECT_TRUE(System.Read("in/all") == data);
+}
+
 TEST_F(ZModemScripted, GrowsItsBlocksAndShrinksThemAfterAnError) {
   TBlockRecorder progress;
   Transfer.Progress = &progress;

@@ -103,6 +103,7 @@ void TZFrames::ZSendLine(std::string_view bytes) {
 }
 
 void TZFrames::ZSendHexHeader(ZType type, uint32_t position) {
+  ZSendOutgoing();
   if (AbortSession()) return;
   const std::string header = Pack(type, position);
   std::string text = {ZPAD, ZPAD, ZDLE, ZHEX};
@@ -113,6 +114,7 @@ void TZFrames::ZSendHexHeader(ZType type, uint32_t position) {
 }
 
 void TZFrames::ZSendBinaryHeader(ZType type, uint32_t position) {
+  ZSendOutgoing();
   if (AbortSession()) return;
   const std::string header = Pack(type, position);
   for (const uint8_t byte : {ZPAD, ZDLE, UseCrc32 ? ZBIN32 : ZBIN}) Com->BufferByte(byte);
@@ -121,19 +123,29 @@ void TZFrames::ZSendBinaryHeader(ZType type, uint32_t position) {
   Com->UnbufferBytes();
 }
 
-// A whole subpacket goes to the device in one write.
+// A write per subpacket of 1 KB costs the kernel more than the subpacket costs us; those that stream unanswered go
+// together.
 void TZFrames::ZSendData(std::string_view data, ZEnd end) {
   if (AbortSession()) return;
   const auto letter = char(end);
-  constexpr size_t LongestCheck = 4;
-  std::array<uint8_t, 2 * (LargestSubpacket + LongestCheck) + 2> frame;
-  size_t length = Escaped(data, frame.data());
+  uint8_t *const frame = Outgoing.data() + OutgoingBytes;
+  size_t length = Escaped(data, frame);
   frame[length++] = ZDLE;
   frame[length++] = letter;
-  length += Escaped(CheckOf(UseCrc32, data, {&letter, 1}), frame.data() + length);
+  length += Escaped(CheckOf(UseCrc32, data, {&letter, 1}), frame + length);
+  OutgoingBytes += length;
+  if (end != ZEnd::ZCRCG || !HoldSubpackets || OutgoingBytes >= WriteSize) ZSendOutgoing();
+}
+
+void TZFrames::ZSendOutgoing() {
+  if (OutgoingBytes == 0 || AbortSession()) {
+    OutgoingBytes = 0;
+    return;
+  }
   Com->UnbufferBytes();
-  Com->SendBytes(frame.data(), length);
-  SentSinceLook += length;
+  Com->SendBytes(Outgoing.data(), OutgoingBytes);
+  SentSinceLook += OutgoingBytes;
+  OutgoingBytes = 0;
 }
 
 int TZFrames::ZGetByte(int64_t patience) {
@@ -215,6 +227,7 @@ ZHeader TZFrames::ZReceiveBinaryHeader() {
 }
 
 ZHeader TZFrames::ZGetHeader(int64_t patience) {
+  ZSendOutgoing();
   int cans = 0;
   int previous = NoByte;
   int beforePrevious = NoByte;

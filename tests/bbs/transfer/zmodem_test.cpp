@@ -122,6 +122,30 @@ TEST_F(ZModemScripted, GrowsItsBlocksAndShrinksThemAfterAnError) {
                                            4096, 4096, 8192, 2048, 2048, 952));
 }
 
+// Streamed subpackets go out several to a write, but not to a serial line, where a write waits for the line to carry
+// it and a ZRPOS would wait behind it.
+TEST_F(ZModemScripted, WritesSubpacketsTogetherButNotToASerialLine) {
+  struct TSerialLine : TScriptedCom {
+    std::optional<size_t> OutputWaiting() const override { return 0; }
+  };
+  const auto mostInOneWrite = [&](TScriptedCom &com) {
+    size_t most = 0;
+    com.OnSent = [&](std::string_view bytes) {
+      const std::string_view streamed = "\x18i";
+      size_t count = 0;
+      for (size_t at = bytes.find(streamed); at != bytes.npos; at = bytes.find(streamed, at + 1)) ++count;
+      most = std::max(most, count);
+    };
+    com.Say(Hex(ZRINIT, Crc16Receiver)).Expect(Binary(ZFILE)).Say(Hex(ZRPOS)).Expect(Binary(ZEOF)).Say(Hex(ZRINIT));
+    TWired<TTransfer> transfer{com, Log};
+    EXPECT_EQ(transfer.SendZModem(System.Write("file", std::string(50'000, 'x'))), SendResult::Sent);
+    return most;
+  };
+  TSerialLine serial;
+  EXPECT_GT(mostInOneWrite(Com), 1);
+  EXPECT_EQ(mostInOneWrite(serial), 1);
+}
+
 TEST_F(ZModemScripted, CountsNothingAsSentThatTheReceiverHasNotConfirmed) {
   const std::pair<std::string, std::string> cases[] = {
       {Binary(ZDATA), Hex(ZRINIT)}, {Binary(ZDATA), Hex(ZRPOS, 50'001)}, {Binary(ZDATA), Hex(ZABORT)},

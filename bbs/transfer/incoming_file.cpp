@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "bbs/transfer/outgoing_file.h"
 #include "vesk_api/support/text.h"
@@ -11,6 +12,10 @@
 static_assert(UnfinishedDirectory.starts_with(HousekeepingPrefix), "directory listings must pass over it");
 
 namespace {
+
+// Bytes held back before they are written: a protocol appends a block of 1 KB at a time, and a call of the kernel for
+// each would cost more than the block.
+constexpr size_t WriteSize = 32 * 1024;
 
 // The databases hold paths of 127 characters and names of 31.
 size_t LongestName(std::string_view directory) { return 127 - std::min<size_t>(directory.size(), 127 - 31); }
@@ -48,6 +53,7 @@ TIncomingFile::~TIncomingFile() {
   if (Length == 0 || Time == 0 || RunOver) {
     RemoveFile(File.Path());
   } else {
+    std::ignore = WriteHeld();  // what was checked is worth resuming from; a failure leaves the file shorter
     SetFileTime(File.Path(), Time);
   }
 }
@@ -108,14 +114,22 @@ bool TIncomingFile::Append(std::string_view bytes) {
     RunOver = true;
     return false;
   }
-  if (!File.Extend(Length, bytes)) return Fail("write");
+  Held += bytes;
   Length += bytes.size();
-  return true;
+  return Held.size() < WriteSize || WriteHeld() || Fail("write");
+}
+
+bool TIncomingFile::WriteHeld() {
+  const uint32_t written = Length - Held.size();
+  const bool good = Held.empty() || File.Extend(written, Held);
+  Held.clear();
+  if (!good) Length = written;
+  return good;
 }
 
 bool TIncomingFile::Finish() {
   // The sender is about to delete its copy.
-  if (fdatasync(File.Descriptor()) != 0 || !File.Close()) {
+  if (!WriteHeld() || fdatasync(File.Descriptor()) != 0 || !File.Close()) {
     Length = 0;  // what the file holds is anyone's guess, so it is not resumed
     return Fail("write");
   }

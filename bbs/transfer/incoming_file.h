@@ -71,6 +71,8 @@ class TIncomingFile {
   bool OpenUnfinished(uint64_t size);
   // Removes the unfinished files that are too old or too many, but for those that other lines are receiving.
   static void Prune(const std::string &unfinished);
+  // Writes what `Append` has held back. On failure the file and `Length` end with what was written before.
+  bool WriteHeld();
   bool Fail(std::string_view action) const;
 
   TLog &Log;
@@ -78,7 +80,8 @@ class TIncomingFile {
   std::string Wanted;  // the path that the announced name leads to
   std::string Destination;
   time_t Time = 0;
-  uint32_t Length = 0;
+  uint32_t Length = 0;  // with what is held
+  std::string Held;     // appended, and not yet written
   uint64_t Limit = 0;
   std::optional<TFileLock> Claim;  // keeps a second line that is offered the same file out of this one
   TFile File;

@@ -27,11 +27,20 @@ std::string TOutgoingFile::Announcement(std::string_view name) const {
   return std::string(name) + '\0' + Format("%lu %lo %o", Length, Modified, Mode) + '\0';
 }
 
+// Protocols ask for a block of 1 KB at a time, and a call of the kernel for each would cost more than the block.
 std::optional<std::string_view> TOutgoingFile::Read(uint32_t position, size_t size) {
-  Block.resize(std::min<size_t>(size, Length - std::min(position, Length)));
-  if (File.ReadAt(position, Block.data(), Block.size())) return Block;
-  Log.Write("!Can't read %s", Path());
-  return std::nullopt;
+  const uint32_t rest = Length - std::min(position, Length);
+  size = std::min<size_t>(size, rest);
+  if (position < Start || position - Start + size > Block.size()) {
+    Block.resize(std::min<size_t>(std::max(size, ReadAhead), rest));
+    Start = position;
+    if (!File.ReadAt(position, Block.data(), Block.size())) {
+      Block.clear();
+      Log.Write("!Can't read %s", Path());
+      return std::nullopt;
+    }
+  }
+  return std::string_view(Block).substr(position - Start, size);
 }
 
 std::string NextPacketName(uint32_t &lastPacketTime) {

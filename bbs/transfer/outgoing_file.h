@@ -36,7 +36,9 @@ class TOutgoingFile {
   uint32_t Length = 0;
   time_t Modified = 0;
   uint32_t Mode = 0;
-  std::string Block;
+  static constexpr size_t ReadAhead = 64 * 1024;
+  std::string Block;  // what was last read, from `Start` on
+  uint32_t Start = 0;
 };
 
 // The name that a mail packet travels under: the time, or a later one when that was used already. `lastPacketTime`

@@ -60,36 +60,38 @@ constexpr EscapeTable MakeEscapeTable(bool controls, bool telnet) {
 constexpr EscapeTable EscapeTables[2][2] = {{MakeEscapeTable(false, false), MakeEscapeTable(false, true)},
                                             {MakeEscapeTable(true, false), MakeEscapeTable(true, true)}};
 
-bool IsFlowControl(int byte) {
+constexpr bool IsFlowControl(int byte) {
   const int character = byte & ~ParityBit;
   return character == XON || character == XOFF;
 }
+
+// `IsFlowControl` as a table, for the loop that takes data.
+constexpr auto LineFlowControl = [] {
+  std::array<bool, 256> table{};
+  for (size_t byte = 0; byte < table.size(); ++byte) table[byte] = IsFlowControl(int(byte));
+  return table;
+}();
 
 ZHeader NoHeader(int reason) { return {reason == GotCancel ? ZType::ZCAN : ZType::Garbled}; }
 ZEnd NoSubpacket(int reason) { return reason == GotCancel ? ZEnd::Cancelled : ZEnd::Garbled; }
 
 }  // namespace
 
-// Bytes that need no escape go over in runs.
+// A copy for each run between escapes would cost more than the runs, which are short: one pass with a branch that is
+// seldom taken.
 size_t TZFrames::Escaped(std::string_view bytes, uint8_t *line) {
   const EscapeTable &table = EscapeTables[EscapeControls][Telnet];
-  const auto plain = [&](uint8_t byte) { return table[byte] == Escape::Never; };
   uint8_t *out = line;
   uint8_t last = LastSent;
-  for (auto at = bytes.begin(); at != bytes.end();) {
-    const auto special = std::find_if_not(at, bytes.end(), plain);
-    if (special != at) last = uint8_t(special[-1]);
-    out = std::copy(at, special, out);
-    if (special == bytes.end()) break;
-    auto byte = uint8_t(*special);
+  for (const char character : bytes) {
+    auto byte = uint8_t(character);
     const Escape escape = table[byte];
-    if (escape != Escape::AfterAtSign || (last & ~ParityBit) == '@') {
+    if (escape != Escape::Never && (escape != Escape::AfterAtSign || (last & ~ParityBit) == '@')) {
       *out++ = ZDLE;
       const uint8_t rubout = byte == Rubout ? ZRUB0 : ZRUB1;
       byte = escape == Escape::AsRubout ? rubout : byte ^ EscapeBit;
     }
     *out++ = last = byte;
-    at = special + 1;
   }
   LastSent = last;
   return out - line;
@@ -101,6 +103,7 @@ void TZFrames::ZSendLine(std::string_view bytes) {
 }
 
 void TZFrames::ZSendHexHeader(ZType type, uint32_t position) {
+  ZSendOutgoing();
   if (AbortSession()) return;
   const std::string header = Pack(type, position);
   std::string text = {ZPAD, ZPAD, ZDLE, ZHEX};
@@ -111,6 +114,7 @@ void TZFrames::ZSendHexHeader(ZType type, uint32_t position) {
 }
 
 void TZFrames::ZSendBinaryHeader(ZType type, uint32_t position) {
+  ZSendOutgoing();
   if (AbortSession()) return;
   const std::string header = Pack(type, position);
   for (const uint8_t byte : {ZPAD, ZDLE, UseCrc32 ? ZBIN32 : ZBIN}) Com->BufferByte(byte);
@@ -119,19 +123,29 @@ void TZFrames::ZSendBinaryHeader(ZType type, uint32_t position) {
   Com->UnbufferBytes();
 }
 
-// A whole subpacket goes to the device in one write.
+// A write per subpacket of 1 KB costs the kernel more than the subpacket costs us; those that stream unanswered go
+// together.
 void TZFrames::ZSendData(std::string_view data, ZEnd end) {
   if (AbortSession()) return;
   const auto letter = char(end);
-  constexpr size_t LongestCheck = 4;
-  std::array<uint8_t, 2 * (LargestSubpacket + LongestCheck) + 2> frame;
-  size_t length = Escaped(data, frame.data());
+  uint8_t *const frame = Outgoing.data() + OutgoingBytes;
+  size_t length = Escaped(data, frame);
   frame[length++] = ZDLE;
   frame[length++] = letter;
-  length += Escaped(CheckOf(UseCrc32, data, {&letter, 1}), frame.data() + length);
+  length += Escaped(CheckOf(UseCrc32, data, {&letter, 1}), frame + length);
+  OutgoingBytes += length;
+  if (end != ZEnd::ZCRCG || !HoldSubpackets || OutgoingBytes >= WriteSize) ZSendOutgoing();
+}
+
+void TZFrames::ZSendOutgoing() {
+  if (OutgoingBytes == 0 || AbortSession()) {
+    OutgoingBytes = 0;
+    return;
+  }
   Com->UnbufferBytes();
-  Com->SendBytes(frame.data(), length);
-  SentSinceLook += length;
+  Com->SendBytes(Outgoing.data(), OutgoingBytes);
+  SentSinceLook += OutgoingBytes;
+  OutgoingBytes = 0;
 }
 
 int TZFrames::ZGetByte(int64_t patience) {
@@ -213,6 +227,7 @@ ZHeader TZFrames::ZReceiveBinaryHeader() {
 }
 
 ZHeader TZFrames::ZGetHeader(int64_t patience) {
+  ZSendOutgoing();
   int cans = 0;
   int previous = NoByte;
   int beforePrevious = NoByte;
@@ -245,13 +260,30 @@ bool TZFrames::HeaderWaiting() {
   return false;
 }
 
-// Most bytes stand for themselves, and are copied in runs.
+// Most bytes stand for themselves, and most others are a ZDLE and a stand-in: both are taken in one pass over the
+// input that is held, which drops flow control without a branch. Whatever else follows a ZDLE (the end of the
+// subpacket, a cancel, a stand-in yet to come) is left for `ZDLRead`.
 void TZFrames::TakePlainBytes(size_t limit) {
-  const auto held = Com->PeekBytes().substr(0, limit - RxCount);
-  const auto end = std::ranges::find_if(held, [](uint8_t byte) { return byte == ZDLE || IsFlowControl(byte); });
-  std::copy(held.begin(), end, DataBuffer.begin() + RxCount);
-  RxCount += end - held.begin();
-  Com->SkipBytes(end - held.begin());
+  const std::string_view held = Com->PeekBytes();
+  const char *in = held.data();
+  const char *const end = in + held.size();
+  char *out = DataBuffer.data() + RxCount;
+  char *const full = DataBuffer.data() + limit;
+  while (in != end && out != full) {
+    const auto byte = uint8_t(*in++);
+    if (byte != ZDLE) {
+      *out = char(byte);
+      out += LineFlowControl[byte] ? 0 : 1;
+      continue;
+    }
+    if (in == end || (*in & PrintableBits) != EscapeBit) {
+      --in;
+      break;
+    }
+    *out++ = char(*in++ ^ EscapeBit);
+  }
+  RxCount = out - DataBuffer.data();
+  Com->SkipBytes(in - held.data());
 }
 
 ZEnd TZFrames::ZReceiveData(size_t limit) {

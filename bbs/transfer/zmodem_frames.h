@@ -78,7 +78,10 @@ class TZFrames : public TTransferLink {
 
   void ZSendHexHeader(ZType type, uint32_t position = 0);
   void ZSendBinaryHeader(ZType type, uint32_t position = 0);
+  // Whatever was sent before goes first; only a ZCRCG subpacket may be held, as `HoldSubpackets` says.
   void ZSendData(std::string_view data, ZEnd end);
+  // Writes the subpackets held, or drops them once the session is over.
+  void ZSendOutgoing();
 
   // Searches for the next header, and gives up once the line has been silent for `patience`.
   [[nodiscard]] ZHeader ZGetHeader(int64_t patience = Timeout);
@@ -89,6 +92,7 @@ class TZFrames : public TTransferLink {
   [[nodiscard]] ZEnd ZReceiveData(size_t limit = LargestSubpacket);
 
   bool UseCrc32 = false;        // for what this side sends
+  bool HoldSubpackets = false;  // ZCRCG subpackets wait for others to go out in one write
   bool EscapeControls = false;  // the receiver wants every control character escaped
   size_t RxCount = 0;
   std::array<char, LargestSubpacket> DataBuffer{};
@@ -110,4 +114,10 @@ class TZFrames : public TTransferLink {
   bool RxCrc32 = false;  // the frame being received carries CRC-32
   uint8_t LastSent = 0xFF;
   size_t SentSinceLook = 0;
+
+  // Subpackets held for one write, and the room for them: they go once they fill `WriteSize`.
+  static constexpr size_t WriteSize = 16 * 1024;
+  static constexpr size_t LongestFrame = 2 * (LargestSubpacket + sizeof(uint32_t)) + 2;
+  std::array<uint8_t, WriteSize + LongestFrame> Outgoing{};
+  size_t OutgoingBytes = 0;
 };

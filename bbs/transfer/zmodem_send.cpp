@@ -148,6 +148,9 @@ ZHeader TZModem::OfferFile(std::string_view information) {
 }
 
 SendResult TZModem::StreamFile(TOutgoingFile &file, uint32_t position, size_t maxBlock) {
+  // A device that tells what it holds is a serial line, slower than we are: a ZRPOS that arrives while a write of many
+  // subpackets waits for room would be answered only once the line has carried them all.
+  HoldSubpackets = !Com->OutputWaiting();
   TStream stream(file.Size(), position, maxBlock);
   ShowSent(position, 0);
   while (!AbortSession()) {
@@ -155,6 +158,7 @@ SendResult TZModem::StreamFile(TOutgoingFile &file, uint32_t position, size_t ma
     if (!stream.AtEnd && !HeaderWaiting()) continue;
     if (const auto result = HandleAnswer(ZGetHeader(stream.AtEnd ? AnswerPatience : Timeout), stream)) return *result;
   }
+  ZSendOutgoing();
   return SendResult::Failed;
 }
 
@@ -202,6 +206,7 @@ SendResult TZModem::RemoteAborted() {
 }
 
 SendResult TZModem::GiveUpSending() {
+  ZSendOutgoing();
   Cancel();
   return SendResult::Failed;
 }

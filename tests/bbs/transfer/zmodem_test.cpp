@@ -72,6 +72,46 @@ TEST_F(ZModemScripted, WaitsForALateReceiverAndEscapesWhatTheLineWouldSwallow) {
                                         AllOf(StartsWith("+Sent-Z /"), EndsWith("/FILE"))));
 }
 
+// Every byte value, and carriage returns after an at sign that may itself have been escaped or lie far back.
+TEST_F(ZModemScripted, EscapesWhatTheLineWouldSwallowWhereverItFalls) {
+  std::string data;
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string_view after[] = {"\r", "@\r", "\x8D", "@\x8D"};
+    data += char(byte) + std::string(byte % 2, 'x') + std::string(after[byte % 4]);
+  }
+  for (size_t run = 0; run < 16; ++run) data += std::string(run, 'x') + "@\r";
+  const auto escaped = [](std::string_view bytes) {
+    std::string line;
+    char last = 0;
+    for (const char byte : bytes) {
+      const int character = byte & 0x7F;
+      const bool always = byte == '\x18' || character == 0x10 || character == 0x11 || character == 0x13;
+      last = always || (character == '\r' && (last & 0x7F) == '@') ? char(byte ^ 0x40) : byte;
+      line += (last == byte ? ""s : "\x18"s) + last;
+    }
+    return line;
+  };
+  ReceiverThatAccepts().Expect(Binary(ZEOF)).Say(Hex(ZRINIT));
+  ASSERT_LT(data.size(), 1024);
+  EXPECT_EQ(Send(data), SendResult::Sent);
+  EXPECT_THAT(Com.Sent, HasSubstr(escaped(data) + "\x18h"));
+}
+
+// A line cuts the input anywhere, between a ZDLE and what it stands for too, and may add flow control of its own.
+TEST_F(ZModemScripted, TakesEveryByteHoweverTheLineCutsTheInput) {
+  std::string data;
+  for (int round = 0; round < 3; ++round) {
+    for (int byte = 0; byte < 256; ++byte) data += std::string(byte % 11, char(byte)) + char(byte);
+  }
+  std::string line = Subpacket(data.substr(0, 3000), 'i') + Subpacket(data.substr(3000), 'h');
+  for (size_t at = 5; at < line.size(); at += 97) line.insert(at, 1, at % 2 == 0 ? '\x11' : '\x93');
+  SenderThatOffers("all\0"s + Format("%d 1", data.size())).Expect(Hex(ZRPOS)).Say(Hex(ZDATA));
+  for (size_t at = 0, piece = 1; at < line.size(); at += piece, piece = piece % 13 + 1) Com.Say(line.substr(at, piece));
+  Com.Say(Hex(ZEOF, data.size()));
+  ASSERT_TRUE(Transfer.ReceiveZModem("in"));
+  EXPECT_TRUE(System.Read("in/all") == data);
+}
+
 TEST_F(ZModemScripted, GrowsItsBlocksAndShrinksThemAfterAnError) {
   TBlockRecorder progress;
   Transfer.Progress = &progress;
@@ -80,6 +120,30 @@ TEST_F(ZModemScripted, GrowsItsBlocksAndShrinksThemAfterAnError) {
   EXPECT_EQ(Send(std::string(Size, 'x')), SendResult::Sent);
   EXPECT_THAT(progress.Blocks, ElementsAre(1024, 1024, 1024, 1024, 1024, 2048, 2048, 2048, 2048, 2048, 4096, 4096, 4096,
                                            4096, 4096, 8192, 2048, 2048, 952));
+}
+
+// Streamed subpackets go out several to a write, but not to a serial line, where a write waits for the line to carry
+// it and a ZRPOS would wait behind it.
+TEST_F(ZModemScripted, WritesSubpacketsTogetherButNotToASerialLine) {
+  struct TSerialLine : TScriptedCom {
+    std::optional<size_t> OutputWaiting() const override { return 0; }
+  };
+  const auto mostInOneWrite = [&](TScriptedCom &com) {
+    size_t most = 0;
+    com.OnSent = [&](std::string_view bytes) {
+      const std::string_view streamed = "\x18i";
+      size_t count = 0;
+      for (size_t at = bytes.find(streamed); at != bytes.npos; at = bytes.find(streamed, at + 1)) ++count;
+      most = std::max(most, count);
+    };
+    com.Say(Hex(ZRINIT, Crc16Receiver)).Expect(Binary(ZFILE)).Say(Hex(ZRPOS)).Expect(Binary(ZEOF)).Say(Hex(ZRINIT));
+    TWired<TTransfer> transfer{com, Log};
+    EXPECT_EQ(transfer.SendZModem(System.Write("file", std::string(50'000, 'x'))), SendResult::Sent);
+    return most;
+  };
+  TSerialLine serial;
+  EXPECT_GT(mostInOneWrite(Com), 1);
+  EXPECT_EQ(mostInOneWrite(serial), 1);
 }
 
 TEST_F(ZModemScripted, CountsNothingAsSentThatTheReceiverHasNotConfirmed) {

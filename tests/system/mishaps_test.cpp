@@ -22,7 +22,8 @@ constexpr int Packets = 8;
 // the old ones, as docs/mail.md says: here a few.
 constexpr size_t RenumberingAllowed = 100;
 
-// In a packet the areas take turns; then comes one message for *.MSG, which is slow, and one netmail in transit.
+// In a packet the areas take turns; then comes one message for *.MSG, which is slow, and one netmail in transit. A
+// netmail ends the toss's batch; without them the batch spans the packets, which wait for it to be written.
 constexpr std::pair<std::string_view, StorageCode> Areas[] = {{"JAM", StorageJam},          {"SQUISH", StorageSquish},
                                                               {"ADEPT", StorageAdept},      {"HUDSON", StorageHudson},
                                                               {"PASS", StoragePassthrough}, {"FIDO", StorageFido}};
@@ -31,13 +32,13 @@ constexpr size_t BusyAreas = std::size(Areas) - 1;
 // A message's subject is its number, and its text follows from that.
 std::string BodyOf(uint64_t number) { return std::string(20 + number % 300, static_cast<char>('a' + number % 26)); }
 
-std::string PacketOfMessages(int first, int count) {
+std::string PacketOfMessages(int first, int count, bool netMail) {
   std::vector<TPackedMessage> messages;
   for (int i = 0; i < count; i++) {
     const int number = first + i;
     const std::string_view tag = i == count - 2 ? "FIDO" : Areas[i * 2 * BusyAreas / (count - 2) % BusyAreas].first;
     TPackedMessage message = PackedEcho(tag, std::to_string(number));
-    if (i == count - 1) message = {.ToAddress = "100/3", .Subject = message.Subject};
+    if (i == count - 1 && netMail) message = {.ToAddress = "100/3", .Subject = message.Subject};
     strsrep(message.Text, "Text", BodyOf(number));
     messages.push_back(message);
   }
@@ -97,11 +98,11 @@ class TCensus {
 // A hub between 2:100/2, which has sent the mail, and 2:100/3, which is to get all of it.
 class THub : public TTossingSystem {
  public:
-  explicit THub(int messages) : Messages(messages) {
+  THub(int messages, bool netMail) : Messages(messages) {
     for (const auto &[tag, storage] : Areas) System.AddEcho(tag, "2:100/2 2:100/3", storage);
     System.Write("route.cfg", "send-to normal 2:all\n");
     for (int i = 0; i < Packets; i++) {
-      System.Write(Format("inbound/%d.pkt", i), PacketOfMessages(i * messages / Packets, messages / Packets));
+      System.Write(Format("inbound/%d.pkt", i), PacketOfMessages(i * messages / Packets, messages / Packets, netMail));
     }
     EXPECT_EQ(Shell("zip -jqm1 inbound/00000001.mo0 inbound/[0-2].pkt").Status, 0);
     EXPECT_TRUE(Config.Save());
@@ -195,6 +196,7 @@ struct TCase {
   std::string_view Words;
   std::string_view Program = "station";
   size_t SentTwice = 0;  // at most, per mishap; none is ever stored twice
+  bool NetMail = true;
 };
 
 void PrintTo(const TCase &one, std::ostream *out) { *out << one.Name; }
@@ -202,7 +204,7 @@ void PrintTo(const TCase &one, std::ostream *out) { *out << one.Name; }
 class Mishaps : public testing::TestWithParam<TCase> {
  protected:
   const TCase &Case = GetParam();
-  THub Hub{Case.Messages};
+  THub Hub{Case.Messages, Case.NetMail};
 
   void SetUp() override {
     if (Case.Program == "MBUTIL") PrepareForPacking(Hub);
@@ -256,10 +258,12 @@ TEST_P(Mishaps, LoseNoMailAndDoubleNone) {
 constexpr TCase Cases[] = {
     {"KilledInALargeRun", Mishap::Kill, 10'000, 5, "", "TOSS SCAN PACK"},
     {"KilledTossing", Mishap::Kill, 160, 12, "", "TOSS"},
+    {"KilledTossingABatchOfPackets", Mishap::Kill, 160, 12, "", "TOSS", "station", 0, false},
     {"KilledScanning", Mishap::Kill, 160, 12, "TOSS", "SCAN"},
     {"KilledPacking", Mishap::Kill, 160, 12, "TOSS SCAN", "PACK"},
     {"KilledPackingTheBases", Mishap::Kill, 160, 12, "", "-P", "MBUTIL", RenumberingAllowed},
     {"DiskFull", Mishap::FullDisk, 160, 12, "", "TOSS SCAN PACK"},
+    {"DiskFullInABatchOfPackets", Mishap::FullDisk, 160, 12, "", "TOSS SCAN PACK", "station", 0, false},
     {"DiskFullPackingTheBases", Mishap::FullDisk, 160, 8, "", "-P", "MBUTIL"},
     {"SizeLimitInALargeRun", Mishap::SizeLimit, 10'000, 5, "", "TOSS SCAN PACK"},
     {"SizeLimit", Mishap::SizeLimit, 160, 12, "", "TOSS SCAN PACK"},

@@ -157,7 +157,7 @@ void TTosser::NoteLeft(const std::string &path, const std::string &origin) {
   }
 }
 
-// Its own name's, when there is one: another needs renaming.
+// A spare mark for `mark` to take over: the one of its own name when there is one, for another has to be renamed.
 std::string TTosser::TakeSpareMark(const TTossMark &mark) {
   if (SpareMarks.empty()) return {};
   auto spare = std::ranges::find(SpareMarks, mark.Path());

@@ -1,7 +1,7 @@
 // How far the toss of a packet has come. It lies beside the packet, whose bad name it shares, so that the next toss
 // finishes a packet that a kill or a full disk cut short and stores none of its messages twice:
 //
-//   bad_pkt.NNN          the packet while it is tossed, and after it was refused
+//   bad_pkt.NNN          the packet while it is tossed, until its messages are written, and after it was refused
 //   .vesk-tossing.NNN    TOSSMARK while the packet is unfinished; once it is done, until the next packet takes it over
 //
 // The mark is written over itself, so that it can move on a full disk, and is small enough to reach the disk whole.
@@ -15,9 +15,9 @@
 
 #include "vesk_api/support/file.h"
 
-// After so many messages, of one packet or several, the bases are flushed and the marks move, sooner when the
-// messages take so many bytes or the packets are so many. A toss that goes on after a kill looks for no more than these
-// in the bases.
+// After so many messages, of one packet or several, the bases are flushed: then the packets read to their end go, and
+// the mark of the one being read moves. It comes sooner when the messages take so many bytes or the packets are so
+// many. A toss that goes on after a kill looks for no more than these in the bases.
 inline constexpr uint32_t TossBatch = 5000;
 inline constexpr size_t TossBatchBytes = 8 << 20;
 inline constexpr size_t TossBatchPackets = 32;

@@ -155,7 +155,7 @@ bool TBbs::LoginByIemsi(const TDetect &detect) {
   Log->Write("+%s is calling", UserName);
   if (Status) Status->SetLine(TStatus::CallerLine, "%s from %s", UserName, location);
 
-  if (!(User->Find(UserName) ? LoginKnownByIemsi(detect.IEMSIPassword) : RegisterByIemsi(detect))) return false;
+  if (!(FindCaller() ? LoginKnownByIemsi(detect.IEMSIPassword) : RegisterByIemsi(detect))) return false;
   TakePreferences(*User, detect);
   return true;
 }

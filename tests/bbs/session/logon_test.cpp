@@ -212,6 +212,10 @@ TEST_F(Logon, ARunOfBlanksCountsAsOne) {
   Cfg.NewKeyword = true;
   EXPECT_THAT(Call("new\ryann   miller\rfay  lee\rLeeds\rpass\rpass\r\r"), HasSubstr("That name is not available"));
   EXPECT_EQ(Stored("Fay Lee").Name, "Fay Lee");
+
+  // An IEMSI packet names the caller as typed into the program that sent it.
+  EXPECT_THAT(CallByIemsi("ann   miller", "", "secret"), HasSubstr("main>"));
+  EXPECT_EQ(+Stored("Ann Miller").Calls, 2);
 }
 
 TEST_F(Logon, RefusesANameThatAnotherLineTookMeanwhile) {

@@ -15,6 +15,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 class Mbutil : public testing::Test, public TEchoSystem {
  protected:
@@ -206,6 +207,13 @@ TEST_F(Mbutil, FailsOnAnAreaKeyThatNoAreaHas) {
                                                            {"-P -A", "The option -A needs the key of an area"}};
   for (const auto &[words, complaint] : refused) EXPECT_THAT(Run(words, 1), HasSubstr(complaint)) << words;
   EXPECT_THAT(Run("-K -Aone"), HasSubstr(" +-- ONE "));
+
+  // An area file that cannot be read is no proof that the area is missing.
+  ASSERT_TRUE(RemoveFile("msg.dat"));
+  MakeDirectory("msg.dat");
+  const std::string unreadable = Run("-K -Aone", 1);
+  EXPECT_THAT(unreadable, HasSubstr("Cannot read ./msg.dat and ./msg.idx"));
+  EXPECT_THAT(unreadable, Not(HasSubstr("There is no message area")));
 }
 
 }  // namespace

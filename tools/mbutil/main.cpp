@@ -27,7 +27,8 @@ bool RunSteps(const TOptions &options, TReport &report) {
     return true;
   }
   if (key && !TMsgData(config.SystemPath).Read(*key)) {
-    report.Fail("There is no message area %s", *key);
+    // An area file that cannot be read says so instead.
+    if (maintenance.CheckAreas()) report.Fail("There is no message area %s", *key);
     return true;
   }
   const bool purge = options.Has("K") || options.Has("PK");

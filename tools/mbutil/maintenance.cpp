@@ -13,8 +13,12 @@ constexpr size_t ProgressStep = 10;
 
 }  // namespace
 
+bool TMessageMaintenance::CheckAreas() {
+  return CheckDatabase<MESSAGE, AREAIDX>(JoinPath(Cfg.SystemPath, "msg"), Report);
+}
+
 void TMessageMaintenance::ForEachArea(TAreaChoice key, const std::function<void()> &visit) {
-  if (!CheckDatabase<MESSAGE, AREAIDX>(JoinPath(Cfg.SystemPath, "msg"), Report)) return;
+  if (!CheckAreas()) return;
   for (bool more = key ? Area.Read(*key, false) : Area.First(); more; more = !key && Area.Next()) {
     const TFileLock lock = LockMailProcessing(Cfg);
     if (lock && Area.ReRead()) {

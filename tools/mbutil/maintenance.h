@@ -19,6 +19,8 @@ class TMessageMaintenance {
  public:
   TMessageMaintenance(const TConfig &config, TReport &report) : Cfg(config), Report(report), Area(config.SystemPath) {}
 
+  // Reports an area file that is out of reach or has lost its index.
+  [[nodiscard]] bool CheckAreas();
   void ReindexMessages();
   void PurgeMessages(TAreaChoice key, bool byWrittenDate);
   void PackMessages(TAreaChoice key);

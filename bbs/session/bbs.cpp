@@ -22,8 +22,6 @@ namespace {
 constexpr int64_t SettlingTime = 50;  // hundredths that a fresh connection is given
 constexpr uint16_t LogonMinutes = 10;
 
-int64_t DayNumber(time_t moment) { return moment / SecondsPerDay; }
-
 // Never 0, which as a time limit would mean none.
 uint16_t MinutesToNextEvent(const TConfig &config) {
   TEvents events(config.EventsFile);
@@ -127,8 +125,8 @@ void TBbs::BeginVisit() {
   StatusCom().SetName(User->Name);
   StatusCom().SetCity(User->City);
 
-  LoginDay = DayNumber(Now());
-  if (DayNumber(User->LastCall) != LoginDay) {
+  LoginDay = LocalDayNumber(Now());
+  if (LocalDayNumber(User->LastCall) != LoginDay) {
     ZeroDailyCounters(*User);
     Log->Write(":Daily Time/DL Zeroed");
   }
@@ -201,7 +199,7 @@ void TBbs::WriteBack() {
   const uint32_t minutes = Embedded->MinutesOnline();
   TakeStoredCounters();
   User->LastCall = Now();
-  if (DayNumber(User->LastCall) != LoginDay) ZeroDailyCounters(*User);
+  if (LocalDayNumber(User->LastCall) != LoginDay) ZeroDailyCounters(*User);
   User->TodayTime = SaturatingAdd(User->TodayTime, minutes);
   User->TimeCounter1 = SaturatingAdd(User->TimeCounter1, minutes);
   User->TimeCounter2 = SaturatingAdd(User->TimeCounter2, minutes);

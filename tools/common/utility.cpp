@@ -1,6 +1,5 @@
 #include "tools/common/utility.h"
 
-#include <chrono>
 #include <cstdlib>
 
 #include "common/version.h"
@@ -51,16 +50,5 @@ bool EnterSystem(TConfig &config, const TOptions &options, TReport &report) {
   }
   return true;
 }
-
-namespace {
-
-int64_t LocalDayNumber(time_t moment) {
-  const TLocalTime date = TLocalTime::FromUnixTime(moment);
-  const std::chrono::year_month_day day{std::chrono::year(date.Year), std::chrono::month(date.Month),
-                                        std::chrono::day(date.Day)};
-  return std::chrono::sys_days(day).time_since_epoch().count();
-}
-
-}  // namespace
 
 int64_t DaysSince(time_t moment) { return LocalDayNumber(Now()) - LocalDayNumber(moment); }

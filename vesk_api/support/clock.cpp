@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "vesk_api/support/saturate.h"
 #include "vesk_api/support/text.h"
@@ -88,6 +89,13 @@ tm TLocalTime::Fields() const {
 }
 
 TLocalTime TLocalTime::FromUnixTime(time_t time) { return FromFields(LocalTime(time)); }
+
+int64_t LocalDayNumber(time_t moment) {
+  const TLocalTime date = TLocalTime::FromUnixTime(moment);
+  const std::chrono::year_month_day day{std::chrono::year(date.Year), std::chrono::month(date.Month),
+                                        std::chrono::day(date.Day)};
+  return std::chrono::sys_days(day).time_since_epoch().count();
+}
 
 // mktime asks the system for the time zone on every call, which is too slow for tossing. So the distance from UTC is
 // guessed first, and mktime only settles the dates that do not exist and the hours round a change of the clocks.

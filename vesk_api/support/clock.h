@@ -56,6 +56,9 @@ struct TLocalTime {
   bool operator==(const TLocalTime &) const = default;
 };
 
+// The days from 1970-01-01 to the date of `moment` on the local calendar, which begins its days at local midnight.
+int64_t LocalDayNumber(time_t moment);
+
 // "Jan" to "Dec" for 1 to 12; any other month is "Jan".
 const char *MonthName(int month);
 // The month that `text` begins with, in any letter case; 0 for none.

@@ -74,12 +74,31 @@ TEST_F(Session, EndsAtTheNextEventAndBooksTheTime) {
 }
 
 TEST_F(Session, ACallIntoTheNextDayStartsThatDayAfresh) {
-  Clock.Advance(Seconds(86400 - Now() % 86400 - 120));
+  Clock.SetLocalTime(2024, 5, 6, 23, 58);
   User.LastCall = Now();
   User.TodayTime = User.TodayDownloadBytes = 100;
   Com.Say(AnnLogsOn).Pause(Seconds(300)).HangUp();
   Call("");
   EXPECT_EQ(Format("%u %u", User.TodayTime, User.TodayDownloadBytes), "5 0");
+}
+
+// The day of the daily allowances is that of the board's calendar, which seldom begins at midnight UTC. Nine hours
+// east of UTC, 00:10 and 09:30 are one day there and two in UTC; 23:50 and 00:20 the other way round.
+TEST_F(Session, ADayIsOneOfTheLocalCalendar) {
+  const TZoneWhileAlive zone("LOC-09:00");
+  const struct {
+    int LastDay, LastHour, LastMinute, Hour, Minute;
+    uint32_t Kept;
+  } calls[] = {{6, 0, 10, 9, 30, 100}, {5, 23, 50, 0, 20, 0}};
+  for (const auto &[lastDay, lastHour, lastMinute, hour, minute, kept] : calls) {
+    Clock.SetLocalTime(2024, 5, lastDay, lastHour, lastMinute);
+    User.LastCall = Now();
+    User.TodayDownloadBytes = 100;
+    Clock.SetLocalTime(2024, 5, 6, hour, minute);
+    Com.Say(AnnLogsOn).HangUp();
+    Call("");
+    EXPECT_EQ(User.TodayDownloadBytes, kept) << hour << ":" << minute;
+  }
 }
 
 // The same account on another line ends a call of its own while this one is at a prompt, on a day on which it was

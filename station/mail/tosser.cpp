@@ -22,8 +22,10 @@ struct TInboundListing {
     std::string Name;
     TFileInfo Info;
   };
-  std::vector<TPacket> Packets;  // oldest first
-  std::vector<uint64_t> BadNumbers;
+  // Oldest first: a packet keeps its time under its bad name, and the toss of one that was cut short goes on in the
+  // order in which they came.
+  std::vector<TPacket> Packets;
+  std::vector<TPacket> BadPackets;
   uint64_t LastBadNumber = 0;
 };
 
@@ -34,14 +36,18 @@ TInboundListing ListInbound(const std::string &inbound) {
       if (const auto info = FileInfo(inbound + name); info && info->Regular) listing.Packets.push_back({name, *info});
     } else if (StartsWithNoCase(name, BadPacketStem)) {
       const auto number = ParseNumber(name.substr(BadPacketStem.size()));
-      if (number && name == BadPacketName(*number)) listing.BadNumbers.push_back(*number);
+      if (const auto info = FileInfo(inbound + name); info && number && name == BadPacketName(*number)) {
+        listing.BadPackets.push_back({name, *info});
+      }
       listing.LastBadNumber = std::max<uint64_t>(listing.LastBadNumber, number.value_or(0));
     }
   }
-  std::ranges::stable_sort(listing.Packets, {}, [](const TInboundListing::TPacket &packet) {
-    return std::tuple(packet.Info.Modified, packet.Info.ModifiedNanoseconds);
-  });
-  std::ranges::sort(listing.BadNumbers);
+  const auto older = [](const TInboundListing::TPacket &one, const TInboundListing::TPacket &other) {
+    return std::tie(one.Info.Modified, one.Info.ModifiedNanoseconds, one.Name) <
+           std::tie(other.Info.Modified, other.Info.ModifiedNanoseconds, other.Name);
+  };
+  std::ranges::sort(listing.Packets, older);
+  std::ranges::sort(listing.BadPackets, older);
   return listing;
 }
 
@@ -55,8 +61,8 @@ void TTosser::Import(const std::string &inbound) {
   Run.Note("+Import From %s", inbound);
   const time_t start = Now();
 
-  auto [packets, badNumbers, firstFree] = ListInbound(inbound);
-  for (const uint64_t number : badNumbers) Resume(inbound + BadPacketName(number));
+  auto [packets, badPackets, firstFree] = ListInbound(inbound);
+  for (const auto &bad : badPackets) Resume(inbound + bad.Name);
 
   // A packet has its bad name while it is tossed, so that one which brings the station down is not met again.
   uint64_t lastBadNumber = firstFree;

@@ -180,6 +180,21 @@ TEST_F(Tosser, FinishesAPacketThatAKilledTossLeftOnlyOnce) {
   }
 }
 
+// A kill leaves every packet of the batch that was being written under its bad name. Their names need not follow the
+// order in which they came, which their times keep, and in which the next toss finishes them.
+TEST_F(Tosser, FinishesThePacketsThatAKilledTossLeftInTheOrderInWhichTheyCame) {
+  const std::pair<const char *, time_t> left[] = {{"005", 1'000'000}, {"004", 1'000'060}, {"006", 1'000'120}};
+  for (const auto &[number, time] : left) {
+    const std::string path = Format("inbound/bad_pkt.%s", number);
+    System.Write(path, InboundPacket({PackedEcho("TEST", number)}));
+    SetFileTime(path, time);
+    System.Write(Format("inbound/.vesk-tossing.%s", number), {"\0\0\0\0\1\0", 6});
+  }
+  Toss();
+  EXPECT_THAT(Subjects("TEST"), ElementsAre("005", "004", "006"));
+  EXPECT_THAT(System.List("inbound"), IsEmpty());
+}
+
 // The mark of a finished packet is taken over by the next one, whatever becomes of that: none is left behind, none is
 // read for a packet that was refused, and one that a kill left between two packets is written over.
 TEST_F(Tosser, LeavesNoMarkOfAFinishedPacketBehind) {

@@ -28,9 +28,12 @@ constexpr TKeySequence KeySequences[] = {
     {KeyHome, "\x1B[H"}, {KeyEnd, "\x1B[K"},  {KeyDelete, "\x7F"},
 };
 
+// Another extended key means nothing to a session, and gives nothing: its low byte, a NUL, would take the next key for
+// a scan code, and a scan code after Enter would pass for a typed character.
 std::string Translate(int key) {
   const TKeySequence *found = std::ranges::find(KeySequences, key, &TKeySequence::Key);
-  return found != std::end(KeySequences) ? std::string(found->Bytes) : std::string(1, keychar(key));
+  if (found != std::end(KeySequences)) return std::string(found->Bytes);
+  return keychar(key) == '\0' ? std::string() : std::string(1, keychar(key));
 }
 
 void ShowStatus(StatusColumn column, std::string_view text) {

@@ -66,9 +66,9 @@ TEST_F(LocalConsole, ClearsAndScrollsButKeepsTheStatusRow) {
 }
 
 TEST_F(LocalConsole, TurnsKeysIntoATerminalsInputUntilAltH) {
-  Terminal.Press({'a', 'b', KeyUp, KeyEnd, KeyDelete}).Press({altkey('H')});
+  Terminal.Press({'a', 'b', KeyUp, KeyEnd, KeyDelete, KeyInsert, KeyF1, 'z'}).Press({altkey('H')});
   Terminal.StaysConnected = true;
-  EXPECT_EQ(ReadCount(Screen, 100), "ab\x1B[A\x1B[K\x7F");
+  EXPECT_EQ(ReadCount(Screen, 100), "ab\x1B[A\x1B[K\x7Fz");
   EXPECT_FALSE(Screen.Carrier());
 }
 

@@ -13,15 +13,20 @@ constexpr uint16_t Pop3Port = 110;
 
 enum SmtpReply : uint16_t { Ready = 220, Done = 250, WillForward = 251, SendData = 354 };
 
+// What stands for an end of the message: its name when that holds an at sign, else its address.
+std::string_view EndText(std::string_view name, std::string_view address) {
+  return Contains(name, '@') ? name : address;
+}
+
 std::string EnvelopeAddress(std::string_view line) {
   return SplitAddressLine(line).Address.value_or(std::string(Trim(line)));
 }
 
 // Every address of the list. An entry without an at sign is taken for a part of a name that holds a comma without
 // quotes, as in "Doe, Jane <jane@example.org>".
-std::vector<std::string> EnvelopeAddresses(std::string_view name, std::string_view address) {
+std::vector<std::string> EnvelopeAddresses(std::string_view list) {
   std::vector<std::string> addresses;
-  for (const std::string_view entry : SplitAddressList(Contains(name, '@') ? name : address)) {
+  for (const std::string_view entry : SplitAddressList(list)) {
     if (Contains(entry, '@')) addresses.push_back(EnvelopeAddress(entry));
   }
   return addresses;
@@ -98,8 +103,8 @@ bool INETMAIL::Previous(uint32_t &number) {
 bool INETMAIL::Add(const TTextLines &lines) {
   LastResponse.clear();
   Unreachable = false;
-  const std::string from = Sender.empty() ? EnvelopeAddress(Contains(From, '@') ? From : FromAddress) : Sender;
-  const std::vector<std::string> to = EnvelopeAddresses(To, ToAddress);
+  const std::string from = Sender.empty() ? EnvelopeAddress(EndText(From, FromAddress)) : Sender;
+  const std::vector<std::string> to = EnvelopeAddresses(EndText(To, ToAddress));
   if (!IsSafeAddress(from) || to.empty() || !std::ranges::all_of(to, IsSafeAddress) || HasControls(HostName)) {
     return false;
   }

@@ -1,24 +1,10 @@
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-
 #include "bbs/transfer/transfer.h"
-#include "vesk_api/support/format.h"
 
 namespace {
 
 constexpr int CrcRequests = 4;  // silences answered with "C" before we settle for checksums
-
-// Beside `path`, under a name that directory listings pass over.
-bool CreateHidden(TFile &file, std::string_view path) {
-  static std::atomic<unsigned> serial = 0;
-  do {
-    const std::string name = Format("%s%sxmodem.%d.%u", DirectoryOf(path), HousekeepingPrefix, getpid(), serial++);
-    if (file.Open(name, FileMode::CreateNew)) return true;
-  } while (errno == EEXIST);
-  return false;
-}
 
 }  // namespace
 
@@ -27,7 +13,7 @@ bool CreateHidden(TFile &file, std::string_view path) {
 bool TTransfer::ReceiveXModem(std::string_view path) {
   const std::string target = AdjustPath(path);
   TFile file;
-  if (FileInfo(target, Links::DontFollow) || !CreateHidden(file, target)) return false;
+  if (FileInfo(target, Links::DontFollow) || !CreateHiddenBeside(file, target, "xmodem")) return false;
   // The sender takes the last acknowledgement for leave to delete its copy.
   if (ReceiveXFile(file) && fdatasync(file.Descriptor()) == 0 && file.Close() && RenameToNew(file.Path(), target)) {
     Com->SendByte(ACK);

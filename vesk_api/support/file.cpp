@@ -108,12 +108,18 @@ bool TFile::Extend(uint64_t end, std::string_view bytes) {
 
 bool TFile::Truncate(uint64_t size) { return ftruncate(Descriptor(), static_cast<off_t>(size)) == 0; }
 
-TScratchFile::TScratchFile(std::string_view target) : Target(target) {
+bool CreateHiddenBeside(TFile &file, std::string_view target, std::string_view purpose) {
   static std::atomic<unsigned> serial = 0;
   do {
-    const std::string name = Format("%s%sscratch.%d.%u", DirectoryOf(Target), HousekeepingPrefix, getpid(), serial++);
-    Good = Exists = File.Open(name, FileMode::CreateNew);
-  } while (!Good && errno == EEXIST);
+    const std::string name =
+        Format("%s%s%s.%d.%u", DirectoryOf(target), HousekeepingPrefix, purpose, getpid(), serial++);
+    if (file.Open(name, FileMode::CreateNew)) return true;
+  } while (errno == EEXIST);
+  return false;
+}
+
+TScratchFile::TScratchFile(std::string_view target) : Target(target) {
+  Good = Exists = CreateHiddenBeside(File, Target, "scratch");
 
   // A sysop who opened the file to a group, or runs a tool as root, must not lose access by the replacement.
   if (struct stat old{}; Good && stat(Target.c_str(), &old) == 0) {

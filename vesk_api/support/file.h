@@ -95,6 +95,10 @@ class TFile {
   std::string Name;
 };
 
+// Creates a new file beside `target`, under a name of its own that directory listings pass over; `purpose` is part of
+// that name.
+[[nodiscard]] bool CreateHiddenBeside(TFile &file, std::string_view target, std::string_view purpose);
+
 // After a power cut a Synced replacement has left the old contents or the new ones; a Cached one may have left neither.
 // Syncing takes milliseconds, so it is for what people have typed in, and not for what is written for each message.
 enum class Durability { Cached, Synced };

@@ -18,6 +18,9 @@ constexpr uint8_t ParityBit = 0x80;
 constexpr uint8_t EscapeBit = 0x40;
 constexpr uint8_t PrintableBits = 0x60;  // both clear in a control character
 
+// Whether a byte after a ZDLE stands for the byte with EscapeBit flipped.
+constexpr bool IsStandIn(int byte) { return (byte & PrintableBits) == EscapeBit; }
+
 constexpr int GarbageLimit = 2400;
 constexpr int CansToCancel = 5;
 constexpr int64_t LineEndPatience = Seconds(1) / 5;
@@ -187,7 +190,7 @@ int TZFrames::ReadEscaped() {
     if (byte >= int(ZEnd::ZCRCE) && byte <= int(ZEnd::ZCRCW)) return SubpacketEnd + byte;
     if (byte == ZRUB0) return Rubout;
     if (byte == ZRUB1) return Rubout | ParityBit;
-    return (byte & PrintableBits) == EscapeBit ? byte ^ EscapeBit : BadByte;
+    return IsStandIn(byte) ? byte ^ EscapeBit : BadByte;
   }
   return BadByte;
 }
@@ -276,7 +279,7 @@ void TZFrames::TakePlainBytes(size_t limit) {
       out += LineFlowControl[byte] ? 0 : 1;
       continue;
     }
-    if (in == end || (*in & PrintableBits) != EscapeBit) {
+    if (in == end || !IsStandIn(*in)) {
       --in;
       break;
     }

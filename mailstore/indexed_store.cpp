@@ -25,6 +25,9 @@ constexpr int MostOpenings = 2;
 // time.
 std::array<std::string, 3> SpareRoom;
 
+// The bases whose appends are begun and not yet ended.
+std::vector<const TIndexedStore *> BegunAppends;
+
 }  // namespace
 
 bool TIndexedStore::OpenFiles(const std::vector<std::string> &paths) {
@@ -55,7 +58,10 @@ bool TIndexedStore::Rest(bool keepFiles) {
   return true;
 }
 
-TIndexedStore::~TIndexedStore() { LargeRoomKept -= LargeRoom; }
+TIndexedStore::~TIndexedStore() {
+  LargeRoomKept -= LargeRoom;
+  std::erase(BegunAppends, this);
+}
 
 void TIndexedStore::Close() {
   (void)EndBatch();
@@ -194,32 +200,71 @@ bool TIndexedStore::WriteGathered() {
 
 // Needs no table, so that adding to a large base costs no more than adding to a small one.
 void TIndexedStore::WriteGatheredAdds() {
-  if (Gathered.front().empty()) return;
-  const auto lock = LockFiles();
-  const auto found = lock ? std::optional(lock->Index) : std::nullopt;
-  const bool keepTable = found && TableStamp == found;
-  TableStamp.reset();
+  if (!Begun) {
+    if (Gathered.front().empty()) return;
+    BeginAppend();
+  }
+  if (!Begun->Ran) RunAppend();
+  EndAppend();
+}
 
-  TEntries added;
-  added.reserve(GatheredMessages);
-  const uint64_t grownIndex = found ? found->Size + Gathered.front().size() : 0;
-  if (found && AppendGathered({*found, keepTable}, added)) {
+void TIndexedStore::BeginAppend() {
+  TAppend &append = Begun.emplace(TAppend{.Lock = LockFiles()});
+  append.KeepTable = append.Lock && TableStamp == append.Lock->Index;
+  TableStamp.reset();
+  if (append.Lock) append.GrownIndex = append.Lock->Index.Size + Gathered.front().size();
+  append.Added.reserve(GatheredMessages);
+}
+
+// Touches nothing but the files and this object's own state, so that it may run on another thread.
+void TIndexedStore::RunAppend() {
+  TAppend &append = *Begun;
+  append.Ran = true;
+  append.Written = append.Lock && AppendGathered({append.Lock->Index, append.KeepTable}, append.Added);
+}
+
+void TIndexedStore::EndAppend() {
+  const TAppend &append = *Begun;
+  if (append.Written) {
     // After the writes, which leave the index with a coarse time; what the touch gives is the stamp that the table
     // keeps. A stamp that was foreseen is borne out when the lock finds the table's stamp again.
-    const TGrownTouch touched = TouchGrown(Files[0], *found, grownIndex, keepTable && StampForeseen);
+    const TFileInfo &found = append.Lock->Index;
+    const TGrownTouch touched = TouchGrown(Files[0], found, append.GrownIndex, append.KeepTable && StampForeseen);
     StampForeseen = touched.Foreseen;
-    Current = added.back().Number;
-    if (keepTable && (Table.empty() || Table.back().Number < added.front().Number)) {
-      Table.insert(Table.end(), added.begin(), added.end());
+    Current = append.Added.back().Number;
+    if (append.KeepTable && (Table.empty() || Table.back().Number < append.Added.front().Number)) {
+      Table.insert(Table.end(), append.Added.begin(), append.Added.end());
       TableStamp = touched.After;
     }
   } else {
-    if (found) Files.Touch(found);
+    if (append.Lock) Files.Touch(append.Lock->Index);
     WriteFailed = true;
     LostMessages += GatheredMessages;
   }
   GatheredMessages = 0;
   for (std::string &bytes : Gathered) bytes.clear();
+  std::erase(BegunAppends, this);
+  Begun.reset();
+}
+
+// Two objects of one process may have the same files open, and their counted locks do not keep them apart.
+bool TIndexedStore::SharesFilesWithABegunAppend() const {
+  return std::ranges::any_of(BegunAppends, [this](const TIndexedStore *other) {
+    return other != this && other->Begun->Lock && other->Begun->Lock->Index.SameFile(Begun->Lock->Index);
+  });
+}
+
+std::function<void()> TIndexedStore::BeginFlush() {
+  if (!HasFilesOfItsOwn() || Begun || Gathered.front().empty()) return {};
+  BeginAppend();
+  // Without the lock the append fails, which its Flush reports without writing.
+  if (!Begun->Lock) return {};
+  if (SharesFilesWithABegunAppend()) {
+    Begun.reset();
+    return {};
+  }
+  BegunAppends.push_back(this);
+  return [this] { RunAppend(); };
 }
 
 void TIndexedStore::WriteGatheredDeletes() {

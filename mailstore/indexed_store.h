@@ -31,6 +31,7 @@ class TIndexedStore : public TListedStore {
 
   void BeginBatch() override;
   [[nodiscard]] bool Flush() override;
+  [[nodiscard]] std::function<void()> BeginFlush() override;
   [[nodiscard]] bool EndBatch() override;
   uint32_t Unwritten() const override { return LastUnwritten; }
 
@@ -55,6 +56,8 @@ class TIndexedStore : public TListedStore {
   // These are called without the lock.
 
   virtual bool PackRenumbers() const { return false; }
+  // Whether no two bases of the format share a file, so that the writes of one may run beside those of another.
+  virtual bool HasFilesOfItsOwn() const { return false; }
   // Which of Files the other programs of the format lock the first byte of while they change the base; none for none.
   virtual std::optional<size_t> SharedLockFile() const { return std::nullopt; }
   // Appends the header fields and the lines to Gathered, with offsets that count from the start of each buffer.
@@ -110,9 +113,26 @@ class TIndexedStore : public TListedStore {
   void WriteGatheredAdds();
   void WriteGatheredDeletes();
 
+  // An append of what was gathered: begun under the lock, then run (by AppendGathered, maybe on another thread), then
+  // ended, which records the outcome and lets go of the lock.
+  struct TAppend {
+    std::optional<TBaseLock> Lock;  // none when the lock could not be had, and the append fails
+    bool KeepTable = false;
+    uint64_t GrownIndex = 0;  // the size that the index is to have
+    TEntries Added;
+    bool Ran = false;
+    bool Written = false;
+  };
+  void BeginAppend();
+  void RunAppend();
+  void EndAppend();
+  // Whether another base has begun an append to the same files.
+  bool SharesFilesWithABegunAppend() const;
+
   TTable Table;                         // sorted by number, without the gathered deletes; loaded when first needed
   std::optional<TFileInfo> TableStamp;  // of the files as the table shows them
   TEntries GatheredDeletes;
+  std::optional<TAppend> Begun;
   bool IsOpen = false;
   bool InBatch = false;
   bool WriteFailed = false;  // since the last Flush

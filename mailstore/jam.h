@@ -96,6 +96,7 @@ class JAM final : public TIndexedStore {
   bool Remove(const TEntries &entries) override;
   bool CopyLiveMessages(TNewFiles &packed) override;
   std::optional<size_t> SharedLockFile() const override { return HeaderFile; }
+  bool HasFilesOfItsOwn() const override { return true; }
 
   bool WrittenInOldForm(const JAMHEADER &header);
   void LoadDatesAndLinks(bool oldForm);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "mailstore/header.h"
@@ -90,6 +91,11 @@ class TMailStore : public TMessageHeader {
   // any number of them may be in a batch at once.
   virtual void BeginBatch() {}
   [[nodiscard]] virtual bool Flush() { return true; }
+  // Takes the lock that a Flush needs and gives the writes that it would make, which may then run on another thread,
+  // beside those of other bases; Flush, which is to follow once they have run, ends them. Nothing, and Flush does it
+  // all itself, when the base shares its files with another whose Flush is begun, or the format writes no files of its
+  // own.
+  [[nodiscard]] virtual std::function<void()> BeginFlush() { return {}; }
   [[nodiscard]] virtual bool EndBatch() { return Flush(); }
   // After a Flush or EndBatch that failed: how many of the messages that Add accepted since the Flush before did not
   // reach the files.

@@ -96,6 +96,7 @@ class SQUISH final : public TIndexedStore {
   bool Remove(const TEntries &entries) override;
   bool CopyLiveMessages(TNewFiles &packed) override;
   std::optional<size_t> SharedLockFile() const override { return DataFile; }
+  bool HasFilesOfItsOwn() const override { return true; }
 
   std::optional<SQUISHBASE> ReadBase();
   // Adds to the index the frames of the chain of messages that it has lost.

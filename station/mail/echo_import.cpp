@@ -2,6 +2,7 @@
 
 #include "station/mail/toss_mark.h"
 #include "vesk_api/support/text.h"
+#include "vesk_api/support/workers.h"
 
 namespace {
 
@@ -149,6 +150,12 @@ bool TEchoImport::Commit() {
   TagsUnsaved = false;
   const bool forwarded = Forwarder.Flush();
   LastCopiesWritten = forwarded && !std::exchange(CopiesLost, false);
+  // The bases are written side by side, each under its own lock, and then ended one by one.
+  std::vector<std::function<void()>> writes;
+  for (TEchoArea *area : Filled) writes.push_back(area->Base.BeginFlush());
+  writes.push_back(BadBase.BeginFlush());
+  writes.push_back(DupeBase.BeginFlush());
+  RunTogether(writes);
   for (TEchoArea *area : std::exchange(Filled, {})) {
     const bool flushed = area->Base.Flush();
     Run.BadCount += area->Base.TakeUnwritten();

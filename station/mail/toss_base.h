@@ -1,6 +1,7 @@
 // A message base as the tosser fills it: in a batch, with one answer for each packet as to whether all was stored.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -26,6 +27,8 @@ class TTossBase {
   bool Add(const TMailStore &message);
   // Whether all that was accepted since the last Flush is in the files.
   [[nodiscard]] bool Flush();
+  // The writes of the next Flush, to run before it, maybe beside those of other bases; see TMailStore::BeginFlush.
+  [[nodiscard]] std::function<void()> BeginFlush() { return Base ? Base->BeginFlush() : nullptr; }
   // How many of the messages that the failed Flushes and Closes concerned did not reach the files; counts from 0 again.
   uint32_t TakeUnwritten() { return std::exchange(Unwritten, 0); }
 

@@ -12,6 +12,7 @@
 #include "tests/support/process.h"
 #include "tests/support/test_system.h"
 #include "vesk_api/support/format.h"
+#include "vesk_api/support/workers.h"
 
 namespace {
 
@@ -248,6 +249,47 @@ TEST_P(EveryBase, KeepsItsOwnMessagesWhileOtherBasesRestInTurn) {
   EXPECT_TRUE(Base->EndBatch() && other->EndBatch());
   EXPECT_EQ(Letters(*Open()), "adf");
   EXPECT_EQ(Letters(*OpenMailStore({GetParam().Storage, otherPath, 1})), "bce");
+}
+
+// A toss writes the batches of its bases side by side. Two objects of one base still number their messages apart, and a
+// base that cannot write loses its own batch alone.
+TEST_P(EveryBase, WritesTheBatchesOfSeveralBasesTogether) {
+  const auto elsewhere = [&](const std::string &directory) {
+    const std::string path = directory + std::string(GetParam().Path).substr(std::string_view("Base").size());
+    return OpenMailStore({GetParam().Storage, System.Path(path), 1});
+  };
+  AddMessages("a");
+  const auto same = Open();
+  const auto other = elsewhere("Other");
+  const auto large = elsewhere("Large");
+  const std::array bases = {Base.get(), same.get(), other.get(), large.get()};
+  for (TMailStore *base : bases) base->BeginBatch();
+  const auto add = [](TMailStore &base, char letter, size_t size = 600) {
+    EXPECT_TRUE(AddMessage(base, {&letter, 1}, {std::string(size, letter)}));
+  };
+  add(*Base, 'b');
+  add(*same, 'c');
+  add(*other, 'd');
+  add(*Base, 'e');
+  add(*same, 'f');
+
+  std::vector<bool> flushed;
+  {
+    const TFileSizeLimit full(10'000);
+    const bool accepted = AddMessage(*large, "x", {std::string(20'000, 'x')});
+    std::vector<std::function<void()>> writes;
+    for (TMailStore *base : bases) writes.push_back(base->BeginFlush());
+    RunTogether(writes);
+    for (TMailStore *base : bases) flushed.push_back(base->Flush());
+    EXPECT_FALSE(accepted && flushed.back());
+  }
+  EXPECT_THAT(flushed, ElementsAre(true, true, true, testing::_));
+  std::string letters = Letters(*Open());
+  std::ranges::sort(letters);
+  EXPECT_EQ(letters, "abcef");
+  EXPECT_EQ(Letters(*elsewhere("Other")), "d");
+  EXPECT_EQ(elsewhere("Large")->Number(), 0);
+  for (TMailStore *base : bases) EXPECT_TRUE(base->EndBatch());
 }
 
 TEST_P(EveryBase, DropsTheDeletionsOfABatchWhenAnotherLineRemovesTheBase) {

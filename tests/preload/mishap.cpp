@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -22,13 +23,13 @@ long Setting(const char *name) { return getenv(name) ? strtol(getenv(name), null
 struct TMishap {
   long KillAt = Setting("MISHAP_KILL");
   long FullFrom = Setting("MISHAP_FULL");
-  long Calls = 0;
+  std::atomic<long> Calls = 0;
 
   TMishap() { unsetenv("LD_PRELOAD"); }
   ~TMishap() {
     const char *path = getenv("MISHAP_COUNT");
     if (FILE *file = path ? fopen(path, "w") : nullptr) {
-      fprintf(file, "%ld", Calls);
+      fprintf(file, "%ld", Calls.load());
       fclose(file);
     }
   }
@@ -50,12 +51,13 @@ template <typename Write>
 ssize_t WriteTo(int descriptor, off_t offset, size_t size, Write write) {
   struct stat file {};
   if (fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode)) return write(size);
-  if (++mishap.Calls == mishap.KillAt) {
+  const long call = ++mishap.Calls;  // writes may come from several threads
+  if (call == mishap.KillAt) {
     const off_t cut = (offset + static_cast<off_t>(size / 2)) / getpagesize() * getpagesize();
     if (cut > offset) write(cut - offset);
     raise(SIGKILL);
   }
-  const bool full = mishap.FullFrom != 0 && mishap.Calls >= mishap.FullFrom;
+  const bool full = mishap.FullFrom != 0 && call >= mishap.FullFrom;
   if (!full || offset + static_cast<off_t>(size) <= file.st_size) return write(size);
   errno = ENOSPC;
   return -1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -12,6 +14,8 @@ namespace {
 
 constexpr uint32_t NoCrc = 0xFFFFFFFF;
 constexpr size_t LowerCasePiece = 64;
+// A trail seldom has more lines than this, whose kinds are kept from finding it; those of the others are found again.
+constexpr size_t KeptTrailKinds = 16;
 
 struct TShownSubfield {
   JamSubfield Id;
@@ -42,6 +46,13 @@ constexpr uint32_t KeyOf(std::string_view text) {
   for (size_t place = 0; place < KeyLength; place++) key |= uint32_t{static_cast<uint8_t>(text[place])} << (8 * place);
   return key;
 }
+// The same, read in one load; the text holds at least KeyLength characters.
+uint32_t LoadedKeyOf(const char *text) {
+  static_assert(std::endian::native == std::endian::little, "KeyOf puts the first character lowest");
+  uint32_t key = 0;
+  std::memcpy(&key, text, sizeof key);
+  return key;
+}
 
 struct TKeyedSubfield {
   uint32_t Key;
@@ -65,30 +76,29 @@ static_assert(std::ranges::all_of(KeyedSubfields, [](const TKeyedSubfield &one) 
 // Past the first character; a call only for the few lines that get so far.
 [[gnu::noinline]] const TShownSubfield *SubfieldOfMarkedLine(std::string_view line, bool inTrail) {
   if (line.size() <= KeyLength) return nullptr;
-  const uint32_t key = KeyOf(line);
-  const auto *keyed = std::ranges::find(KeyedSubfields, key, &TKeyedSubfield::Key);
-  if (keyed == KeyedSubfields.end()) return nullptr;
-  const TShownSubfield *kind = keyed->Kind;
-  if ((!inTrail && kind->Id == JamSubfield::SeenBy) || line.size() < kind->Prefix.size()) return nullptr;
-  // The few characters left are compared here rather than by a call.
-  const std::string_view rest = kind->Prefix.substr(KeyLength);
-  return std::mismatch(rest.begin(), rest.end(), line.begin() + KeyLength).first == rest.end() ? kind : nullptr;
+  const uint32_t key = LoadedKeyOf(line.data());
+  const TShownSubfield *kind = nullptr;
+  for (const TKeyedSubfield &keyed : KeyedSubfields) {
+    if (keyed.Key == key) kind = keyed.Kind;
+  }
+  if (!kind || (!inTrail && kind->Id == JamSubfield::SeenBy) || line.size() < kind->Prefix.size()) return nullptr;
+  const size_t rest = kind->Prefix.size() - KeyLength;
+  return std::memcmp(kind->Prefix.data() + KeyLength, line.data() + KeyLength, rest) == 0 ? kind : nullptr;
 }
 
 inline const TShownSubfield *SubfieldOfLine(std::string_view line, bool inTrail) {
   return MayShowASubfield(line) ? SubfieldOfMarkedLine(line, inTrail) : nullptr;
 }
 
-bool IsTrailLine(const std::string &line) {
-  const TShownSubfield *kind = SubfieldOfLine(line, true);
-  return kind && kind->InTrail;
-}
-
 }  // namespace
 
 void AppendSubfield(std::string &bytes, JamSubfield id, std::string_view data) {
   const JAMSUBFIELD subfield{.Id = static_cast<uint16_t>(id), .Length = static_cast<uint32_t>(data.size() + 1)};
-  bytes.append(BytesOf(subfield)).append(data).push_back('\0');
+  const size_t start = bytes.size();
+  bytes.resize(start + sizeof subfield + data.size() + 1);  // which ends it with the zero
+  char *place = bytes.data() + start;
+  std::memcpy(place, &subfield, sizeof subfield);
+  std::memcpy(place + sizeof subfield, data.data(), data.size());
 }
 
 TThreadCrcs MoveToSubfields(const TTextLines &lines, std::string &subfields, std::string &text) {
@@ -107,22 +117,40 @@ TThreadCrcs MoveToSubfields(const TTextLines &lines, std::string &subfields, std
     }
   };
 
-  const auto trail =
-      std::find_if_not(std::make_reverse_iterator(lines.end()), std::make_reverse_iterator(lines.begin()), IsTrailLine)
-          .base();
-  bool inTrail = false;
-  for (auto line = lines.begin(); line != lines.end(); ++line) {
-    inTrail = inTrail || line == trail;
-    const TShownSubfield *kind = SubfieldOfLine(*line, inTrail);
+  // The trail is the run of SEEN-BY and PATH lines at the end. Finding it tells the kinds of its lines, from the last.
+  std::array<const TShownSubfield *, KeptTrailKinds> trailKinds{};
+  size_t trailLines = 0;
+  auto trail = lines.end();
+  for (; trail != lines.begin(); --trail, trailLines++) {
+    const TShownSubfield *kind = SubfieldOfLine(*std::prev(trail), true);
+    if (!kind || !kind->InTrail) break;
+    if (trailLines < trailKinds.size()) trailKinds[trailLines] = kind;
+  }
+
+  // The text grows by what all the lines could give and is cut back to what they gave, so that a line is one copy.
+  const size_t start = text.size();
+  size_t most = 0;
+  for (const std::string &line : lines) most += line.size() + 1;
+  text.resize(start + most);
+  char *end = text.data() + start;
+
+  const auto append = [&](const TShownSubfield *kind, const std::string &line) {
     if (!kind) {
-      text.append(*line).push_back(JamLineEnd);
-      continue;
+      std::memcpy(end, line.data(), line.size());
+      end += line.size();
+      *end++ = JamLineEnd;
+      return;
     }
-    const std::string_view data = std::string_view(*line).substr(kind->Prefix.size());
+    const std::string_view data = std::string_view(line).substr(kind->Prefix.size());
     AppendSubfield(subfields, kind->Id, data);
     if (kind->Id == JamSubfield::MsgId) takeFirst(msgIdCrc, data);
     if (kind->Id == JamSubfield::Reply) takeFirst(replyCrc, data);
+  };
+  for (auto line = lines.begin(); line != trail; ++line) append(SubfieldOfLine(*line, false), *line);
+  for (auto line = trail; line != lines.end(); ++line, trailLines--) {
+    append(trailLines <= trailKinds.size() ? trailKinds[trailLines - 1] : SubfieldOfLine(*line, true), *line);
   }
+  text.resize(end - text.data());
   return {msgIdCrc.value_or(NoCrc), replyCrc.value_or(NoCrc)};
 }
 

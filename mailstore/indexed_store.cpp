@@ -17,6 +17,9 @@ size_t LargeRoomKept = 0;
 // A resting base keeps a table as small as this, which gives its count without reading the files again. A larger one
 // is read again when it is needed, so that many resting bases take little memory.
 constexpr size_t RestingTableLimit = 512;
+// Smaller appends are written at once by Flush: side by side, their writes take longer than one after another, as
+// they mostly change the files' sizes and little else.
+constexpr size_t WorthAThread = size_t{128} * 1024;
 // Times that the files are opened for one lock, when another program replaces them as we wait for its lock.
 constexpr int MostOpenings = 2;
 
@@ -255,7 +258,9 @@ bool TIndexedStore::SharesFilesWithABegunAppend() const {
 }
 
 std::function<void()> TIndexedStore::BeginFlush() {
-  if (!HasFilesOfItsOwn() || Begun || Gathered.front().empty()) return {};
+  size_t gathered = 0;
+  for (const std::string &bytes : Gathered) gathered += bytes.size();
+  if (!HasFilesOfItsOwn() || Begun || gathered < WorthAThread) return {};
   BeginAppend();
   // Without the lock the append fails, which its Flush reports without writing.
   if (!Begun->Lock) return {};

@@ -261,22 +261,19 @@ TEST_P(EveryBase, WritesTheBatchesOfSeveralBasesTogether) {
   AddMessages("a");
   const auto same = Open();
   const auto other = elsewhere("Other");
-  const auto large = elsewhere("Large");
-  const std::array bases = {Base.get(), same.get(), other.get(), large.get()};
+  const auto full = elsewhere("Full");
+  const std::array bases = {Base.get(), same.get(), other.get(), full.get()};
   for (TMailStore *base : bases) base->BeginBatch();
-  const auto add = [](TMailStore &base, char letter, size_t size = 600) {
-    EXPECT_TRUE(AddMessage(base, {&letter, 1}, {std::string(size, letter)}));
+  // Two messages of the usual size are worth a thread of their own.
+  const auto add = [](TMailStore &base, char letter, size_t size = 100'000) {
+    return AddMessage(base, {&letter, 1}, {std::string(size, letter), std::string(600, letter)});
   };
-  add(*Base, 'b');
-  add(*same, 'c');
-  add(*other, 'd');
-  add(*Base, 'e');
-  add(*same, 'f');
+  for (const char letter : std::string_view("bcdefg")) EXPECT_TRUE(add(*bases[(letter - 'b') % 3], letter));
 
   std::vector<bool> flushed;
   {
-    const TFileSizeLimit full(10'000);
-    const bool accepted = AddMessage(*large, "x", {std::string(20'000, 'x')});
+    const TFileSizeLimit limit(1'000'000);
+    const bool accepted = add(*full, 'x', 1'500'000) && add(*full, 'y');
     std::vector<std::function<void()>> writes;
     for (TMailStore *base : bases) writes.push_back(base->BeginFlush());
     RunTogether(writes);
@@ -287,8 +284,8 @@ TEST_P(EveryBase, WritesTheBatchesOfSeveralBasesTogether) {
   std::string letters = Letters(*Open());
   std::ranges::sort(letters);
   EXPECT_EQ(letters, "abcef");
-  EXPECT_EQ(Letters(*elsewhere("Other")), "d");
-  EXPECT_EQ(elsewhere("Large")->Number(), 0);
+  EXPECT_EQ(Letters(*elsewhere("Other")), "dg");
+  EXPECT_EQ(elsewhere("Full")->Number(), 0);
   for (TMailStore *base : bases) EXPECT_TRUE(base->EndBatch());
 }
 

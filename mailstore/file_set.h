@@ -19,7 +19,7 @@ class TFileSet {
   TFileSet() = default;
   explicit TFileSet(const std::vector<std::string> &paths);
 
-  TFileLock Lock() const { return TFileLock(Paths.front(), TFileLock::Wait::Limited); }
+  TFileLock Lock(TFileLock::Wait wait = TFileLock::Wait::Limited) const { return TFileLock(Paths.front(), wait); }
 
   // Creates the files that are missing, after completing a replacement that a killed process left half done.
   [[nodiscard]] bool Open();

@@ -77,21 +77,21 @@ void TIndexedStore::Close() {
 
 // Whether the open files still bear their names is asked under both locks: a program of the format that replaces them
 // holds only the shared lock, and another line of ours that does holds ours.
-std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
+std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles(TFileLock::Wait wait) {
   if (!IsOpen) return std::nullopt;
-  TFileLock own = Files.Lock();
+  TFileLock own = Files.Lock(wait);
   if (!own) return std::nullopt;
   std::optional<TShareLock> shared;
   std::optional<TFileInfo> index;
   if (Files.IsOpen()) {
-    if (!TakeSharedLock(shared)) return std::nullopt;
+    if (!TakeSharedLock(shared, wait)) return std::nullopt;
     index = Files.HeldStamp();
     if (!index) shared.reset();
   }
   // The table stays good while the stamp does, also for files opened again. Files that another program replaced while
   // we waited for its lock are opened once more, as those held open are.
   for (int opening = 0; !index; opening++) {
-    if (opening == MostOpenings || !Files.Open() || !TakeSharedLock(shared)) {
+    if (opening == MostOpenings || !Files.Open() || !TakeSharedLock(shared, wait)) {
       Files.Close();
       return std::nullopt;
     }
@@ -115,9 +115,9 @@ std::optional<TIndexedStore::TBaseLock> TIndexedStore::LockFiles() {
   return TBaseLock{std::move(own), std::move(shared), *index};
 }
 
-bool TIndexedStore::TakeSharedLock(std::optional<TShareLock> &shared) {
+bool TIndexedStore::TakeSharedLock(std::optional<TShareLock> &shared, TFileLock::Wait wait) {
   const auto which = SharedLockFile();
-  return !which || (shared = TShareLock::Take(Files[*which], Files.Copy(*which)));
+  return !which || (shared = TShareLock::Take(Files[*which], Files.Copy(*which), wait));
 }
 
 void TIndexedStore::TakeSpareRoom() {
@@ -211,8 +211,8 @@ void TIndexedStore::WriteGatheredAdds() {
   EndAppend();
 }
 
-void TIndexedStore::BeginAppend() {
-  TAppend &append = Begun.emplace(TAppend{.Lock = LockFiles()});
+void TIndexedStore::BeginAppend(TFileLock::Wait wait) {
+  TAppend &append = Begun.emplace(TAppend{.Lock = LockFiles(wait)});
   append.KeepTable = append.Lock && TableStamp == append.Lock->Index;
   TableStamp.reset();
   if (append.Lock) append.GrownIndex = append.Lock->Index.Size + Gathered.front().size();
@@ -235,7 +235,9 @@ void TIndexedStore::EndAppend() {
     const TGrownTouch touched = TouchGrown(Files[0], found, append.GrownIndex, append.KeepTable && StampForeseen);
     StampForeseen = touched.Foreseen;
     Current = append.Added.back().Number;
-    if (append.KeepTable && (Table.empty() || Table.back().Number < append.Added.front().Number)) {
+    // Another object of this process on the same files may have appended since the lock was taken.
+    const bool alone = touched.After && touched.After->Size == append.GrownIndex;
+    if (append.KeepTable && alone && (Table.empty() || Table.back().Number < append.Added.front().Number)) {
       Table.insert(Table.end(), append.Added.begin(), append.Added.end());
       TableStamp = touched.After;
     }
@@ -257,14 +259,14 @@ bool TIndexedStore::SharesFilesWithABegunAppend() const {
   });
 }
 
+// A base that another program has locked is left to its Flush, which waits for it once the begun ones have let go of
+// their locks.
 std::function<void()> TIndexedStore::BeginFlush() {
   size_t gathered = 0;
   for (const std::string &bytes : Gathered) gathered += bytes.size();
   if (!HasFilesOfItsOwn() || Begun || gathered < WorthAThread) return {};
-  BeginAppend();
-  // Without the lock the append fails, which its Flush reports without writing.
-  if (!Begun->Lock) return {};
-  if (SharesFilesWithABegunAppend()) {
+  BeginAppend(TFileLock::Wait::No);
+  if (!Begun->Lock || SharesFilesWithABegunAppend()) {
     Begun.reset();
     return {};
   }

@@ -49,7 +49,7 @@ class TIndexedStore : public TListedStore {
   };
   // Nothing when the base is closed or out of reach, or when a lock could not be had in time. While the lock is held,
   // Files are the current ones and no other program changes them.
-  std::optional<TBaseLock> LockFiles();
+  std::optional<TBaseLock> LockFiles(TFileLock::Wait wait = TFileLock::Wait::Limited);
   // False when this write failed, or an earlier one that Flush has yet to report.
   [[nodiscard]] bool WriteGathered();
 
@@ -103,7 +103,7 @@ class TIndexedStore : public TListedStore {
 
  private:
   const TTable &Messages() override;
-  [[nodiscard]] bool TakeSharedLock(std::optional<TShareLock> &shared);
+  [[nodiscard]] bool TakeSharedLock(std::optional<TShareLock> &shared, TFileLock::Wait wait);
   bool TableIsCurrent() const;
   bool UpdateTable();
   // Trades empty buffers for larger ones that a resting base left.
@@ -123,7 +123,7 @@ class TIndexedStore : public TListedStore {
     bool Ran = false;
     bool Written = false;
   };
-  void BeginAppend();
+  void BeginAppend(TFileLock::Wait wait = TFileLock::Wait::Limited);
   void RunAppend();
   void EndAppend();
   // Whether another base has begun an append to the same files.

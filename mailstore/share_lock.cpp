@@ -23,18 +23,23 @@ struct TShareLock::THeld {
   }
 };
 
-std::optional<TShareLock> TShareLock::Take(const TFile &file, std::shared_ptr<const TDescriptor> copy) {
+std::optional<TShareLock> TShareLock::Take(const TFile &file, std::shared_ptr<const TDescriptor> copy,
+                                           TFileLock::Wait wait) {
   if (!copy) return std::nullopt;
   thread_local std::vector<std::weak_ptr<THeld>> held;
   std::erase_if(held, [](const auto &entry) { return entry.expired(); });
 
   const auto what = [&file] { return Format("the shared lock of %s (its first byte)", file.Path()); };
+  const auto lock = [&](const TDescriptor &descriptor) {
+    return wait == TFileLock::Wait::No ? TryByteLock(descriptor.Get(), LockedByte)
+                                       : WaitForByteLock(descriptor.Get(), LockedByte, LockPatience, what);
+  };
   if (!held.empty()) {
     const auto info = FileInfo(file.Descriptor());
     if (!info) return std::nullopt;
     for (const auto &entry : held) {
       if (auto same = entry.lock(); same->Holds(*info)) {
-        if (!WaitForByteLock(same->Copy->Get(), LockedByte, LockPatience, what)) return std::nullopt;
+        if (!lock(*same->Copy)) return std::nullopt;
         return TShareLock(std::move(same));
       }
     }
@@ -42,7 +47,7 @@ std::optional<TShareLock> TShareLock::Take(const TFile &file, std::shared_ptr<co
 
   auto taken = std::make_shared<THeld>();
   taken->Copy = std::move(copy);
-  if (!WaitForByteLock(taken->Copy->Get(), LockedByte, LockPatience, what)) return std::nullopt;
+  if (!lock(*taken->Copy)) return std::nullopt;
   held.push_back(taken);
   return TShareLock(std::move(taken));
 }

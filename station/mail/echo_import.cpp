@@ -141,6 +141,15 @@ void TEchoImport::NoteFailure(std::string_view where) {
   if (Failures.emplace(where).second) Run.Note("!Cannot store mail in %s", where);
 }
 
+void TEchoImport::FlushArea(TEchoArea &area, bool forwarded) {
+  const bool flushed = area.Base.Flush();
+  Run.BadCount += area.Base.TakeUnwritten();
+  if (flushed && (forwarded || area.Record.Storage != StoragePassthrough)) return;
+  NoteFailure(ToUpper(area.Record.EchoTag));
+  // When the packet is tossed again, what was lost must not pass for duplicates.
+  Dupes.Discard(area.Record.EchoTag);
+}
+
 bool TEchoImport::Commit() {
   LastCopiesWritten = false;
   if (TagsUnsaved && !Echotoss.Save()) {
@@ -150,22 +159,26 @@ bool TEchoImport::Commit() {
   TagsUnsaved = false;
   const bool forwarded = Forwarder.Flush();
   LastCopiesWritten = forwarded && !std::exchange(CopiesLost, false);
-  // The bases are written side by side, each under its own lock, and then ended one by one.
+  // The bases are written side by side, each under its own lock. Those that ran so end first, so that none of their
+  // locks is held while another base waits for its own.
+  const std::vector<TEchoArea *> areas(Filled.begin(), Filled.end());
+  Filled.clear();
   std::vector<std::function<void()>> writes;
-  for (TEchoArea *area : Filled) writes.push_back(area->Base.BeginFlush());
+  for (TEchoArea *area : areas) writes.push_back(area->Base.BeginFlush());
   writes.push_back(BadBase.BeginFlush());
   writes.push_back(DupeBase.BeginFlush());
   RunTogether(writes);
-  for (TEchoArea *area : std::exchange(Filled, {})) {
-    const bool flushed = area->Base.Flush();
-    Run.BadCount += area->Base.TakeUnwritten();
-    if (flushed && (forwarded || area->Record.Storage != StoragePassthrough)) continue;
-    NoteFailure(ToUpper(area->Record.EchoTag));
-    // When the packet is tossed again, what was lost must not pass for duplicates.
-    Dupes.Discard(area->Record.EchoTag);
+  for (const bool begun : {true, false}) {
+    for (size_t area = 0; area < areas.size(); area++) {
+      if (static_cast<bool>(writes[area]) == begun) FlushArea(*areas[area], forwarded);
+    }
+    if (static_cast<bool>(writes[areas.size()]) == begun && !BadBase.Flush()) {
+      NoteFailure(LocationOf(SpecialBase::Bad, *Run.Cfg).Path);
+    }
+    if (static_cast<bool>(writes[areas.size() + 1]) == begun && !DupeBase.Flush()) {
+      NoteFailure(LocationOf(SpecialBase::Dupes, *Run.Cfg).Path);
+    }
   }
-  if (!BadBase.Flush()) NoteFailure(LocationOf(SpecialBase::Bad, *Run.Cfg).Path);
-  if (!DupeBase.Flush()) NoteFailure(LocationOf(SpecialBase::Dupes, *Run.Cfg).Path);
   if (!Dupes.Save()) Run.Note("!Cannot save the duplicate database");
   return std::exchange(Failures, {}).empty();
 }

@@ -59,6 +59,8 @@ class TEchoImport {
   void StoreAside(TTossBase &base, SpecialBase which, const TMailStore &message, uint32_t position, const char *reason);
   void Show(uint32_t position, const char *status, TTossBase &base) const;
   void NoteFailure(std::string_view where);
+  // Ends the area's part of a Commit; `forwarded` tells whether the copies for other links were written.
+  void FlushArea(TEchoArea &area, bool forwarded);
 
   TMailRun &Run;
   TEchoAreas Areas;

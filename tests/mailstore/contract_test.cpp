@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ranges>
 
 #include "mailstore/factory.h"
 #include "tests/support/messages.h"
 #include "tests/support/process.h"
 #include "tests/support/test_system.h"
 #include "vesk_api/support/format.h"
+#include "vesk_api/support/lock.h"
 #include "vesk_api/support/workers.h"
 
 namespace {
@@ -41,6 +43,11 @@ class EveryBase : public testing::TestWithParam<TFormat> {
     return OpenMailStore({GetParam().Storage, System.Path(GetParam().Path), 1});
   }
   static bool Is(StorageCode storage) { return GetParam().Storage == storage; }
+  // The same base, as another area would have it in another directory.
+  std::unique_ptr<TMailStore> OpenIn(const std::string &directory) const {
+    const std::string path = directory + std::string(GetParam().Path).substr(std::string_view("Base").size());
+    return OpenMailStore({GetParam().Storage, System.Path(path), 1});
+  }
 
   // Adds a message for each letter, which is its subject and its text. Returns the numbers of all messages.
   std::vector<uint32_t> AddMessages(std::string_view letters) {
@@ -254,14 +261,12 @@ TEST_P(EveryBase, KeepsItsOwnMessagesWhileOtherBasesRestInTurn) {
 // A toss writes the batches of its bases side by side. Two objects of one base still number their messages apart, and a
 // base that cannot write loses its own batch alone.
 TEST_P(EveryBase, WritesTheBatchesOfSeveralBasesTogether) {
-  const auto elsewhere = [&](const std::string &directory) {
-    const std::string path = directory + std::string(GetParam().Path).substr(std::string_view("Base").size());
-    return OpenMailStore({GetParam().Storage, System.Path(path), 1});
-  };
-  AddMessages("a");
+  // Added by another object, so that Base's own table is loaded but no append of its own has set its stamp.
+  ASSERT_TRUE(AddMessage(*Open(), "a", {std::string(600, 'a')}));
+  EXPECT_EQ(Base->Number(), 1);
   const auto same = Open();
-  const auto other = elsewhere("Other");
-  const auto full = elsewhere("Full");
+  const auto other = OpenIn("Other");
+  const auto full = OpenIn("Full");
   const std::array bases = {Base.get(), same.get(), other.get(), full.get()};
   for (TMailStore *base : bases) base->BeginBatch();
   // Two messages of the usual size are worth a thread of their own.
@@ -277,16 +282,55 @@ TEST_P(EveryBase, WritesTheBatchesOfSeveralBasesTogether) {
     std::vector<std::function<void()>> writes;
     for (TMailStore *base : bases) writes.push_back(base->BeginFlush());
     RunTogether(writes);
-    for (TMailStore *base : bases) flushed.push_back(base->Flush());
+    // The other object of the base first: the begun one must still see what it wrote.
+    for (TMailStore *base : std::ranges::reverse_view(bases)) flushed.insert(flushed.begin(), base->Flush());
     EXPECT_FALSE(accepted && flushed.back());
   }
   EXPECT_THAT(flushed, ElementsAre(true, true, true, testing::_));
-  std::string letters = Letters(*Open());
-  std::ranges::sort(letters);
-  EXPECT_EQ(letters, "abcef");
-  EXPECT_EQ(Letters(*elsewhere("Other")), "dg");
-  EXPECT_EQ(elsewhere("Full")->Number(), 0);
+  const auto fresh = Open();
+  for (TMailStore *reader : {Base.get(), fresh.get()}) {
+    std::string letters = Letters(*reader);
+    std::ranges::sort(letters);
+    EXPECT_EQ(letters, "abcef");
+  }
+  EXPECT_EQ(Letters(*OpenIn("Other")), "dg");
+  EXPECT_EQ(OpenIn("Full")->Number(), 0);
   for (TMailStore *base : bases) EXPECT_TRUE(base->EndBatch());
+}
+
+// A base that another program holds is left to its Flush, so that the bases begun beside it are not held while it waits
+// for its lock, which it does only once they have let go of theirs.
+TEST_P(EveryBase, LeavesABaseThatAnotherProgramHoldsToItsFlush) {
+  if (!GetParam().Index) GTEST_SKIP() << "the format locks no index";
+  const std::string otherIndex = "Other" + std::string(GetParam().Index).substr(std::string_view("Base").size());
+  const auto other = OpenIn("Other");
+  ASSERT_TRUE(AddMessage(*other, "a", {std::string(600, 'a')}));
+  for (TMailStore *base : {Base.get(), other.get()}) {
+    base->BeginBatch();
+    for (const char letter : std::string_view("bc")) {
+      ASSERT_TRUE(AddMessage(*base, {&letter, 1}, {std::string(100'000, letter), std::string(600, letter)}));
+    }
+  }
+
+  TProcess holder([&] {
+    const TFileLock held(System.Path(otherIndex), TFileLock::Wait::Yes);
+    System.Write("held", "");
+    if (!WaitUntil([&] { return System.Exists("go"); })) return false;
+    return static_cast<bool>(TFileLock(System.Path(GetParam().Index), TFileLock::Wait::No));
+  });
+  ASSERT_TRUE(WaitUntil([&] { return System.Exists("held"); }));
+  std::vector<std::string> waits;
+  {
+    const TLockWaitReport report([&](std::string_view sentence) { waits.emplace_back(sentence); });
+    const std::vector writes = {Base->BeginFlush(), other->BeginFlush()};
+    RunTogether(writes);
+  }
+  EXPECT_THAT(waits, testing::IsEmpty());
+  EXPECT_TRUE(Base->Flush());
+  System.Write("go", "");
+  EXPECT_TRUE(other->Flush());
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(Letters(*OpenIn("Other")), "abc");
 }
 
 TEST_P(EveryBase, DropsTheDeletionsOfABatchWhenAnotherLineRemovesTheBase) {

@@ -53,6 +53,8 @@ bool WaitForByteLock(int descriptor, uint64_t byte, int64_t patience, const std:
   return false;
 }
 
+bool TryByteLock(int descriptor, uint64_t byte) { return SetByteLock(descriptor, byte, F_WRLCK, F_SETLK); }
+
 void ReleaseByteLock(int descriptor, uint64_t byte) { SetByteLock(descriptor, byte, F_UNLCK, F_SETLK); }
 
 TLockWaitReport::TLockWaitReport(std::function<void(std::string_view)> report)

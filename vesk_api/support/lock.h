@@ -54,6 +54,8 @@ class [[nodiscard]] TFileLock {
 // The same, with the lock described only when the wait runs out.
 [[nodiscard]] bool WaitForByteLock(int descriptor, uint64_t byte, int64_t patience,
                                    const std::function<std::string()> &describe);
+// Takes it only when no other process holds it, at once and without a report.
+[[nodiscard]] bool TryByteLock(int descriptor, uint64_t byte);
 void ReleaseByteLock(int descriptor, uint64_t byte);
 
 // While one lives, the limited waits that ran out are told to it (the newest one of the process), as one sentence

@@ -92,9 +92,10 @@ class TMailStore : public TMessageHeader {
   virtual void BeginBatch() {}
   [[nodiscard]] virtual bool Flush() { return true; }
   // Takes the lock that a Flush needs and gives the writes that it would make, which may then run on another thread,
-  // beside those of other bases; Flush, which is to follow once they have run, ends them. Nothing, and Flush does it
-  // all itself, when the base shares its files with another whose Flush is begun, or the format writes no files of its
-  // own.
+  // beside those of other bases; Flush, which is to follow once they have run, ends them and lets go of the lock. The
+  // begun bases are to be flushed before the others, which may have to wait for their locks. Nothing, and Flush does
+  // it all itself, when the format writes no files of its own, little was gathered, another program holds the lock,
+  // or another object on the same files has begun its flush.
   [[nodiscard]] virtual std::function<void()> BeginFlush() { return {}; }
   [[nodiscard]] virtual bool EndBatch() { return Flush(); }
   // After a Flush or EndBatch that failed: how many of the messages that Add accepted since the Flush before did not

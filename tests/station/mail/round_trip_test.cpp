@@ -10,6 +10,7 @@
 #include "tests/support/tossing_system.h"
 #include "vesk_api/outbound.h"
 #include "vesk_api/support/shell.h"
+#include "vesk_api/support/text.h"
 
 namespace {
 
@@ -195,6 +196,37 @@ TEST_F(RoundTrip, CarriesNetMailAndAnswersAreafix) {
   const auto base = PeerBase(Downlink.NetMail());
   ASSERT_THAT(SubjectsIn(*base), ElementsAre("Transit", "EchoMail changes report"));
   EXPECT_THAT(LinesOf(*base, base->Highest()), Contains("Area TEST has been added."));
+}
+
+// A toss large enough that its batch writes the bases side by side. The other tosser of the system then adds to one of
+// them. (Reading such a base back, it misreads offsets and lengths whose lower byte reaches 0x80.)
+TEST_F(RoundTrip, SharesTheBasesThatABatchWroteSideBySide) {
+  constexpr int Each = 150;  // messages of 1 KB for each area, so that its part of the batch is written on a thread
+  const std::vector<std::string> tags = {"ONE", "TWO", "THREE"};
+  TCrashMail neighbour(System, "2:100/1", "neighbour");
+  neighbour.AddNode("2:100/2");
+  for (const std::string &tag : tags) {
+    System.AddEcho(tag, "2:100/2", StorageJam);
+    neighbour.AddArea(tag, "JAM", "msg/" + ToLower(tag), "2:100/2");
+  }
+  std::vector<TPackedMessage> messages;
+  for (int number = 0; number < Each * std::ssize(tags); number++) {
+    const std::string text = Format("AREA:%s\r\1MSGID: 2:100/2 %08x\r%s\r * Origin: Up (2:100/2)\rSEEN-BY: 100/1 2\r",
+                                    tags[number % tags.size()], number + 1, std::string(1000, 'a' + number % 26));
+    messages.push_back({.Subject = Format("%d", number), .Text = text});
+  }
+  System.Write("inbound/00000001.pkt", InboundPacket(messages, "2:100/2", "UP"));
+  ASSERT_TRUE(RunStation("TOSS"));
+  ASSERT_THAT(Subjects("ONE"), SizeIs(Each));
+
+  ASSERT_FALSE(
+      neighbour.WritePacket({.Area = "ONE", .FromAddress = "2:100/2", .Subject = "Its own"}, neighbour.Inbound())
+          .empty());
+  ASSERT_TRUE(neighbour.Toss()) << neighbour.Log();
+  const auto one = Subjects("ONE");
+  ASSERT_THAT(one, SizeIs(Each + 1));
+  EXPECT_EQ(one.back(), "Its own");
+  EXPECT_EQ(one.front(), "0");
 }
 
 }  // namespace

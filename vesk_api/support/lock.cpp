@@ -43,7 +43,7 @@ bool WaitForByteLock(int descriptor, uint64_t byte, int64_t patience, std::strin
 bool WaitForByteLock(int descriptor, uint64_t byte, int64_t patience, const std::function<std::string()> &describe) {
   const TDeadline deadline = TimerSet(patience);
   for (;;) {
-    if (SetByteLock(descriptor, byte, F_WRLCK, F_SETLK)) return true;
+    if (TryByteLock(descriptor, byte)) return true;
     if (errno != EAGAIN && errno != EACCES) return false;
     if (TimeUp(deadline)) break;
     Pause(LockRetryInterval);
@@ -107,7 +107,7 @@ struct TFileLock::TDirectory {
   bool Take(uint32_t byte, Wait wait, std::string_view name) const {
     switch (wait) {
       case Wait::Yes: return SetByteLock(File.Descriptor(), byte, F_WRLCK, F_SETLKW);
-      case Wait::No: return SetByteLock(File.Descriptor(), byte, F_WRLCK, F_SETLK);
+      case Wait::No: return TryByteLock(File.Descriptor(), byte);
       case Wait::Limited:
         return WaitForByteLock(File.Descriptor(), byte, LockPatience,
                                [&] { return Format("the lock of %s (byte %u of %s)", name, byte, File.Path()); });

@@ -252,10 +252,11 @@ void TIndexedStore::EndAppend() {
   Begun.reset();
 }
 
-// Two objects of one process may have the same files open, and their counted locks do not keep them apart.
+// Two objects of one process may have the same files open, and their counted locks do not keep them apart. A begun
+// append has its lock, and this one is not yet among them.
 bool TIndexedStore::SharesFilesWithABegunAppend() const {
   return std::ranges::any_of(BegunAppends, [this](const TIndexedStore *other) {
-    return other != this && other->Begun->Lock && other->Begun->Lock->Index.SameFile(Begun->Lock->Index);
+    return other->Begun->Lock->Index.SameFile(Begun->Lock->Index);
   });
 }
 

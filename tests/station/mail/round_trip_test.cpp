@@ -201,6 +201,7 @@ TEST_F(RoundTrip, CarriesNetMailAndAnswersAreafix) {
 // A toss large enough that its batch writes the bases side by side. The other tosser of the system then adds to one of
 // them. (Reading such a base back, it misreads offsets and lengths whose lower byte reaches 0x80.)
 TEST_F(RoundTrip, SharesTheBasesThatABatchWroteSideBySide) {
+  const TEastOfUtc zone;
   constexpr int Each = 150;  // messages of 1 KB for each area, so that its part of the batch is written on a thread
   const std::vector<std::string> tags = {"ONE", "TWO", "THREE"};
   TCrashMail neighbour(System, "2:100/1", "neighbour");

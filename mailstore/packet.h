@@ -102,6 +102,7 @@ class PACKET : public TMailStore {
   bool Accept();  // of what was gathered last
   void WriteGathered();
   bool FindEnd();
+  bool EndAt(uint64_t offset);
   bool Append(std::string_view messages);
   void TakeBackBatch();
 

@@ -107,15 +107,13 @@ bool PACKET::Flush() {
 }
 
 // What a batch wrote before one of its writes failed goes too, so that the whole batch can be written again and
-// nothing of it arrives twice. The terminator moves first, so the file is a whole packet at every moment.
+// nothing of it arrives twice.
 void PACKET::TakeBackBatch() {
   if (!BatchStart || !End || *End == BatchStart->End || File.Replaced()) return;
-  const uint64_t end = BatchStart->End;
-  if (!File.WriteAt(end, PacketTerminator) || !File.Truncate(end + PacketTerminator.size())) {
+  if (!EndAt(BatchStart->End)) {
     End.reset();
     return;
   }
-  End = end;
   for (; LastNumber > BatchStart->LastNumber && Index.Last(); LastNumber--) Index.Remove();
   Reader.Reset();
 }
@@ -154,6 +152,11 @@ bool PACKET::FindEnd() {
     offset = message->End;
   }
   if (size < sizeof(PKTHDR) || Reader.ItemAt(offset) == Item::Junk || Reader.Failed()) return false;
+  return EndAt(offset);
+}
+
+// The terminator is written before the file is cut behind it, so the file is a whole packet at every moment.
+bool PACKET::EndAt(uint64_t offset) {
   if (!File.WriteAt(offset, PacketTerminator) || !File.Truncate(offset + PacketTerminator.size())) return false;
   End = offset;
   return true;

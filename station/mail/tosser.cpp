@@ -82,7 +82,7 @@ void TTosser::Import(const std::string &inbound) {
       mark.Remove();
     } else {
       const size_t waiting = Tossed.size();
-      Toss(path, inbound + name, std::move(mark), 0, info.Size, false);
+      Toss(path, inbound + name, std::move(mark), 0, info.Size);
       // A commit deleted the packets before, and their names are free again.
       if (Tossed.size() <= waiting) lastBadNumber = firstFree;
     }
@@ -108,14 +108,14 @@ void TTosser::Resume(const std::string &path) {
   Run.Note(":Finishing %s from message %lu", path, found->Stored + 1);
   EchoMail.Resume(true);
   NetMail.Resume(true);
-  Toss(path, {}, std::move(mark), found->Stored, FileInfo(path).value_or(TFileInfo{}).Size, true);
+  Toss(path, {}, std::move(mark), found->Stored, FileInfo(path).value_or(TFileInfo{}).Size);
+  if (!Tossed.empty()) (void)Settle();  // while the bases still look for the messages that they have
   EchoMail.Resume(false);
   NetMail.Resume(false);
 }
 
 // The packet is the only copy of its mail, so it goes only once every message is stored. The first `stored` are.
-void TTosser::Toss(const std::string &path, const std::string &origin, TTossMark mark, uint32_t stored, uint64_t size,
-                   bool settle) {
+void TTosser::Toss(const std::string &path, const std::string &origin, TTossMark mark, uint32_t stored, uint64_t size) {
   PACKET packet;
   const std::string_view name = FileNameOf(origin.empty() ? path : origin);
   if (!packet.OpenToRead(path)) {
@@ -152,7 +152,7 @@ void TTosser::Toss(const std::string &path, const std::string &origin, TTossMark
   }
   packet.Close();
   Tossed.push_back({path, origin, std::move(mark), *read});
-  if (settle || BatchIsFull()) (void)Settle();
+  if (BatchIsFull()) (void)Settle();
 }
 
 void TTosser::NoteLeft(const std::string &path, const std::string &origin) {

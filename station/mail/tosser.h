@@ -29,10 +29,9 @@ class TTosser {
   };
 
   void Resume(const std::string &path);
-  // The packet has its bad name. It stays under that name, or is deleted once its messages are stored: when `settle`,
-  // they are committed at once, else with the next commit. `size` is what the throughput counts of it.
-  void Toss(const std::string &path, const std::string &origin, TTossMark mark, uint32_t stored, uint64_t size,
-            bool settle);
+  // The packet has its bad name. It stays under that name, or is deleted with the next commit once its messages are
+  // stored. `size` is what the throughput counts of it.
+  void Toss(const std::string &path, const std::string &origin, TTossMark mark, uint32_t stored, uint64_t size);
   void NoteLeft(const std::string &path, const std::string &origin);
   bool PasswordMatches(const PACKET &packet, const ADDR &sender);
   std::optional<uint32_t> StoreMessages(PACKET &packet, const ADDR &sender, TTossMark &mark, uint32_t stored);
